@@ -1,0 +1,50 @@
+// Seams for tests: the zone and the clock that the date conversions read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace date_testing {
+
+// The zone as the conversions see it.
+struct ZoneInfo {
+  std::string standardName;
+  std::string daylightName;  // empty without daylight saving
+  std::int32_t secondsWest = 0;
+  bool hasDaylight = false;
+};
+
+// Use this "TZ" value from now on (nullptr: as if "TZ" were unset), without
+// touching the environment.
+void SetTimeZone(const char* tz);
+// Forget the zone; the next conversion reads "TZ" from the environment again.
+void ReloadTimeZone();
+// The zone in force (read now if no conversion has read it yet).
+ZoneInfo CurrentZone();
+// The zone a "TZ" value describes (nullptr: unset).
+ZoneInfo ParseTimeZone(const char* tz);
+
+// Make the system clock answer these UTC seconds, until UnpinNow.
+void PinNow(std::int64_t utcSeconds);
+void UnpinNow();
+
+// Pins a zone for a scope and forgets it again at the end.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz) { SetTimeZone(tz); }
+  ~ScopedTimeZone() { ReloadTimeZone(); }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+};
+
+// Pins the clock for a scope.
+class ScopedNow {
+ public:
+  explicit ScopedNow(std::int64_t utcSeconds) { PinNow(utcSeconds); }
+  ~ScopedNow() { UnpinNow(); }
+  ScopedNow(const ScopedNow&) = delete;
+  ScopedNow& operator=(const ScopedNow&) = delete;
+};
+
+}  // namespace date_testing
