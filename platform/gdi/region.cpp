@@ -166,7 +166,9 @@ void Region::Coalesce() {
   }
 }
 
-// A pixel belongs to the polygon when its centre does, by the fill rule.
+// A pixel belongs to the polygon when its point (x, y) does, by the fill
+// rule; points on left and top edges are inside, on right and bottom edges
+// outside, as the classic rasteriser fills (the pen outline completes it).
 Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
   Region out;
   if (count < 3 || pts == nullptr) return out;
@@ -181,7 +183,7 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
   };
   std::vector<Cross> xs;
   for (int y = ymin; y < ymax; ++y) {
-    double cy = y + 0.5;
+    double cy = y;
     xs.clear();
     for (int i = 0; i < count; ++i) {
       POINT a = pts[i], b = pts[(i + 1) % count];
@@ -202,9 +204,9 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
       if (inside && !wasInside) {
         spanStart = c.x;
       } else if (!inside && wasInside) {
-        // Pixels whose centre x + 0.5 lies in [spanStart, c.x).
-        int x0 = static_cast<int>(std::ceil(spanStart - 0.5));
-        int x1 = static_cast<int>(std::ceil(c.x - 0.5));
+        // Pixels whose point lies in [spanStart, c.x).
+        int x0 = static_cast<int>(std::ceil(spanStart));
+        int x1 = static_cast<int>(std::ceil(c.x));
         if (x1 > x0) out.Union(RECT{x0, y, x1, y + 1});
       }
     }

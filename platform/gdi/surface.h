@@ -15,6 +15,22 @@ struct Surface {
   // Every pixel a drawing call stores here is counted, so paint records can
   // report what a window wrote.
   std::uint64_t pixelsWritten = 0;
+  // Bounding box of the pixels stored since a host last cleared it (empty
+  // when nothing changed), so a display host uploads only what changed.
+  RECT dirty{};
+
+  void MarkDirty(const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (dirty.right <= dirty.left || dirty.bottom <= dirty.top) {
+      dirty = r;
+      return;
+    }
+    if (r.left < dirty.left) dirty.left = r.left;
+    if (r.top < dirty.top) dirty.top = r.top;
+    if (r.right > dirty.right) dirty.right = r.right;
+    if (r.bottom > dirty.bottom) dirty.bottom = r.bottom;
+  }
+  void ClearDirty() { dirty = RECT{}; }
 
   Surface() = default;
   Surface(int w, int h, COLORREF fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}

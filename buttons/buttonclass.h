@@ -1,0 +1,55 @@
+// The one window class shared by the spin button and the drop-down button,
+// and the small helpers both kinds use.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+
+#include "platform/afx/afx.h"
+
+// Double clicks reach the buttons as second presses; any resize repaints.
+constexpr UINT kButtonClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+
+// Registers the button class through the framework on first use and returns
+// its generated name (the same name on every call). Raises the framework's
+// resource error if the class cannot be registered.
+LPCSTR RegisterButtonClass();
+
+namespace kvbuttons {
+
+// Stands in for a parent window that has no bound object: the framework's
+// temporary object for such a handle dies at the next idle time, so a button
+// keeps this one for as long as it lives. It never owns the window.
+class CParentRef : public CWnd {
+ public:
+  explicit CParentRef(HWND hwnd) { m_hWnd = hwnd; }
+  ~CParentRef() override { m_hWnd = nullptr; }
+};
+
+// True when the owner can receive a message.
+inline bool HasWindow(const CWnd* wnd) {
+  return wnd != nullptr && ::IsWindow(wnd->m_hWnd);
+}
+
+inline WPARAM HandleParam(HWND hwnd) {
+  return static_cast<WPARAM>(hwnd);
+}
+
+// A chain of lines: each segment has its start point and lacks its end
+// point, so the last point of the chain is not drawn.
+inline void Chain(CDC& dc, std::initializer_list<POINT> pts) {
+  if (pts.size() == 0) return;
+  auto it = pts.begin();
+  dc.MoveTo(*it);
+  for (++it; it != pts.end(); ++it) dc.LineTo(*it);
+}
+
+}  // namespace kvbuttons
+
+namespace kvbuttons {
+
+// The object to use as owner for `parent`: its bound object, else a
+// CParentRef kept in `ref`. Null for no parent.
+CWnd* ParentObject(HWND parent, std::unique_ptr<CParentRef>& ref);
+
+}  // namespace kvbuttons

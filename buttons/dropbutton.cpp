@@ -1,0 +1,169 @@
+#include "buttons/dropbutton.h"
+
+namespace {
+
+using kvbuttons::Chain;
+
+WNDPROC g_dropSuperProc = nullptr;
+
+std::int16_t Clamp16(int v) {
+  return static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDropButton, CWnd)
+ON_WM_CREATE()
+ON_WM_ERASEBKGND()
+ON_WM_ENABLE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_CANCELMODE()
+END_MESSAGE_MAP()
+
+CDropButton::~CDropButton() {
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+WNDPROC* CDropButton::GetSuperWndProcAddr() {
+  return &g_dropSuperProc;
+}
+
+BOOL CDropButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  static const CString className = RegisterButtonClass();
+  m_requestedWidth = Clamp16(rect.right - rect.left);
+  m_requestedHeight = Clamp16(rect.bottom - rect.top);
+  return CWnd::Create(className, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+CWnd* CDropButton::SetOwner(CWnd* pNewOwner) {
+  CWnd* previous = m_pOwner;
+  if (kvbuttons::HasWindow(previous))
+    previous->SendMessage(DROPM_DETACH, kvbuttons::HandleParam(m_hWnd), 0);
+  m_pOwner = pNewOwner;
+  if (kvbuttons::HasWindow(pNewOwner))
+    pNewOwner->SendMessage(DROPM_ATTACH, kvbuttons::HandleParam(m_hWnd), 0);
+  return previous;
+}
+
+int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  const int cx = m_requestedWidth > 0 ? m_requestedWidth : ::GetSystemMetrics(SM_CXVSCROLL);
+  const int cy = m_requestedHeight > 0 ? m_requestedHeight : ::GetSystemMetrics(SM_CYVSCROLL);
+  SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+  m_pOwner = kvbuttons::ParentObject(::GetParent(m_hWnd), m_parentRef);
+  m_state = 0;
+  return 0;
+}
+
+BOOL CDropButton::OnEraseBkgnd(CDC*) {
+  return TRUE;
+}
+
+void CDropButton::Repaint() {
+  Invalidate(TRUE);
+  UpdateWindow();
+}
+
+void CDropButton::OnEnable(BOOL bEnable) {
+  if (bEnable)
+    m_state &= static_cast<std::uint16_t>(~DROPF_DISABLED);
+  else
+    m_state |= DROPF_DISABLED;
+  Repaint();
+}
+
+// The pointer-outside bit is left as it is: after a cancel that came while
+// the pointer was outside, the new press shows raised until the next move.
+void CDropButton::Press() {
+  m_state |= DROPF_PRESSED;
+  Repaint();
+  SetCapture();
+}
+
+void CDropButton::OnLButtonDown(UINT, CPoint) {
+  Press();
+}
+
+void CDropButton::OnLButtonDblClk(UINT, CPoint) {
+  Press();
+}
+
+void CDropButton::OnMouseMove(UINT, CPoint point) {
+  if (!(m_state & DROPF_PRESSED)) return;
+  CRect rc;
+  GetClientRect(&rc);
+  const std::uint16_t before = m_state;
+  if (rc.PtInRect(point))
+    m_state &= static_cast<std::uint16_t>(~DROPF_OUTSIDE);
+  else
+    m_state |= DROPF_OUTSIDE;
+  if (m_state != before) Repaint();
+}
+
+void CDropButton::OnLButtonUp(UINT, CPoint) {
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  const bool clicked = (m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE);
+  m_state &= static_cast<std::uint16_t>(~(DROPF_PRESSED | DROPF_OUTSIDE));
+  if (!clicked) return;
+  Repaint();
+  // Last: the owner may open a pop-up, move the focus or destroy this button.
+  if (kvbuttons::HasWindow(m_pOwner))
+    m_pOwner->SendMessage(DROPM_CLICKED, kvbuttons::HandleParam(m_hWnd), 0);
+}
+
+void CDropButton::OnCancelMode() {
+  m_state &= static_cast<std::uint16_t>(~DROPF_PRESSED);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CDropButton::OnPaint() {
+  CPaintDC dc(this);
+  CRect rc;
+  GetClientRect(&rc);
+  const int w = rc.Width(), h = rc.Height();
+  const int p = (m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE) ? 1 : 0;
+
+  CPen textPen, shadowPen, lightPen;
+  CBrush faceBrush;
+  if (!textPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNTEXT)) ||
+      !shadowPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW)) ||
+      !lightPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT)) ||
+      !faceBrush.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)))
+    return;
+
+  CBrush* oldBrush = dc.SelectObject(&faceBrush);
+  CPen* oldPen = dc.SelectObject(&textPen);
+  dc.Rectangle(0, 0, w, h);
+
+  // A disabled button shows neither edges nor arrow.
+  if (!(m_state & DROPF_DISABLED)) {
+    if (p) {
+      dc.SelectObject(&shadowPen);
+      Chain(dc, {{1, h - 2}, {1, 1}, {w - 1, 1}});
+    } else {
+      dc.SelectObject(&lightPen);
+      Chain(dc, {{1, h - 3}, {1, 1}, {w - 2, 1}});
+      dc.SelectObject(&shadowPen);
+      Chain(dc, {{w - 2, 1}, {w - 2, h - 2}, {1, h - 2}, {2, h - 3}, {w - 3, h - 3}, {w - 3, 2}});
+    }
+
+    CDC memDC;
+    CBitmap arrow;
+    if (memDC.CreateCompatibleDC(&dc) && arrow.LoadOEMBitmap(OBM_COMBO)) {
+      if (CBitmap* oldBitmap = memDC.SelectObject(&arrow)) {
+        BITMAP bm{};
+        arrow.GetBitmap(&bm);
+        dc.BitBlt((w - bm.bmWidth) / 2 + p, (h - bm.bmHeight) / 2 + p, bm.bmWidth, bm.bmHeight,
+                  &memDC, 0, 0, SRCAND);
+        memDC.SelectObject(oldBitmap);
+      }
+    }
+  }
+
+  dc.SelectObject(oldPen);
+  dc.SelectObject(oldBrush);
+}

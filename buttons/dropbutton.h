@@ -1,0 +1,63 @@
+// CDropButton: a small child window showing the system's combo-box arrow on
+// a 3-D push-button face. A click (press and release inside) sends
+// DROPM_CLICKED to the owner. It never takes the focus.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "buttons/buttonclass.h"
+
+// Messages to the owner; wParam is the button's window, lParam 0.
+constexpr UINT DROPM_CLICKED = WM_USER + 120;
+constexpr UINT DROPM_ATTACH = WM_USER + 121;
+constexpr UINT DROPM_DETACH = WM_USER + 122;
+
+// State bits.
+constexpr std::uint16_t DROPF_DISABLED = 0x01;
+constexpr std::uint16_t DROPF_OUTSIDE = 0x04;  // pointer outside the button
+constexpr std::uint16_t DROPF_PRESSED = 0x08;
+
+class CDropButton : public CWnd {
+ public:
+  CDropButton() = default;
+  // Destroys the window if it still exists.
+  ~CDropButton() override;
+
+  using CWnd::Create;
+  // Creates the child window (WS_CHILD is added) of the shared button class.
+  // A width or height of 0 or less takes the scroll-bar arrow's size
+  // (SM_CXVSCROLL, SM_CYVSCROLL). Nonzero when the window exists.
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  // Makes pNewOwner (may be null) the receiver of DROPM_CLICKED and returns
+  // the previous owner: DROPM_DETACH goes to the previous owner, DROPM_ATTACH
+  // to the new one, each only if it has a window.
+  CWnd* SetOwner(CWnd* pNewOwner);
+
+  std::uint16_t State() const { return m_state; }
+
+ protected:
+  WNDPROC* GetSuperWndProcAddr() override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnEnable(BOOL bEnable);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnCancelMode();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Press();
+  void Repaint();
+
+  std::int16_t m_requestedWidth = 0;
+  std::int16_t m_requestedHeight = 0;
+  CWnd* m_pOwner = nullptr;
+  std::uint16_t m_state = 0;
+  std::unique_ptr<kvbuttons::CParentRef> m_parentRef;
+};

@@ -1,0 +1,81 @@
+// CSpinButton: a small child window split along its rising diagonal into a
+// line-up and a line-down half. A press on a half sends one WM_VSCROLL (or
+// WM_HSCROLL) to the owner at once, again after 400 ms and then every 50 ms
+// while the pointer stays on that half. It never takes the focus and holds
+// no value: the owner steps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "buttons/buttonclass.h"
+
+// Style bits (low word of the window style).
+constexpr DWORD SPINS_VERTICAL =
+    0x0001;  // up/down arrows and WM_VSCROLL; clear: left/right, WM_HSCROLL
+constexpr DWORD SPINS_SQUARE = 0x0004;  // width := creation height
+
+// Sent to the new owner and the previous owner by SetOwner; wParam is the
+// spin button's window, lParam 0.
+constexpr UINT SPINM_ATTACH = WM_USER + 130;
+constexpr UINT SPINM_DETACH = WM_USER + 131;
+
+// State bits.
+constexpr std::uint16_t SPINF_DISABLED = 0x01;
+constexpr std::uint16_t SPINF_OUTSIDE = 0x04;      // pointer outside the pressed half
+constexpr std::uint16_t SPINF_UPPRESSED = 0x08;    // line-up half pressed
+constexpr std::uint16_t SPINF_DOWNPRESSED = 0x10;  // line-down half pressed
+
+// Auto-repeat timers.
+constexpr UINT SPIN_DELAY_TIMER = 500;
+constexpr UINT SPIN_REPEAT_TIMER = 501;
+constexpr UINT SPIN_DELAY_MS = 400;
+constexpr UINT SPIN_REPEAT_MS = 50;
+
+class CSpinButton : public CWnd {
+ public:
+  CSpinButton() = default;
+  // Destroys the window if it still exists.
+  ~CSpinButton() override;
+
+  using CWnd::Create;
+  // Creates the child window (WS_CHILD is added) of the shared button class.
+  // Nonzero when the window exists.
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  // Makes pNewOwner (may be null) the receiver of the notifications and
+  // returns the previous owner: SPINM_DETACH goes to the previous owner,
+  // SPINM_ATTACH to the new one, each only if it has a window.
+  CWnd* SetOwner(CWnd* pNewOwner);
+
+  std::uint16_t State() const { return m_state; }
+  DWORD CreationStyle() const { return m_style; }
+
+ protected:
+  WNDPROC* GetSuperWndProcAddr() override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnEnable(BOOL bEnable);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnTimer(UINT nIDEvent);
+  afx_msg void OnCancelMode();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Press(CPoint point);
+  // The triangle of the pressed half, from the current client rectangle.
+  BOOL MakePressedRgn(CRgn& rgn) const;
+  void RepaintRgn(CRgn& rgn);
+  void Notify();
+  void StopTracking();
+
+  CWnd* m_pOwner = nullptr;
+  DWORD m_style = 0;
+  std::uint16_t m_state = 0;
+  std::unique_ptr<kvbuttons::CParentRef> m_parentRef;
+};

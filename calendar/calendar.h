@@ -1,0 +1,202 @@
+// The month calendar control: one month as 6 x 7 day cells under a title
+// band with two month arrows and a row of weekday initials.
+//
+// Two ways to get one:
+//   - the window class "KVCalendar" (RegisterCalendarClass), which a dialog
+//     template names; its class procedure makes a self-deleting
+//     CAutoCalendarCtrl for the window;
+//   - a constructed CCalendarCtrl and its Create; the creator owns the
+//     object and deletes it.
+//
+// Unrepresentable days. A cell whose date lies outside the stamps (the days
+// of December 1969 before January 1970, the days of 2038 after the 18th of
+// January in zones west of UTC) is painted empty and can never be selected:
+// the mouse, the keys, SelectCell and SetDate all leave such a cell alone,
+// so CellDate(m_selectedCell) is always a valid stamp. A month step whose
+// target day is unrepresentable takes the last representable day of the
+// target month, and does nothing when that month has none (February 2038);
+// an arrow click that cannot step sends nothing.
+//
+// WM_CANCELMODE ends every tracking state, a day drag included, releases the
+// capture and draws a pressed arrow raised again. When the class procedure
+// cannot allocate the object on WM_NCCREATE, the window's creation fails.
+#pragma once
+
+#include "date/datestamp.h"
+#include "platform/afx/afx.h"
+
+// ---- Options: the low byte of the window style -----------------------------------
+constexpr DWORD CALS_AUTOSIZE = 0x01;
+constexpr DWORD CALS_OTHERMONTHS = 0x02;
+constexpr DWORD CALS_PICKOTHERMONTHS = 0x04;
+constexpr DWORD CALS_SHOWSELECTION = 0x08;
+constexpr DWORD CALS_ARROWS = 0x10;
+constexpr DWORD CALS_KEYBOARD = 0x20;
+constexpr DWORD CALS_CLOSEONPICK = 0x40;
+constexpr DWORD CALS_DROPDOWN = 0x80;
+
+// ---- State bits of m_state -----------------------------------------------------
+constexpr WORD CALF_DISABLED = 0x01;
+constexpr WORD CALF_OUTSIDE = 0x04;
+constexpr WORD CALF_PREVPRESSED = 0x08;
+constexpr WORD CALF_NEXTPRESSED = 0x10;
+constexpr WORD CALF_TRACKDAY = 0x20;
+
+// ---- Messages to the notify target: wParam = the calendar's window, lParam = 0 ---
+constexpr UINT CALM_DATECHANGED = WM_USER + 110;
+constexpr UINT CALM_ATTACH = WM_USER + 111;
+constexpr UINT CALM_DETACH = WM_USER + 112;
+constexpr UINT CALM_CLOSEUP = WM_USER + 113;
+
+// The styles the pack's own users create calendars with.
+constexpr DWORD CALS_DIALOGSTYLE = 0x3F;  // all but close-on-pick and drop-down
+constexpr DWORD CALS_DROPDOWNSTYLE = CALS_AUTOSIZE | CALS_SHOWSELECTION | CALS_ARROWS |
+                                     CALS_KEYBOARD | CALS_CLOSEONPICK | CALS_DROPDOWN;
+
+inline constexpr const char* kCalendarClassName = "KVCalendar";
+
+// Registers "KVCalendar" for the application unless it is registered
+// already. Throws CResourceException when the class cannot be registered.
+void RegisterCalendarClass();
+// The class procedure of "KVCalendar".
+LRESULT CalendarClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Colour slots.
+enum CalColour : int {
+  CALC_FACE = 0,           // background, arrow faces, plain cells
+  CALC_ARROW = 1,          // arrow triangles
+  CALC_SHADOW = 2,         // shadow lines; text while disabled
+  CALC_HIGHLIGHT = 3,      // highlight lines
+  CALC_FRAME = 4,          // arrow outlines
+  CALC_TEXTBK = 5,         // behind the title, weekdays and day numbers
+  CALC_OTHERBK = 6,        // behind neighbouring-month days
+  CALC_SELECTEDBK = 7,     // behind the selected day
+  CALC_MARKBK = 8,         // behind a marked day
+  CALC_TEXT = 9,           // title, weekdays, day numbers
+  CALC_OTHERTEXT = 10,     // neighbouring-month days
+  CALC_SELECTEDTEXT = 11,  // the selected day
+  CALC_MARKTEXT = 12,      // a marked day
+  CALC_COUNT = 13,
+};
+
+class CCalendarCtrl : public CWnd {
+ public:
+  CCalendarCtrl();
+  ~CCalendarCtrl() override;
+
+  // Creates the window for this object (pop-up or child, as the style says)
+  // with control id 0. FALSE when the window cannot be created.
+  using CWnd::Create;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent);
+
+  // ---- Operations ----
+  // Shows the month of d and selects its day, repaints and notifies. A stamp
+  // without local fields changes nothing.
+  void SetDate(DateStamp d);
+  // Selects cell c (0..41). -1, the selected cell and unrepresentable cells
+  // change nothing. Repaints and notifies only with CALS_SHOWSELECTION.
+  void SelectCell(short c);
+  // Detaches from the current target, attaches to w; returns the previous
+  // target (a temporary object unless it is bound; do not keep it).
+  CWnd* SetNotifyTarget(CWnd* w);
+  // The first hours of the day in cell c; InvalidDate for an unrepresentable day.
+  DateStamp CellDate(int c) const;
+  // The cell of d's local day in the month shown, or -1.
+  int DateCell(DateStamp d) const;
+  // One month on or back, keeping the day of the month where it can.
+  void StepMonth(bool forward);
+  void ClearMarks(bool repaint);
+  void ComputeMetrics(bool fromFont);
+  int PreferredWidth();
+  int PreferredHeight();
+
+  // ---- Geometry (client coordinates, right and bottom exclusive) ----
+  CRect ArrowRect(bool next) const;
+  CRect TitleRect() const;
+  CRect WeekdayRect() const;
+  CRect WeekdayCellRect(int i) const;
+  CRect GridRect() const;
+  CRect CellRect(int c) const;
+  // First and last cell index that rect touches (may lie outside 0..41).
+  void CellRange(const RECT& rect, int* first, int* last) const;
+  CRect TrackedRect() const;
+
+  // ---- Input helpers ----
+  // The cell under a client point: -1 for a day that cannot be chosen,
+  // m_selectedCell for a point in no cell.
+  short HitTestCell(CPoint point) const;
+  void MoveSelection(int delta);
+
+  // The colour of a slot now: the system colour of its default, or the
+  // custom colour while the slot's flag is clear.
+  COLORREF SlotColour(int slot) const;
+  static int DefaultColourIndex(int slot);
+
+  // ---- State (read by the date edit, the demo and tests) ----
+  WORD m_created = 0;
+  WORD m_autoSize = 0;
+  WORD m_showArrows = 0;
+  WORD m_keyboard = 0;
+  WORD m_closeOnPick = 0;
+  WORD m_dropDown = 0;
+  WORD m_showSelection = 0;
+  WORD m_otherMonths = 0;
+  WORD m_pickOtherMonths = 0;
+  short m_selectedCell = 0;
+  WORD m_marks[42] = {};
+  CFont m_normalFont;
+  CFont m_boldFont;
+  DateStamp m_monthDate;
+  short m_cellUnit = 0;
+  short m_rowHeight = 0;
+  WORD m_useSystemColour[CALC_COUNT] = {};
+  COLORREF m_customColour[CALC_COUNT] = {};
+  HWND m_notifyTarget;
+  WORD m_state = 0;
+
+ protected:
+  WNDPROC* GetSuperWndProcAddr() override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnEnable(BOOL bEnable);
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnCancelMode();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Repaint(const RECT& rect);
+  void Notify(UINT message);
+  // True while this object still owns window h (after a send, the
+  // receiver may have destroyed the window and, for a CAutoCalendarCtrl,
+  // the object with it).
+  bool StillOwns(HWND h) const;
+  // Steps the month; false when the target month has no representable day.
+  bool StepMonthImpl(bool forward);
+  void Press(CPoint point);
+  void CreateFonts();
+  void MeasureFont(int* cellUnit, int* rowHeight) const;
+  int ShownYear() const { return m_monthDate.Year(); }
+  int ShownMonth() const { return m_monthDate.Month(); }
+};
+
+// The calendar of a "KVCalendar" window: deletes itself after the window's
+// last message.
+class CAutoCalendarCtrl : public CCalendarCtrl {
+ public:
+  CAutoCalendarCtrl() = default;
+
+ protected:
+  void PostNcDestroy() override;
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,288 @@
+// CCalendarCtrl input: the hit test, keyboard moves, press tracking of the
+// arrows and the day grid, focus and capture of a drop-down calendar, and
+// the close-up requests.
+//
+// Every handler finishes the calendar's own state before it sends: the
+// receiver may hide the calendar, move the focus or destroy the window
+// (and with a "KVCalendar" window the object) before the send returns.
+#include "calendar/calendar.h"
+#include "calendar/month.h"
+
+namespace {
+constexpr WORD kTrackBits = CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
+constexpr WORD kPressBits = CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
+}  // namespace
+
+short CCalendarCtrl::HitTestCell(CPoint point) const {
+  int c = m_selectedCell;
+  for (int cell = 0; cell < 42; ++cell) {
+    if (CellRect(cell).PtInRect(point)) {
+      c = cell;
+      break;
+    }
+  }
+  const int year = ShownYear(), month = ShownMonth();
+  if (!calendar_month::CellDate(year, month, c).IsValid()) return -1;
+  if (m_otherMonths && m_pickOtherMonths) return static_cast<short>(c);
+  const int f = calendar_month::FirstWeekday(year, month);
+  const int n = DaysInMonth(month, year);
+  return f <= c && c - f < n ? static_cast<short>(c) : -1;
+}
+
+void CCalendarCtrl::MoveSelection(int delta) {
+  const int s = m_selectedCell;
+  const int t = s + delta;
+  int year = ShownYear(), month = ShownMonth();
+  const int f = calendar_month::FirstWeekday(year, month);
+  const int n = DaysInMonth(month, year);
+  bool previous = false, next = false;
+  if (t < 0) {
+    previous = true;
+  } else if (t > 41) {
+    next = true;
+  } else if (m_otherMonths) {
+    SelectCell(static_cast<short>(t));
+    return;
+  } else if (t < f) {
+    previous = true;
+  } else if (t - f < n) {
+    SelectCell(static_cast<short>(t));
+    return;
+  } else {
+    next = true;
+  }
+  if (previous) {
+    if (--month == 0) month = 12, --year;
+    if (year < 1970) year = 1970;
+    const int p = DaysInMonth(month, year);
+    SetDate(DateStamp::FromLocal(year, month, p + t - f + 1, 0, 0, 0));
+  } else if (next) {
+    if (++month == 13) month = 1, ++year;
+    if (year > 2038) year = 2038;
+    SetDate(DateStamp::FromLocal(year, month, t - n - f + 1, 0, 0, 0));
+  }
+}
+
+// ---- Mouse -------------------------------------------------------------------------------
+
+void CCalendarCtrl::Press(CPoint p) {
+  CRect client;
+  GetClientRect(&client);
+  if (m_dropDown && !client.PtInRect(p)) {
+    const HWND self = m_hWnd;
+    ShowWindow(SW_HIDE);
+    if (::GetCapture() == self) ::ReleaseCapture();
+    Notify(CALM_CLOSEUP);
+    // A hidden calendar must not keep the keyboard: if the receiver did not
+    // take the focus back, it goes to the owner.
+    if (StillOwns(self) && ::GetFocus() == self) {
+      if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
+    }
+    return;
+  }
+  if (::GetFocus() != m_hWnd) {
+    const HWND self = m_hWnd;
+    SetFocus();
+    if (!StillOwns(self)) return;
+  }
+  WORD bit = 0;
+  if (ArrowRect(false).PtInRect(p)) {
+    if (!m_showArrows) return;
+    bit = CALF_PREVPRESSED;
+  } else if (ArrowRect(true).PtInRect(p)) {
+    if (!m_showArrows) return;
+    bit = CALF_NEXTPRESSED;
+  } else if (GridRect().PtInRect(p)) {
+    m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
+    m_state |= CALF_TRACKDAY;
+    if (!m_dropDown) SetCapture();
+    SelectCell(HitTestCell(p));
+    return;
+  } else {
+    return;
+  }
+  m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
+  m_state |= bit;
+  Repaint(TrackedRect());
+  if (!m_dropDown) SetCapture();
+}
+
+void CCalendarCtrl::OnLButtonDown(UINT, CPoint point) {
+  Press(point);
+}
+void CCalendarCtrl::OnLButtonDblClk(UINT, CPoint point) {
+  Press(point);
+}
+
+void CCalendarCtrl::OnMouseMove(UINT, CPoint p) {
+  if (!(m_state & kPressBits)) return;
+  const CRect r = TrackedRect();
+  if (m_state & CALF_TRACKDAY) {
+    if (r.PtInRect(p)) {
+      m_state &= static_cast<WORD>(~CALF_OUTSIDE);
+      SelectCell(HitTestCell(p));
+    } else {
+      m_state |= CALF_OUTSIDE;
+    }
+    return;
+  }
+  const WORD before = m_state;
+  if (r.PtInRect(p))
+    m_state &= static_cast<WORD>(~CALF_OUTSIDE);
+  else
+    m_state |= CALF_OUTSIDE;
+  if (m_state != before) Repaint(r);
+}
+
+void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
+  if (!m_dropDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  const WORD state = m_state;
+  const CRect tracked = TrackedRect();
+  m_state &= static_cast<WORD>(~kTrackBits);
+  if (!(state & kPressBits) || (state & CALF_OUTSIDE)) return;
+  if (state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) {
+    const HWND self = m_hWnd;
+    const bool stepped = StepMonthImpl((state & CALF_NEXTPRESSED) != 0);
+    if (stepped) {
+      Repaint(TitleRect());
+      Repaint(GridRect());
+    }
+    Repaint(tracked);  // drawn raised again
+    if (!stepped) return;
+    Notify(CALM_DATECHANGED);
+    if (StillOwns(self)) Notify(CALM_DATECHANGED);
+    return;
+  }
+  // Day tracking: a pick ends on a day that can be chosen.
+  if (m_closeOnPick && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
+}
+
+void CCalendarCtrl::OnCancelMode() {
+  Default();
+  // Every tracking state ends here, the day drag included: after a cancel
+  // nothing follows the pointer until the next press. An arrow that was
+  // drawn pressed is drawn raised again, so the screen matches the state.
+  const WORD state = m_state;
+  const CRect tracked = TrackedRect();
+  m_state &= static_cast<WORD>(~kTrackBits);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) Repaint(tracked);
+}
+
+void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
+
+// ---- Focus -------------------------------------------------------------------------------
+
+void CCalendarCtrl::OnSetFocus(CWnd*) {
+  Default();
+  if (m_showSelection) Repaint(CellRect(m_selectedCell));
+  if (m_dropDown && ::GetFocus() == m_hWnd) SetCapture();
+}
+
+void CCalendarCtrl::OnKillFocus(CWnd*) {
+  Default();
+  if (m_dropDown) {
+    ShowWindow(SW_HIDE);
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  }
+  Notify(CALM_CLOSEUP);
+}
+
+UINT CCalendarCtrl::OnGetDlgCode() {
+  return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
+  if (!m_keyboard) {
+    Default();
+    return;
+  }
+  const int y = ShownYear();
+  switch (nChar) {
+    case VK_LEFT:
+      MoveSelection(-1);
+      break;
+    case VK_RIGHT:
+      MoveSelection(+1);
+      break;
+    case VK_UP:
+      MoveSelection(-7);
+      break;
+    case VK_DOWN:
+      MoveSelection(+7);
+      break;
+    case VK_PRIOR:
+      StepMonth(false);
+      break;
+    case VK_NEXT:
+      StepMonth(true);
+      break;
+    case VK_HOME:
+      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
+      break;
+    case VK_END:
+      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
+      break;
+    case VK_ESCAPE:
+      Notify(CALM_CLOSEUP);
+      break;
+    case VK_RETURN:
+      if (m_closeOnPick) Notify(CALM_CLOSEUP);
+      break;
+    default:
+      Default();
+      break;
+  }
+}
+
+void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
+  if (!m_keyboard) {
+    Default();
+    return;
+  }
+  const int y = ShownYear(), m = ShownMonth();
+  const short s = m_selectedCell;
+  switch (nChar) {
+    case '+':
+    case '=':
+      MoveSelection(+1);
+      break;
+    case '-':
+    case '_':
+      MoveSelection(-1);
+      break;
+    case 'T':
+    case 't':
+      SetDate(DateStamp::Now());
+      break;
+    case 'M':
+    case 'm':
+      SetDate(DateStamp::FromLocal(y, m, 1, 0, 0, 0));
+      break;
+    case 'H':
+    case 'h':
+      SetDate(DateStamp::FromLocal(y, m, DaysInMonth(m, y), 0, 0, 0));
+      break;
+    case 'Y':
+    case 'y':
+      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
+      break;
+    case 'R':
+    case 'r':
+      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
+      break;
+    case 'W':
+    case 'w':
+      SelectCell(static_cast<short>(s - s % 7));
+      break;
+    case 'K':
+    case 'k':
+      SelectCell(static_cast<short>(s - s % 7 + 6));
+      break;
+    default:
+      Default();
+      break;
+  }
+}

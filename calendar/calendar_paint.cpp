@@ -1,0 +1,241 @@
+// CCalendarCtrl painting: the whole picture of what the update touches is
+// built in a bitmap of the client area and copied to the screen in one
+// transfer, so moving the selection never flickers.
+#include <cstdio>
+
+#include "calendar/calendar.h"
+#include "calendar/month.h"
+
+namespace {
+
+constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
+constexpr const char kWeekdays[] = "SuMoTuWeThFrSa";
+
+// The drawing objects of one paint: five pens, and solid brushes made on
+// first use per slot. All are released at the end of the paint.
+class PaintKit {
+ public:
+  explicit PaintKit(const CCalendarCtrl& cal) : cal_(cal) {}
+  bool MakePens() {
+    for (int n = 0; n < 5; ++n)
+      if (!pens_[n].CreatePen(PS_SOLID, 1, cal_.SlotColour(n))) return false;
+    return Brush(CALC_FACE) && Brush(CALC_ARROW);
+  }
+  CPen* Pen(int n) { return &pens_[n]; }
+  CBrush* Brush(int slot) {
+    CBrush& b = brushes_[slot];
+    if (!b.GetSafeHandle() && !b.CreateSolidBrush(cal_.SlotColour(slot))) return nullptr;
+    return &b;
+  }
+
+ private:
+  const CCalendarCtrl& cal_;
+  CPen pens_[5];
+  CBrush brushes_[CALC_COUNT];
+};
+
+// "%2i" of a day of the month (1..31).
+void FormatDay(char* out, int day) {
+  out[0] = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
+  out[1] = static_cast<char>('0' + day % 10);
+  out[2] = 0;
+}
+
+bool Intersects(const CRect& a, const CRect& b) {
+  CRect r;
+  return r.IntersectRect(&a, &b) != FALSE;
+}
+
+}  // namespace
+
+BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
+  return TRUE;
+}
+
+void CCalendarCtrl::OnPaint() {
+  CPaintDC dc(this);
+  CRect clip;
+  dc.GetClipBox(&clip);
+  CRect client;
+  GetClientRect(&client);
+  const int R = client.right, B = client.bottom;
+  const int h = m_rowHeight;
+
+  CDC mem;
+  if (!mem.CreateCompatibleDC(&dc)) return;
+  CBitmap bitmap;
+  if (!bitmap.CreateCompatibleBitmap(&dc, R, B)) return;
+  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+  if (!oldBitmap) return;
+
+  {
+    PaintKit kit(*this);
+    if (!kit.MakePens()) {
+      mem.SelectObject(oldBitmap);
+      return;
+    }
+    CBrush* oldBrush = mem.SelectObject(kit.Brush(CALC_FACE));
+    CPen* oldPen = mem.SelectObject(kit.Pen(CALC_FACE));
+    CFont* oldFont = mem.SelectObject(&m_boldFont);
+    const bool disabled = (m_state & CALF_DISABLED) != 0;
+
+    // Frame: face, raised by one pixel.
+    mem.Rectangle(0, 0, R, B);
+    mem.SelectObject(kit.Pen(CALC_HIGHLIGHT));
+    mem.MoveTo(0, B - 1);
+    mem.LineTo(0, 0);
+    mem.LineTo(R - 1, 0);
+    mem.SelectObject(kit.Pen(CALC_SHADOW));
+    mem.LineTo(R - 1, B - 1);
+    mem.LineTo(0, B - 1);
+
+    const auto shown = m_monthDate.ToLocal();
+    const int year = shown ? shown->tm_year + 1900 : 1970;
+    const int month = shown ? shown->tm_mon + 1 : 1;
+
+    // Title.
+    CRect title = TitleRect();
+    if (Intersects(title, clip)) {
+      mem.SetTextColor(SlotColour(disabled ? CALC_SHADOW : CALC_TEXT));
+      mem.SetBkColor(SlotColour(CALC_TEXTBK));
+      mem.FillRect(&title, kit.Brush(CALC_TEXTBK));
+      char text[32];
+      std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(month - 1) % 12], year);
+      mem.DrawText(text, -1, &title, DT_CENTER | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE);
+    }
+
+    // Weekday initials.
+    if (Intersects(WeekdayRect(), clip)) {
+      mem.SetTextColor(SlotColour(disabled ? CALC_SHADOW : CALC_TEXT));
+      mem.SetBkColor(SlotColour(CALC_TEXTBK));
+      for (int i = 0; i < 7; ++i) {
+        CRect r = WeekdayCellRect(i);
+        mem.FillRect(&r, kit.Brush(CALC_TEXTBK));
+        mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
+      }
+      mem.SelectObject(kit.Pen(CALC_SHADOW));
+      mem.MoveTo(4, 2 * h);
+      mem.LineTo(R - 4, 2 * h);
+    }
+
+    // Month arrows.
+    for (const bool next : {false, true}) {
+      const CRect a = ArrowRect(next);
+      if (!Intersects(a, clip) || !m_showArrows || disabled) continue;
+      const WORD bit = next ? CALF_NEXTPRESSED : CALF_PREVPRESSED;
+      const bool pressed = (m_state & bit) && !(m_state & CALF_OUTSIDE);
+      mem.SelectObject(kit.Pen(CALC_FRAME));
+      mem.SelectObject(kit.Brush(CALC_FACE));
+      mem.Rectangle(&a);
+      mem.SelectObject(kit.Pen(pressed ? CALC_SHADOW : CALC_HIGHLIGHT));
+      mem.MoveTo(a.left + 1, a.bottom - 2);
+      mem.LineTo(a.left + 1, a.top + 1);
+      mem.LineTo(a.right - 2, a.top + 1);
+      if (!pressed) {
+        mem.SelectObject(kit.Pen(CALC_SHADOW));
+        mem.LineTo(a.right - 2, a.bottom - 2);
+        mem.LineTo(a.left + 1, a.bottom - 2);
+      }
+      const int o = pressed ? 1 : 0;
+      const int x = a.left + o + (a.right - a.left) / 2;
+      const int y = a.top + o + (a.bottom - a.top) / 2;
+      mem.SelectObject(kit.Pen(CALC_ARROW));
+      mem.SelectObject(kit.Brush(CALC_ARROW));
+      if (!next) {
+        const POINT left[3] = {{x - 3, y - 3}, {x - 6, y}, {x - 3, y + 3}};
+        const POINT right[3] = {{x + 4, y - 3}, {x + 1, y}, {x + 4, y + 3}};
+        mem.Polygon(left, 3);
+        mem.Polygon(right, 3);
+      } else {
+        const POINT left[3] = {{x - 5, y - 3}, {x - 2, y}, {x - 5, y + 3}};
+        const POINT right[3] = {{x + 2, y - 3}, {x + 5, y}, {x + 2, y + 3}};
+        mem.Polygon(left, 3);
+        mem.Polygon(right, 3);
+      }
+    }
+
+    // Day cells.
+    CRect grid = GridRect();
+    CRect touched;
+    if (touched.IntersectRect(&grid, &clip)) {
+      const calendar_month::Grid days(year, month);
+      const int f = days.firstWeekday;
+      const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
+      int first = 0, last = -1;
+      CellRange(touched, &first, &last);
+      if (first < 0) first = 0;
+      if (last > 41) last = 41;
+      mem.SelectObject(&m_normalFont);
+      const COLORREF text = SlotColour(CALC_TEXT), textBk = SlotColour(CALC_TEXTBK);
+      mem.SetTextColor(text);
+      mem.SetBkColor(textBk);
+      for (int i = first; i <= last; ++i) {
+        CRect cell = CellRect(i);
+        char label[4] = "";
+        bool filled = false, recoloured = false;
+        // A day without a stamp stays blank: it cannot be chosen either.
+        const bool representable = days.CellDate(i).IsValid();
+        if (representable && f <= i && i - f + 1 <= days.days) {
+          FormatDay(label, i - f + 1);
+        } else if (representable && m_otherMonths) {
+          FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
+          if (i != m_selectedCell) {
+            mem.SetTextColor(SlotColour(CALC_OTHERTEXT));
+            mem.SetBkColor(SlotColour(CALC_OTHERBK));
+            mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
+            filled = recoloured = true;
+          }
+        }
+        if (i == m_selectedCell) {
+          mem.SelectObject(&m_boldFont);
+          if (!m_marks[i]) {
+            mem.SetTextColor(SlotColour(CALC_SELECTEDTEXT));
+            mem.SetBkColor(SlotColour(CALC_SELECTEDBK));
+            mem.FillRect(&cell, kit.Brush(CALC_SELECTEDBK));
+            filled = recoloured = true;
+          }
+        }
+        if (m_marks[i]) {
+          mem.SetTextColor(SlotColour(CALC_MARKTEXT));
+          mem.SetBkColor(SlotColour(CALC_MARKBK));
+          mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
+          filled = recoloured = true;
+        }
+        if (!filled) mem.FillRect(&cell, kit.Brush(CALC_FACE));
+        if (disabled) {
+          mem.SetTextColor(SlotColour(CALC_SHADOW));
+          recoloured = true;
+        }
+        mem.DrawText(label, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (recoloured) {
+          mem.SetTextColor(text);
+          mem.SetBkColor(textBk);
+        }
+        if (i == m_selectedCell) {
+          mem.SelectObject(&m_normalFont);
+          if (m_showSelection && !disabled) {
+            mem.SelectObject(kit.Pen(CALC_SHADOW));
+            mem.MoveTo(cell.left, cell.bottom - 1);
+            mem.LineTo(cell.left, cell.top);
+            mem.LineTo(cell.right - 1, cell.top);
+            mem.SelectObject(kit.Pen(CALC_HIGHLIGHT));
+            mem.LineTo(cell.right - 1, cell.bottom - 1);
+            mem.LineTo(cell.left, cell.bottom - 1);
+          }
+        }
+      }
+    }
+    // One transfer, limited to what the update needs.
+    CRect copy;
+    if (copy.IntersectRect(&client, &clip))
+      dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top,
+                SRCCOPY);
+
+    mem.SelectObject(oldFont);
+    mem.SelectObject(oldPen);
+    mem.SelectObject(oldBrush);
+  }
+  mem.SelectObject(oldBitmap);
+}

@@ -1,0 +1,54 @@
+// The short-date form of the user's international settings, and the date
+// text: a DateStamp written in that form, and typed text read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "date/datestamp.h"
+
+// Order of the three fields in the text.
+enum class DateOrder : std::int16_t {
+  YearMonthDay = 0,
+  DayMonthYear = 1,
+  MonthDayYear = 2,
+};
+
+// The defaults are those of missing settings: month, day and two-digit year
+// without leading zeros, separated by '/'.
+struct ShortDateFormat {
+  DateOrder order = DateOrder::MonthDayYear;
+  std::int16_t dayTwoDigits = false;    // day with a leading zero
+  std::int16_t monthTwoDigits = false;  // month with a leading zero
+  std::int16_t yearFourDigits = false;  // year with four digits, else two
+  char separator = '/';                 // written between fields, skipped between them
+};
+
+// Reads sDate and sShortDate of section Intl of the profile.
+ShortDateFormat LoadShortDateFormat();
+
+// The local date of `date` as text; empty for a stamp without local fields.
+std::string FormatDateText(DateStamp date, const ShortDateFormat& format);
+
+// Reads year (1970-2037, or 0 when out of range), month (1-12) and day (0-31,
+// 0 when it had no digits) from the front of the text; whatever follows the
+// third field is ignored. False when the text cannot be read as a date.
+bool ParseDateFields(std::string_view text, const ShortDateFormat& format, std::int16_t& year,
+                     std::int16_t& month, std::int16_t& day);
+
+// The local midnight of the date in the text. Never fails: unreadable text
+// gives DateStamp::Now(), an out-of-range year the current year, a day without
+// digits the current day of the month.
+DateStamp DateFromText(std::string_view text, const ShortDateFormat& format);
+
+// The readers work on a view of the text that they shorten at the front.
+// Removes leading spaces and, when alsoSeparators, separator characters.
+void SkipBlanks(std::string_view& text, bool alsoSeparators, char separator);
+// Each yields the field's value, or -1 when there is none; only the digits
+// read are removed beyond the skipped blanks.
+int ReadDayField(std::string_view& text, bool alsoSeparators, char separator);
+int ReadMonthField(std::string_view& text, bool alsoSeparators, char separator);
+// The full year: 2000-2037 for 0-37, 1900 + v for 70-99, v for 1970-2037,
+// 0 for any other value.
+int ReadYearField(std::string_view& text, bool alsoSeparators, char separator);

@@ -1,0 +1,164 @@
+// Inside the drawing layer: the object and DC tables, the raster target
+// and the font strikes. Nothing outside platform/gdi includes this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/surface.h"
+
+namespace platform::gdi::detail {
+
+// ---- Fonts ------------------------------------------------------------------
+struct Glyph {
+  int advance = 0;
+  int left = 0;  // bitmap offset from the pen position
+  int top = 0;   // rows above the baseline
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bits;  // one byte per pixel, 1 = ink
+  bool loaded = false;
+};
+
+class Strike {
+ public:
+  // Opens a face at a pixel size (bitmap strikes: the strike nearest it).
+  // Returns null when the file cannot be opened.
+  static std::unique_ptr<Strike> Open(const std::string& file, int pixelSize, bool syntheticBold);
+  ~Strike();
+
+  const Glyph& Get(unsigned char ch);  // ANSI character; cached
+  int ascent = 0;
+  int descent = 0;
+  int pixelSize = 0;
+  int aveWidth = 0;
+  int maxWidth = 0;
+  bool bold = false;
+  bool syntheticBold = false;
+  bool fixedPitch = false;
+  std::string family;
+  std::string file;
+
+ private:
+  Strike() = default;
+  void Load(Glyph& g, unsigned char ch);
+  void* face_ = nullptr;  // FT_Face
+  std::array<Glyph, 256> glyphs_{};
+};
+
+// The strike for a logical font (mapper; cached for the process).
+Strike& StrikeFor(const LOGFONT& lf);
+
+// ---- Objects ----------------------------------------------------------------
+enum class Kind : std::uint8_t { Free, Pen, Brush, Font, Bitmap, Region };
+
+struct Bitmap {
+  Surface surface;
+  bool mono = false;
+  HDC selectedIn{};  // a bitmap is selected into at most one DC
+};
+
+struct Object {
+  Kind kind = Kind::Free;
+  std::uint16_t generation = 1;
+  bool stock = false;
+  int selectCount = 0;  // DCs that have it selected
+  LOGPEN pen{};
+  LOGBRUSH brush{};
+  LOGFONT font{};
+  Strike* strike = nullptr;  // realised on first use
+  std::unique_ptr<Bitmap> bitmap;
+  Region region;
+};
+
+Object* Lookup(HGDIOBJ h);
+Object* Lookup(HGDIOBJ h, Kind kind);
+Strike& Realize(Object& font);
+
+// ---- Device contexts -------------------------------------------------------------
+struct DCState {
+  HPEN pen;
+  HBRUSH brush;
+  HFONT font;
+  HBITMAP bitmap;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int fillMode = ALTERNATE;
+  int rop2 = R2_COPYPEN;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  POINT pos{};
+  POINT viewportOrg{};
+  POINT windowOrg{};
+  std::optional<Region> userClip;  // device coordinates
+};
+
+struct DC {
+  bool inUse = false;
+  std::uint16_t generation = 1;
+  bool screen = false;
+  POINT screenOrigin{};  // screen DCs: device (0,0) on the screen
+  Region systemClip;     // device coordinates (screen DCs)
+  DCState s;
+  std::vector<DCState> saved;
+  // Effective clip in device coordinates: system clip, user clip and the
+  // target's bounds. Rebuilt when any of them changes.
+  std::vector<RECT> clip;
+  RECT clipBounds{};
+  bool clipDirty = true;
+};
+
+DC* LookupDC(HDC h);
+
+// Where pixels go: a surface, the offset from device to surface
+// coordinates and the clip rectangles in device coordinates.
+struct Target {
+  Surface* surface = nullptr;
+  int ox = 0;
+  int oy = 0;
+  bool mono = false;
+  const std::vector<RECT>* clip = nullptr;
+  RECT bounds{};  // of the clip
+};
+
+// The target of a DC with its clip up to date; surface null when the DC
+// has nothing to draw on.
+Target TargetOf(DC& dc);
+void InvalidateClip(DC& dc);
+
+// Colour as stored on the target (monochrome targets hold black or white).
+COLORREF ToTarget(const Target& t, COLORREF c);
+
+// Device <-> logical.
+inline POINT ToDevice(const DC& dc, int x, int y) {
+  return {x - dc.s.windowOrg.x + dc.s.viewportOrg.x, y - dc.s.windowOrg.y + dc.s.viewportOrg.y};
+}
+inline RECT ToDevice(const DC& dc, const RECT& r) {
+  int dx = dc.s.viewportOrg.x - dc.s.windowOrg.x, dy = dc.s.viewportOrg.y - dc.s.windowOrg.y;
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// ---- Raster primitives (device coordinates) -----------------------------------------
+void FillRectRaw(const Target& t, const RECT& r, COLORREF targetColor);
+void InvertRectRaw(const Target& t, const RECT& r);
+void PlotPixel(const Target& t, int x, int y, COLORREF targetColor);
+// Applies a pen's binary raster operation to one pixel.
+void PenPixel(const Target& t, int x, int y, COLORREF targetColor, int rop2);
+// A one-pixel line from a to b, b left out.
+void LineRaw(const Target& t, POINT a, POINT b, COLORREF targetColor, int rop2);
+void FillRegionRaw(const Target& t, const Region& rgn, COLORREF targetColor);
+// The pixels of a polygon's interior, sampled at the integer points: a
+// pixel is inside when its point is, points on a left or top edge count,
+// on a right or bottom edge they do not (so the pen outline completes it).
+Region PolygonInterior(const POINT* pts, int count, int fillMode);
+// A glyph's ink at (x, y) = top-left of its bitmap, limited to 'limit'.
+void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF targetColor,
+              const RECT* limit);
+
+}  // namespace platform::gdi::detail

@@ -1,0 +1,691 @@
+// The rasteriser: spans clipped per clip rectangle, lines with the end
+// point left out, rectangles, polygons, pixels and block transfers.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gdi/internal.h"
+
+namespace platform::gdi::detail {
+
+namespace {
+
+inline void Count(const Target& t, const RECT& devRect, std::uint64_t n) {
+  t.surface->pixelsWritten += n;
+  t.surface->MarkDirty(
+      RECT{devRect.left + t.ox, devRect.top + t.oy, devRect.right + t.ox, devRect.bottom + t.oy});
+}
+
+inline COLORREF* Row(const Target& t, int y) {
+  return t.surface->pixels.data() + std::size_t(y + t.oy) * t.surface->width + t.ox;
+}
+
+inline bool Inside(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+bool Visible(const Target& t, int x, int y) {
+  if (!Inside(t.bounds, x, y)) return false;
+  for (const RECT& r : *t.clip)
+    if (Inside(r, x, y)) return true;
+  return false;
+}
+
+template <class Fn>
+void ForEachClipped(const Target& t, const RECT& r, Fn&& fn) {
+  if (!t.surface || r.Empty()) return;
+  if (platform::IntersectRects(t.bounds, r).Empty()) return;
+  for (const RECT& c : *t.clip) {
+    RECT i = platform::IntersectRects(c, r);
+    if (!i.Empty()) fn(i);
+  }
+}
+
+COLORREF Rop2(int rop2, COLORREF pen, COLORREF dst) {
+  switch (rop2) {
+    case R2_BLACK:
+      return 0;
+    case R2_NOT:
+      return ~dst & 0x00FFFFFF;
+    case R2_XORPEN:
+      return (pen ^ dst) & 0x00FFFFFF;
+    case R2_WHITE:
+      return 0x00FFFFFF;
+    case 2:
+      return ~(pen | dst) & 0x00FFFFFF;  // R2_NOTMERGEPEN
+    case 3:
+      return (~pen & dst) & 0x00FFFFFF;  // R2_MASKNOTPEN
+    case 4:
+      return ~pen & 0x00FFFFFF;  // R2_NOTCOPYPEN
+    case 5:
+      return (pen & ~dst) & 0x00FFFFFF;  // R2_MASKPENNOT
+    case 8:
+      return ~(pen & dst) & 0x00FFFFFF;  // R2_NOTMASKPEN
+    case 9:
+      return (pen & dst) & 0x00FFFFFF;  // R2_MASKPEN
+    case 10:
+      return ~(pen ^ dst) & 0x00FFFFFF;  // R2_NOTXORPEN
+    case 11:
+      return dst;  // R2_NOP
+    case 12:
+      return (~pen | dst) & 0x00FFFFFF;  // R2_MERGENOTPEN
+    case 14:
+      return (pen | ~dst) & 0x00FFFFFF;  // R2_MERGEPENNOT
+    case 15:
+      return (pen | dst) & 0x00FFFFFF;  // R2_MERGEPEN
+    default:
+      return pen;  // R2_COPYPEN
+  }
+}
+
+}  // namespace
+
+void FillRectRaw(const Target& t, const RECT& r, COLORREF c) {
+  ForEachClipped(t, r, [&](const RECT& i) {
+    // One row by value, the others copied from it: copies run at memory speed.
+    COLORREF* first = Row(t, i.top) + i.left;
+    std::size_t n = std::size_t(i.right - i.left);
+    std::fill_n(first, n, c);
+    for (int y = i.top + 1; y < i.bottom; ++y)
+      std::memcpy(Row(t, y) + i.left, first, n * sizeof(COLORREF));
+    Count(t, i, std::uint64_t(i.right - i.left) * std::uint64_t(i.bottom - i.top));
+  });
+}
+
+void InvertRectRaw(const Target& t, const RECT& r) {
+  ForEachClipped(t, r, [&](const RECT& i) {
+    for (int y = i.top; y < i.bottom; ++y) {
+      COLORREF* p = Row(t, y);
+      for (int x = i.left; x < i.right; ++x) p[x] = ~p[x] & 0x00FFFFFF;
+    }
+    Count(t, i, std::uint64_t(i.right - i.left) * std::uint64_t(i.bottom - i.top));
+  });
+}
+
+void PlotPixel(const Target& t, int x, int y, COLORREF c) {
+  if (!t.surface || !Visible(t, x, y)) return;
+  Row(t, y)[x] = c;
+  Count(t, RECT{x, y, x + 1, y + 1}, 1);
+}
+
+void PenPixel(const Target& t, int x, int y, COLORREF c, int rop2) {
+  if (!t.surface || !Visible(t, x, y)) return;
+  COLORREF& p = Row(t, y)[x];
+  p = rop2 == R2_COPYPEN ? c : Rop2(rop2, c, p);
+  if (t.mono) p = p ? RGB(255, 255, 255) : 0;
+  Count(t, RECT{x, y, x + 1, y + 1}, 1);
+}
+
+void LineRaw(const Target& t, POINT a, POINT b, COLORREF c, int rop2) {
+  if (!t.surface) return;
+  int dx = b.x - a.x, dy = b.y - a.y;
+  if (dx == 0 && dy == 0) return;
+  if (rop2 == R2_COPYPEN && (dx == 0 || dy == 0)) {
+    // Straight lines are spans: one clipped fill each.
+    RECT r = dy == 0 ? RECT{std::min(a.x, b.x + 1), a.y, std::max(a.x + 1, b.x), a.y + 1}
+                     : RECT{a.x, std::min(a.y, b.y + 1), a.x + 1, std::max(a.y + 1, b.y)};
+    FillRectRaw(t, r, c);
+    return;
+  }
+  // Bresenham over the major axis; every pixel from a up to, not
+  // including, b. Ties round toward the start so that a line and its
+  // reverse differ only at the ends, as the classic rasteriser does.
+  int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+  int ax = std::abs(dx), ay = std::abs(dy);
+  if (ax >= ay) {
+    int err = -ax;  // decide at midpoints: step y when 2*ay*i >= ax ... (half rounds to start)
+    int y = a.y;
+    for (int i = 0, x = a.x; i < ax; ++i, x += sx) {
+      PenPixel(t, x, y, c, rop2);
+      err += 2 * ay;
+      if (err > 0) {
+        y += sy;
+        err -= 2 * ax;
+      }
+    }
+  } else {
+    int err = -ay;
+    int x = a.x;
+    for (int i = 0, y = a.y; i < ay; ++i, y += sy) {
+      PenPixel(t, x, y, c, rop2);
+      err += 2 * ax;
+      if (err > 0) {
+        x += sx;
+        err -= 2 * ay;
+      }
+    }
+  }
+}
+
+void FillRegionRaw(const Target& t, const Region& rgn, COLORREF c) {
+  for (const RECT& r : rgn.Rects()) FillRectRaw(t, r, c);
+}
+
+Region PolygonInterior(const POINT* pts, int count, int fillMode) {
+  return Region::FromPolygon(
+      pts, count,
+      fillMode == WINDING ? platform::FillRule::Winding : platform::FillRule::Alternate);
+}
+
+void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF c, const RECT* limit) {
+  if (!t.surface || g.width == 0 || g.height == 0) return;
+  RECT box{x, y, x + g.width, y + g.height};
+  if (limit) box = platform::IntersectRects(box, *limit);
+  ForEachClipped(t, box, [&](const RECT& i) {
+    std::uint64_t n = 0;
+    for (int yy = i.top; yy < i.bottom; ++yy) {
+      const std::uint8_t* src = g.bits.data() + std::size_t(yy - y) * g.width - x;
+      COLORREF* dst = Row(t, yy);
+      for (int xx = i.left; xx < i.right; ++xx)
+        if (src[xx]) {
+          dst[xx] = c;
+          ++n;
+        }
+    }
+    if (n) Count(t, i, n);
+  });
+}
+
+}  // namespace platform::gdi::detail
+
+using namespace platform::gdi;
+using namespace platform::gdi::detail;
+using platform::Region;
+
+namespace {
+
+struct PenInfo {
+  bool draw = false;
+  COLORREF color = 0;
+};
+
+PenInfo PenOf(DC& dc) {
+  Object* o = Lookup(dc.s.pen, Kind::Pen);
+  if (!o || o->pen.lopnStyle == PS_NULL) return {};
+  return {true, o->pen.lopnColor & 0x00FFFFFF};
+}
+
+struct BrushInfo {
+  bool fill = false;
+  COLORREF color = 0;
+};
+
+BrushInfo BrushOf(HBRUSH h) {
+  Object* o = Lookup(h, Kind::Brush);
+  if (!o || o->brush.lbStyle == BS_NULL) return {};
+  return {true, o->brush.lbColor & 0x00FFFFFF};
+}
+
+RECT Normalize(RECT r) {
+  if (r.right < r.left) std::swap(r.left, r.right);
+  if (r.bottom < r.top) std::swap(r.top, r.bottom);
+  return r;
+}
+
+}  // namespace
+
+// ---- Positions and lines ------------------------------------------------------------
+DWORD MoveTo(HDC hdc, int x, int y) {
+  POINT prev{};
+  if (!MoveToEx(hdc, x, y, &prev)) return 0;
+  return MAKELONG(WORD(prev.x), WORD(prev.y));
+}
+
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* prev) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  if (prev) *prev = dc->s.pos;
+  dc->s.pos = {x, y};
+  return TRUE;
+}
+
+DWORD GetCurrentPosition(HDC hdc) {
+  DC* dc = LookupDC(hdc);
+  return dc ? MAKELONG(WORD(dc->s.pos.x), WORD(dc->s.pos.y)) : 0;
+}
+
+BOOL GetCurrentPositionEx(HDC hdc, POINT* out) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !out) return FALSE;
+  *out = dc->s.pos;
+  return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  PenInfo pen = PenOf(*dc);
+  if (pen.draw) {
+    Target t = TargetOf(*dc);
+    LineRaw(t, ToDevice(*dc, dc->s.pos.x, dc->s.pos.y), ToDevice(*dc, x, y), ToTarget(t, pen.color),
+            dc->s.rop2);
+  }
+  dc->s.pos = {x, y};
+  return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !pts || count < 2) return FALSE;
+  PenInfo pen = PenOf(*dc);
+  if (!pen.draw) return TRUE;
+  Target t = TargetOf(*dc);
+  COLORREF c = ToTarget(t, pen.color);
+  for (int i = 1; i < count; ++i)
+    LineRaw(t, ToDevice(*dc, pts[i - 1].x, pts[i - 1].y), ToDevice(*dc, pts[i].x, pts[i].y), c,
+            dc->s.rop2);
+  return TRUE;
+}
+
+// ---- Shapes -----------------------------------------------------------------------------
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  RECT r = Normalize(ToDevice(*dc, RECT{left, top, right, bottom}));
+  Target t = TargetOf(*dc);
+  PenInfo pen = PenOf(*dc);
+  BrushInfo brush = BrushOf(dc->s.brush);
+  if (pen.draw) {
+    if (brush.fill)
+      FillRectRaw(t, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
+                  ToTarget(t, brush.color));
+    if (r.right - r.left >= 1 && r.bottom - r.top >= 1) {
+      COLORREF c = ToTarget(t, pen.color);
+      if (dc->s.rop2 == R2_COPYPEN) {
+        FillRectRaw(t, RECT{r.left, r.top, r.right, r.top + 1}, c);
+        FillRectRaw(t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, c);
+        FillRectRaw(t, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c);
+        FillRectRaw(t, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
+      } else {
+        POINT p[5] = {{r.left, r.top},
+                      {r.right - 1, r.top},
+                      {r.right - 1, r.bottom - 1},
+                      {r.left, r.bottom - 1},
+                      {r.left, r.top}};
+        for (int i = 1; i < 5; ++i) LineRaw(t, p[i - 1], p[i], c, dc->s.rop2);
+      }
+    }
+  } else if (brush.fill) {
+    // Without a pen the figure is one pixel smaller on the right and bottom.
+    FillRectRaw(t, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, ToTarget(t, brush.color));
+  }
+  return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  RECT r = Normalize(ToDevice(*dc, RECT{left, top, right, bottom}));
+  Target t = TargetOf(*dc);
+  PenInfo pen = PenOf(*dc);
+  BrushInfo brush = BrushOf(dc->s.brush);
+  // The ellipse inscribed in the box; a pixel is in when its centre is.
+  double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+  if (rx <= 0 || ry <= 0) return TRUE;
+  // One span per row; the outline is each span's ends plus what the rows
+  // above and below do not cover, so it is closed at the top and bottom.
+  int rows = r.bottom - r.top;
+  std::vector<std::pair<int, int>> spans(std::size_t(rows), {1, 0});
+  for (int y = r.top; y < r.bottom; ++y) {
+    double ny = (y + 0.5 - cy) / ry;
+    double span = 1 - ny * ny;
+    if (span < 0) continue;
+    double half = rx * std::sqrt(span);
+    spans[std::size_t(y - r.top)] = {int(std::ceil(cx - half - 0.5)),
+                                     int(std::floor(cx + half - 0.5))};
+  }
+  COLORREF penC = ToTarget(t, pen.color), brushC = ToTarget(t, brush.color);
+  for (int i = 0; i < rows; ++i) {
+    auto [x0, x1] = spans[std::size_t(i)];
+    if (x1 < x0) continue;
+    int y = r.top + i;
+    if (brush.fill) FillRectRaw(t, RECT{x0, y, x1 + 1, y + 1}, brushC);
+    if (!pen.draw) continue;
+    auto covered = [&](int row, int x) {
+      if (row < 0 || row >= rows) return false;
+      auto [a, b] = spans[std::size_t(row)];
+      return x >= a && x <= b;
+    };
+    for (int x = x0; x <= x1; ++x)
+      if (x == x0 || x == x1 || !covered(i - 1, x) || !covered(i + 1, x)) PlotPixel(t, x, y, penC);
+  }
+  return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !pts || count < 2) return FALSE;
+  std::vector<POINT> dev(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) dev[std::size_t(i)] = ToDevice(*dc, pts[i].x, pts[i].y);
+  Target t = TargetOf(*dc);
+  BrushInfo brush = BrushOf(dc->s.brush);
+  if (brush.fill && count >= 3) {
+    Region fill = PolygonInterior(dev.data(), count, dc->s.fillMode);
+    FillRegionRaw(t, fill, ToTarget(t, brush.color));
+  }
+  PenInfo pen = PenOf(*dc);
+  if (pen.draw) {
+    COLORREF c = ToTarget(t, pen.color);
+    for (int i = 0; i < count; ++i)
+      LineRaw(t, dev[std::size_t(i)], dev[std::size_t((i + 1) % count)], c, dc->s.rop2);
+  }
+  return TRUE;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return CLR_INVALID;
+  Target t = TargetOf(*dc);
+  POINT p = ToDevice(*dc, x, y);
+  if (!t.surface || !Visible(t, p.x, p.y)) return CLR_INVALID;
+  COLORREF c = ToTarget(t, color);
+  PlotPixel(t, p.x, p.y, c);
+  return c;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return CLR_INVALID;
+  Target t = TargetOf(*dc);
+  POINT p = ToDevice(*dc, x, y);
+  if (!t.surface || !Visible(t, p.x, p.y)) return CLR_INVALID;
+  return Row(t, p.y)[p.x];
+}
+
+int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !rect) return 0;
+  BrushInfo b = BrushOf(brush);
+  if (!Lookup(brush, Kind::Brush)) return 0;
+  if (!b.fill) return 1;
+  Target t = TargetOf(*dc);
+  FillRectRaw(t, ToDevice(*dc, *rect), ToTarget(t, b.color));
+  return 1;
+}
+
+int FrameRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !rect || !Lookup(brush, Kind::Brush)) return 0;
+  BrushInfo b = BrushOf(brush);
+  RECT r = ToDevice(*dc, *rect);
+  if (!b.fill || r.Empty()) return 1;
+  Target t = TargetOf(*dc);
+  COLORREF c = ToTarget(t, b.color);
+  FillRectRaw(t, RECT{r.left, r.top, r.right, r.top + 1}, c);
+  FillRectRaw(t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, c);
+  FillRectRaw(t, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c);
+  FillRectRaw(t, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
+  return 1;
+}
+
+void InvertRect(HDC hdc, LPCRECT rect) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !rect) return;
+  Target t = TargetOf(*dc);
+  InvertRectRaw(t, ToDevice(*dc, *rect));
+}
+
+void DrawFocusRect(HDC hdc, LPCRECT rect) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !rect) return;
+  Target t = TargetOf(*dc);
+  RECT r = ToDevice(*dc, *rect);
+  if (r.Empty()) return;
+  // A dotted frame, every other pixel inverted; drawing it twice removes it.
+  auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) InvertRectRaw(t, RECT{x, y, x + 1, y + 1});
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    dot(r.left, y);
+    if (r.right - 1 > r.left) dot(r.right - 1, y);
+  }
+}
+
+// ---- Region painting ------------------------------------------------------------------
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
+  DC* dc = LookupDC(hdc);
+  Object* o = Lookup(region, Kind::Region);
+  if (!dc || !o || !Lookup(brush, Kind::Brush)) return FALSE;
+  BrushInfo b = BrushOf(brush);
+  if (!b.fill) return TRUE;
+  Target t = TargetOf(*dc);
+  Region r = o->region;
+  POINT d = ToDevice(*dc, 0, 0);
+  r.Offset(d.x, d.y);
+  FillRegionRaw(t, r, ToTarget(t, b.color));
+  return TRUE;
+}
+
+BOOL PaintRgn(HDC hdc, HRGN region) {
+  DC* dc = LookupDC(hdc);
+  return dc ? FillRgn(hdc, region, dc->s.brush) : FALSE;
+}
+
+BOOL InvertRgn(HDC hdc, HRGN region) {
+  DC* dc = LookupDC(hdc);
+  Object* o = Lookup(region, Kind::Region);
+  if (!dc || !o) return FALSE;
+  Target t = TargetOf(*dc);
+  POINT d = ToDevice(*dc, 0, 0);
+  for (RECT r : o->region.Rects()) {
+    r = RECT{r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y};
+    InvertRectRaw(t, r);
+  }
+  return TRUE;
+}
+
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
+  DC* dc = LookupDC(hdc);
+  Object* o = Lookup(region, Kind::Region);
+  if (!dc || !o || !Lookup(brush, Kind::Brush) || width < 1 || height < 1) return FALSE;
+  // The frame is the region less the region shrunk by width and height.
+  Region inner = o->region;
+  Region shifted;
+  for (int dx : {-width, width}) {
+    shifted = o->region;
+    shifted.Offset(dx, 0);
+    inner.Intersect(shifted);
+  }
+  for (int dy : {-height, height}) {
+    shifted = o->region;
+    shifted.Offset(0, dy);
+    inner.Intersect(shifted);
+  }
+  Region frame = o->region;
+  frame.Subtract(inner);
+  BrushInfo b = BrushOf(brush);
+  if (!b.fill) return TRUE;
+  Target t = TargetOf(*dc);
+  POINT d = ToDevice(*dc, 0, 0);
+  frame.Offset(d.x, d.y);
+  FillRegionRaw(t, frame, ToTarget(t, b.color));
+  return TRUE;
+}
+
+// ---- Block transfers ---------------------------------------------------------------------
+namespace {
+
+// The ternary raster operation's truth table is bits 16..23 of the code:
+// bit (P << 2 | S << 1 | D) gives the result, applied bitwise.
+inline COLORREF Rop3(BYTE table, COLORREF p, COLORREF s, COLORREF d) {
+  COLORREF r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!(table & (1 << i))) continue;
+    COLORREF m = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    r |= m;
+  }
+  return r & 0x00FFFFFF;
+}
+
+bool UsesSource(BYTE t) {
+  return ((t >> 2) & 0x33) != (t & 0x33);
+}
+bool UsesPattern(BYTE t) {
+  return ((t >> 4) & 0x0F) != (t & 0x0F);
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  BYTE table = BYTE(rop >> 16);
+  if (UsesSource(table)) return FALSE;
+  RECT r = Normalize(ToDevice(*dc, RECT{x, y, x + width, y + height}));
+  Target t = TargetOf(*dc);
+  BrushInfo b = BrushOf(dc->s.brush);
+  COLORREF p = ToTarget(t, b.color);
+  if (table == 0xF0) {
+    if (b.fill) FillRectRaw(t, r, p);
+    return TRUE;
+  }
+  if (table == 0x00 || table == 0xFF) {
+    FillRectRaw(t, r, table ? ToTarget(t, RGB(255, 255, 255)) : 0);
+    return TRUE;
+  }
+  if (!b.fill && UsesPattern(table)) return TRUE;
+  ForEachClipped(t, r, [&](const RECT& i) {
+    for (int yy = i.top; yy < i.bottom; ++yy) {
+      COLORREF* row = Row(t, yy);
+      for (int xx = i.left; xx < i.right; ++xx) row[xx] = Rop3(table, p, 0, row[xx]);
+    }
+    Count(t, i, std::uint64_t(i.right - i.left) * std::uint64_t(i.bottom - i.top));
+  });
+  return TRUE;
+}
+
+namespace {
+
+BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
+  BYTE table = BYTE(rop >> 16);
+  Target dt = TargetOf(d);
+  if (!dt.surface) return FALSE;
+  Target st = TargetOf(s);
+  if (!st.surface) return FALSE;
+  BrushInfo b = BrushOf(d.s.brush);
+  COLORREF p = ToTarget(dt, b.color);
+  int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+  int sw = src.right - src.left, sh = src.bottom - src.top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return TRUE;
+  // Source pixels outside the source surface read as the source's
+  // bk colour would not be classic; they are simply not transferred.
+  const platform::Surface& ss = *st.surface;
+  bool sameSize = dw == sw && dh == sh;
+  // Colour conversion between monochrome and colour: a monochrome source
+  // maps white to the destination's bk colour and black to its text colour;
+  // a colour source on a monochrome destination maps the source's bk
+  // colour to white and everything else to black.
+  bool monoToColor = st.mono && !dt.mono;
+  bool colorToMono = !st.mono && dt.mono;
+  COLORREF fg = d.s.textColor & 0x00FFFFFF, bg = d.s.bkColor & 0x00FFFFFF;
+  COLORREF srcBk = s.s.bkColor & 0x00FFFFFF;
+  auto convert = [&](COLORREF c) {
+    if (monoToColor) return c ? bg : fg;
+    if (colorToMono) return c == srcBk ? COLORREF(0x00FFFFFF) : COLORREF(0);
+    return c;
+  };
+  ForEachClipped(dt, dst, [&](const RECT& i) {
+    std::uint64_t n = 0;
+    RECT counted{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int yy = i.top; yy < i.bottom; ++yy) {
+      int sy = src.top + (sameSize ? yy - dst.top : int((long long)(yy - dst.top) * sh / dh));
+      int syS = sy + st.oy;
+      if (syS < 0 || syS >= ss.height) continue;
+      const COLORREF* srow = ss.pixels.data() + std::size_t(syS) * ss.width;
+      COLORREF* drow = Row(dt, yy);
+      int x0 = i.left, x1 = i.right;
+      if (sameSize) {
+        // Keep the source inside its surface.
+        int off = src.left - dst.left + st.ox;
+        x0 = std::max(x0, -off);
+        x1 = std::min(x1, ss.width - off);
+        if (x1 <= x0) continue;
+        if (table == 0xCC && !monoToColor && !colorToMono) {
+          std::memcpy(drow + x0, srow + x0 + off, std::size_t(x1 - x0) * sizeof(COLORREF));
+        } else if (table == 0x88 && !monoToColor && !colorToMono) {
+          for (int xx = x0; xx < x1; ++xx) drow[xx] &= srow[xx + off];
+        } else {
+          for (int xx = x0; xx < x1; ++xx) {
+            COLORREF sc = convert(srow[xx + off]);
+            drow[xx] = Rop3(table, p, sc, drow[xx]);
+          }
+        }
+      } else {
+        for (int xx = x0; xx < x1; ++xx) {
+          int sx = src.left + int((long long)(xx - dst.left) * sw / dw) + st.ox;
+          if (sx < 0 || sx >= ss.width) continue;
+          drow[xx] = Rop3(table, p, convert(srow[sx]), drow[xx]);
+        }
+      }
+      if (dt.mono)
+        for (int xx = x0; xx < x1; ++xx) drow[xx] = drow[xx] ? 0x00FFFFFF : 0;
+      n += std::uint64_t(x1 - x0);
+      counted.left = std::min(counted.left, x0);
+      counted.right = std::max(counted.right, x1);
+      counted.top = std::min(counted.top, yy);
+      counted.bottom = std::max(counted.bottom, yy + 1);
+    }
+    if (n) Count(dt, counted, n);
+  });
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  DC* d = LookupDC(dest);
+  if (!d) return FALSE;
+  BYTE table = BYTE(rop >> 16);
+  if (!UsesSource(table)) return PatBlt(dest, x, y, width, height, rop);
+  DC* s = LookupDC(src);
+  if (!s || width < 0 || height < 0) return FALSE;
+  RECT dr = ToDevice(*d, RECT{x, y, x + width, y + height});
+  RECT sr = ToDevice(*s, RECT{srcX, srcY, srcX + width, srcY + height});
+  if (d == s || TargetOf(*d).surface == TargetOf(*s).surface) {
+    // A blit within one surface (one DC, or two screen DCs): go through a
+    // copy of the source, so overlapping areas move whole.
+    Target st = TargetOf(*s);
+    if (!st.surface) return FALSE;
+    HDC tmp = CreateCompatibleDC(src);
+    DC* td = LookupDC(tmp);
+    HBITMAP bm(CreateBitmap(width, height, 1, st.mono ? 1 : 32, nullptr));
+    HBITMAP old = SelectObject(tmp, bm);
+    if (td) td->s.bkColor = s->s.bkColor;
+    BOOL ok = td && Blit(*td, RECT{0, 0, width, height}, *s, sr, SRCCOPY) &&
+              Blit(*d, dr, *td, RECT{0, 0, width, height}, rop);
+    SelectObject(tmp, old);
+    DeleteObject(bm);
+    DeleteDC(tmp);
+    return ok;
+  }
+  return Blit(*d, dr, *s, sr, rop);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop) {
+  DC* d = LookupDC(dest);
+  if (!d) return FALSE;
+  if (!UsesSource(BYTE(rop >> 16))) return PatBlt(dest, x, y, width, height, rop);
+  DC* s = LookupDC(src);
+  if (!s || d == s || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;
+  return Blit(*d, ToDevice(*d, RECT{x, y, x + width, y + height}), *s,
+              ToDevice(*s, RECT{srcX, srcY, srcX + srcWidth, srcY + srcHeight}), rop);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || width <= 0 || height <= 0) return {};
+  // Compatible with a memory DC means with the bitmap it holds, which is
+  // monochrome for a fresh one (the classic pitfall, kept as it was).
+  bool mono = false;
+  if (!dc->screen)
+    if (Object* o = Lookup(dc->s.bitmap, Kind::Bitmap)) mono = o->bitmap->mono;
+  return CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr);
+}

@@ -1,0 +1,490 @@
+#include "platform/host/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/png.h"
+#include "platform/win/winapi.h"
+
+namespace platform::script {
+namespace {
+
+std::vector<std::string> Split(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    std::size_t j = i;
+    while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+    if (j > i) out.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool ToInt(const std::string& s, int* out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, *out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct NamedKey {
+  const char* name;
+  UINT vk;
+};
+constexpr NamedKey kKeys[] = {
+    {"tab", VK_TAB},         {"enter", VK_RETURN},   {"return", VK_RETURN}, {"escape", VK_ESCAPE},
+    {"esc", VK_ESCAPE},      {"space", VK_SPACE},    {"left", VK_LEFT},     {"right", VK_RIGHT},
+    {"up", VK_UP},           {"down", VK_DOWN},      {"home", VK_HOME},     {"end", VK_END},
+    {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT},  {"insert", VK_INSERT}, {"delete", VK_DELETE},
+    {"backspace", VK_BACK},  {"plus", VK_OEM_PLUS},  {"minus", VK_OEM_MINUS},
+};
+
+bool ParseStroke(const std::string& token, Stroke* out, std::string* why) {
+  std::string t = Lower(token);
+  Stroke s;
+  for (;;) {
+    auto plus = t.find('+');
+    if (plus == std::string::npos || plus + 1 == t.size()) break;
+    std::string mod = t.substr(0, plus);
+    if (mod == "shift") {
+      s.shift = true;
+    } else if (mod == "ctrl" || mod == "control") {
+      s.ctrl = true;
+    } else if (mod == "alt") {
+      s.alt = true;
+    } else {
+      *why = "unknown modifier '" + mod + "' in '" + token + "'";
+      return false;
+    }
+    t = t.substr(plus + 1);
+  }
+  if (t.size() == 1 && std::isalnum(static_cast<unsigned char>(t[0]))) {
+    s.vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(t[0])));
+  } else if (t.size() >= 2 && t[0] == 'f' && std::isdigit(static_cast<unsigned char>(t[1]))) {
+    int n = 0;
+    if (!ToInt(t.substr(1), &n) || n < 1 || n > 12) {
+      *why = "unknown key '" + token + "'";
+      return false;
+    }
+    s.vk = VK_F1 + static_cast<UINT>(n - 1);
+  } else {
+    for (const auto& k : kKeys) {
+      if (t == k.name) s.vk = k.vk;
+    }
+    if (s.vk == 0) {
+      *why = "unknown key '" + token + "'";
+      return false;
+    }
+  }
+  *out = s;
+  return true;
+}
+
+bool ParseButton(const std::string& token, int* out) {
+  const std::string t = Lower(token);
+  if (t == "left") return *out = input::kLeft, true;
+  if (t == "right") return *out = input::kRight, true;
+  if (t == "middle") return *out = input::kMiddle, true;
+  return false;
+}
+
+// Reads a point at tokens[i...]; advances i past it.
+bool ParsePoint(const std::vector<std::string>& tok, std::size_t& i, Point* out, std::string* why) {
+  if (i >= tok.size()) {
+    *why = "a point is missing";
+    return false;
+  }
+  Point p;
+  const std::string& first = tok[i];
+  if (first[0] == '#') {
+    const std::string what = first.substr(1);
+    if (Lower(what) == "frame") {
+      p.base = Point::Base::Frame;
+    } else if (ToInt(what, &p.id)) {
+      p.base = Point::Base::Client;
+    } else {
+      *why = "'" + first + "' names no window: use #ID or #frame";
+      return false;
+    }
+    ++i;
+    int x = 0;
+    int y = 0;
+    if (i < tok.size() && ToInt(tok[i], &x)) {
+      if (i + 1 >= tok.size() || !ToInt(tok[i + 1], &y)) {
+        *why = "the point after '" + first + "' needs both X and Y";
+        return false;
+      }
+      p.x = x, p.y = y, i += 2;
+    } else {
+      p.center = true;
+    }
+  } else {
+    if (i + 1 >= tok.size() || !ToInt(tok[i], &p.x) || !ToInt(tok[i + 1], &p.y)) {
+      *why = "expected a point: X Y, #ID [X Y] or #frame [X Y]";
+      return false;
+    }
+    i += 2;
+  }
+  *out = p;
+  return true;
+}
+
+std::string Unquote(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return std::string(s);
+}
+
+bool ParseLine(std::string_view line, Step* step, std::string* why) {
+  const auto tok = Split(line);
+  const std::string op = Lower(tok[0]);
+  std::size_t i = 1;
+  auto rest_empty = [&]() {
+    if (i < tok.size()) {
+      *why = "unexpected '" + tok[i] + "' after " + op;
+      return false;
+    }
+    return true;
+  };
+  if (op == "move") {
+    step->op = Op::Move;
+    Point p;
+    if (!ParsePoint(tok, i, &p, why)) return false;
+    step->at = p;
+    return rest_empty();
+  }
+  if (op == "press" || op == "release" || op == "click") {
+    step->op = op == "press" ? Op::Press : op == "release" ? Op::Release : Op::Click;
+    if (i < tok.size() && !ParseButton(tok[i], &step->button)) {
+      Point p;
+      if (!ParsePoint(tok, i, &p, why)) return false;
+      step->at = p;
+      if (i < tok.size() && !ParseButton(tok[i], &step->button)) {
+        *why = "unknown button '" + tok[i] + "': use left, right or middle";
+        return false;
+      }
+    }
+    if (i < tok.size()) ++i;  // the button
+    if (step->op == Op::Click && !step->at) {
+      *why = "click needs a point";
+      return false;
+    }
+    return rest_empty();
+  }
+  if (op == "key") {
+    step->op = Op::Key;
+    if (tok.size() < 2) {
+      *why = "key needs at least one key name";
+      return false;
+    }
+    for (; i < tok.size(); ++i) {
+      Stroke s;
+      if (!ParseStroke(tok[i], &s, why)) return false;
+      step->keys.push_back(s);
+    }
+    return true;
+  }
+  if (op == "type") {
+    step->op = Op::Type;
+    const auto at = line.find_first_of(" \t");
+    step->text = at == std::string_view::npos ? std::string() : Unquote(line.substr(at));
+    if (step->text.empty()) {
+      *why = "type needs some text";
+      return false;
+    }
+    return true;
+  }
+  if (op == "wait") {
+    step->op = Op::Wait;
+    if (tok.size() != 2 || !ToInt(tok[1], &step->ms) || step->ms < 0) {
+      *why = "wait needs a number of milliseconds";
+      return false;
+    }
+    return true;
+  }
+  if (op == "screenshot") {
+    step->op = Op::Screenshot;
+    if (tok.size() < 2 || tok.size() > 3) {
+      *why = "screenshot needs a file name, optionally followed by 'window'";
+      return false;
+    }
+    step->text = tok[1];
+    if (tok.size() == 3) {
+      if (Lower(tok[2]) != "window") {
+        *why = "unexpected '" + tok[2] + "' after the file name: only 'window' may follow";
+        return false;
+      }
+      step->windowOnly = true;
+    }
+    return true;
+  }
+  if (op == "close") {
+    step->op = Op::Close;
+    return rest_empty();
+  }
+  *why = "unknown step '" + tok[0] + "'";
+  return false;
+}
+
+HWND FindDescendant(HWND parent, int id) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(c) == id) return c;
+    if (HWND d = FindDescendant(c, id)) return d;
+  }
+  return nullptr;
+}
+
+BOOL FirstVisible(HWND hwnd, LPARAM lp) {
+  auto* out = reinterpret_cast<HWND*>(lp);
+  if (!*out && IsWindowVisible(hwnd)) *out = hwnd;
+  return *out ? FALSE : TRUE;
+}
+
+HWND TopWindow() {
+  HWND w = GetActiveWindow();
+  if (w && IsWindowVisible(w)) return w;
+  HWND first;
+  EnumWindows(&FirstVisible, reinterpret_cast<LPARAM>(&first));
+  return first;
+}
+
+int Along(int v, int size) { return v < 0 ? size + v : v; }
+
+}  // namespace
+
+std::optional<Script> Parse(std::string_view text, const std::string& name, std::string* error) {
+  Script script;
+  script.name = name;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    auto end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    Step step;
+    step.line = lineNo;
+    std::string why;
+    if (!ParseLine(line.substr(first), &step, &why)) {
+      if (error) *error = name + ":" + std::to_string(lineNo) + ": " + why;
+      return std::nullopt;
+    }
+    script.steps.push_back(std::move(step));
+    if (end == text.size()) break;
+  }
+  return script;
+}
+
+std::optional<Script> LoadTour(std::string_view builtin, const std::string& builtinName,
+                               std::string* error) {
+  const char* path = std::getenv("KV_TOUR");
+  if (!path || !*path) return Parse(builtin, builtinName, error);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = std::string(path) + ": cannot read the script";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}
+
+std::string OutputDirectory() {
+  const char* dir = std::getenv("KV_TOUR_OUTPUT");
+  return dir && *dir ? std::string(dir) : std::string(".");
+}
+
+ScriptHost::ScriptHost(Script script, std::string outputDir)
+    : script_(std::move(script)), outputDir_(std::move(outputDir)) {}
+
+bool ScriptHost::Fail(const Step* step, const std::string& what) {
+  if (error_.empty()) {
+    error_ = script_.name + (step ? ":" + std::to_string(step->line) : std::string()) + ": " + what;
+  }
+  next_ = script_.steps.size();
+  pending_.clear();
+  ended_ = true;
+  PostQuitMessage(kFailedExitCode);
+  return true;
+}
+
+bool ScriptHost::Resolve(const Step& step, const Point& p, POINT* out) {
+  if (p.base == Point::Base::Screen) {
+    *out = POINT{p.x, p.y};
+    return true;
+  }
+  HWND top = TopWindow();
+  if (!top) return Fail(&step, "no window is open"), false;
+  RECT r{};
+  if (p.base == Point::Base::Frame) {
+    GetWindowRect(top, &r);
+  } else {
+    HWND target = p.id == 0 ? top : FindDescendant(top, p.id);
+    if (!target) return Fail(&step, "the active window has no control " + std::to_string(p.id)), false;
+    GetClientRect(target, &r);
+    POINT origin{0, 0};
+    ClientToScreen(target, &origin);
+    r.left += origin.x, r.right += origin.x, r.top += origin.y, r.bottom += origin.y;
+  }
+  if (p.center) {
+    *out = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  } else {
+    *out = POINT{r.left + Along(p.x, r.Width()), r.top + Along(p.y, r.Height())};
+  }
+  return true;
+}
+
+bool ScriptHost::Run(const Step& step) {
+  POINT pt{};
+  auto move = [&](POINT p) { pending_.push_back(Raw{Raw::Kind::Move, p, 0, 0, false, 0}); };
+  auto button = [&](bool down) {
+    pending_.push_back(Raw{Raw::Kind::Button, {}, step.button, 0, down, 0});
+  };
+  auto key = [&](UINT vk, bool down) { pending_.push_back(Raw{Raw::Kind::Key, {}, 0, vk, down, 0}); };
+  switch (step.op) {
+    case Op::Move:
+      if (!Resolve(step, *step.at, &pt)) return true;
+      move(pt);
+      return true;
+    case Op::Press:
+    case Op::Release:
+      if (step.at) {
+        if (!Resolve(step, *step.at, &pt)) return true;
+        move(pt);
+      }
+      button(step.op == Op::Press);
+      return true;
+    case Op::Click:
+      if (!Resolve(step, *step.at, &pt)) return true;
+      move(pt);
+      button(true);
+      button(false);
+      return true;
+    case Op::Key:
+      for (const Stroke& s : step.keys) {
+        if (s.shift) key(VK_SHIFT, true);
+        if (s.ctrl) key(VK_CONTROL, true);
+        if (s.alt) key(VK_MENU, true);
+        key(s.vk, true);
+        key(s.vk, false);
+        if (s.alt) key(VK_MENU, false);
+        if (s.ctrl) key(VK_CONTROL, false);
+        if (s.shift) key(VK_SHIFT, false);
+      }
+      return true;
+    case Op::Type:
+      for (char c : step.text) {
+        pending_.push_back(Raw{Raw::Kind::Char, {}, 0, 0, false, static_cast<unsigned char>(c)});
+      }
+      return true;
+    case Op::Wait:
+      return true;  // handled by WaitForInput
+    case Op::Screenshot: {
+      namespace fs = std::filesystem;
+      fs::path path(step.text);
+      if (path.is_relative()) path = fs::path(outputDir_) / path;
+      std::error_code ec;
+      if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+      path = fs::absolute(path, ec);
+      const Surface& screen = ScreenSurface();
+      RECT area{0, 0, screen.width, screen.height};
+      if (step.windowOnly) {
+        HWND top = TopWindow();
+        if (!top) return Fail(&step, "no window is open to take a picture of");
+        GetWindowRect(top, &area);
+      }
+      std::string why;
+      if (!WritePng(screen, area, path.string(), &why)) {
+        return Fail(&step, "cannot write " + path.string() + (why.empty() ? "" : ": " + why));
+      }
+      shots_.push_back(path.string());
+      if (verbose_) std::printf("screenshot: %s\n", path.string().c_str()), std::fflush(stdout);
+      return true;
+    }
+    case Op::Close: {
+      HWND top = TopWindow();
+      if (!top) return Fail(&step, "no window is open to close");
+      PostMessage(top, WM_CLOSE, 0, 0);
+      return true;
+    }
+  }
+  return true;
+}
+
+bool ScriptHost::WaitForInput(int timeoutMs) {
+  if (ended_) return false;
+  if (next_ >= script_.steps.size()) {
+    // The loop asks for more input although the script is over.
+    Fail(nullptr, "the script ended but the program is still running");
+    return true;
+  }
+  if (!pending_.empty()) {
+    // One device event at a time, each handled before the next, as from a
+    // person's hands (key states are those of the moment).
+    const Raw raw = pending_.front();
+    pending_.pop_front();
+    switch (raw.kind) {
+      case Raw::Kind::Move:
+        input::PointerMove(raw.pt);
+        break;
+      case Raw::Kind::Button:
+        input::Button(raw.button, raw.down);
+        break;
+      case Raw::Kind::Key:
+        input::Key(raw.vk, raw.down);
+        break;
+      case Raw::Kind::Char:
+        input::Char(raw.ch);
+        break;
+    }
+    return true;
+  }
+  const Step& step = script_.steps[next_];
+  if (step.op == Op::Wait) {
+    if (clock::IsVirtual()) {
+      // Virtual time moves only when told to; timers fire in order on the way.
+      ++next_;
+      clock::Advance(static_cast<DWORD>(step.ms));
+      return true;
+    }
+    if (!waiting_) waiting_ = true, waitUntil_ = clock::Now() + static_cast<DWORD>(step.ms);
+    const auto left = static_cast<std::int32_t>(waitUntil_ - clock::Now());
+    if (left <= 0) {
+      waiting_ = false;
+      ++next_;
+      return true;
+    }
+    const int slice = timeoutMs >= 0 && timeoutMs < left ? timeoutMs : left;
+    std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+    return true;
+  }
+  ++next_;
+  Run(step);
+  if (!pending_.empty()) return WaitForInput(timeoutMs);
+  return true;
+}
+
+}  // namespace platform::script

@@ -1,0 +1,137 @@
+// Scripted input for the headless host: a small text script of steps that a
+// host feeds through platform::input exactly as a person's devices would,
+// one step each time the program's loop runs out of work.
+//
+// The script, one step per line (a line starting with '#' is a comment, blank
+// lines are ignored):
+//
+//   move AT                  pointer to a point
+//   press [left|right|middle]   release [left|right|middle]
+//   press AT [button]        release AT [button]   (move there first)
+//   click AT [button]        move, press, release
+//   key KEY...               each key down and up; KEY is a name (tab, enter,
+//                            escape, space, left, right, up, down, home, end,
+//                            pageup, pagedown, insert, delete, backspace,
+//                            f1..f12) or one letter or digit, optionally with
+//                            modifiers: shift+tab, ctrl+c, alt+f4
+//   type TEXT                one typed character per character of TEXT (the
+//                            rest of the line; "quoted" keeps spaces at the ends)
+//   wait MS                  lets MS milliseconds pass (timers fire)
+//   screenshot FILE [window] the screen (or the active top-level window) as PNG
+//   close                    WM_CLOSE to the active top-level window, so the
+//                            program ends through its own shut-down
+//
+// AT is a point: "X Y" on the screen; "#ID X Y" in the client area of the
+// control ID of the active top-level window ("#0" is that window's own client
+// area); "#frame X Y" in the active window's whole rectangle, frame included.
+// A negative X or Y counts back from the right or bottom edge (-1 is the last
+// pixel); "#ID" or "#frame" alone is the centre.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/system.h"
+
+namespace platform::script {
+
+enum class Op { Move, Press, Release, Click, Key, Type, Wait, Screenshot, Close };
+
+struct Point {
+  enum class Base { Screen, Client, Frame } base = Base::Screen;
+  int id = 0;           // Client: the control id (0: the top-level window)
+  bool center = false;  // Client or Frame without coordinates
+  int x = 0;
+  int y = 0;
+};
+
+struct Stroke {
+  UINT vk = 0;
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+struct Step {
+  Op op = Op::Wait;
+  int line = 0;
+  std::optional<Point> at;     // Move, Click; optional for Press and Release
+  int button = input::kLeft;   // Press, Release, Click
+  std::vector<Stroke> keys;    // Key
+  std::string text;            // Type: the characters; Screenshot: the file
+  bool windowOnly = false;     // Screenshot of the active top-level window
+  int ms = 0;                  // Wait
+};
+
+struct Script {
+  std::string name;  // for messages: a file path or "built-in tour"
+  std::vector<Step> steps;
+};
+
+// Parses a whole script. On a fault returns nothing and sets *error to
+// "NAME:LINE: what is wrong".
+std::optional<Script> Parse(std::string_view text, const std::string& name, std::string* error);
+
+// The script to run: the file named by KV_TOUR when it is set and not empty,
+// else `builtin` (named `builtinName`). Sets *error ("NAME:LINE: ..." or
+// "NAME: cannot read ...") and returns nothing on a fault.
+std::optional<Script> LoadTour(std::string_view builtin, const std::string& builtinName,
+                               std::string* error);
+
+// Where relative screenshot paths go: KV_TOUR_OUTPUT, else the current
+// directory.
+std::string OutputDirectory();
+
+// A headless host that plays a script. Each WaitForInput delivers one device
+// event of the current step, or runs the next step (a wait runs until its
+// time has passed). When a step cannot be carried out
+// (its window does not exist, the file cannot be written) the host records
+// "NAME:LINE: what" and posts the quit message with kFailedExitCode. After
+// the last step the program must have ended; if it has not, that is a fault
+// too ("the script ended but the program is still running").
+class ScriptHost : public Host {
+ public:
+  static constexpr int kFailedExitCode = 3;
+
+  explicit ScriptHost(Script script, std::string outputDir = OutputDirectory());
+
+  bool WaitForInput(int timeoutMs) override;
+
+  bool Failed() const { return !error_.empty(); }
+  const std::string& Error() const { return error_; }
+  // Absolute paths of the screenshots written so far, in order.
+  const std::vector<std::string>& Screenshots() const { return shots_; }
+  bool Done() const { return next_ >= script_.steps.size() && pending_.empty(); }
+  // Print "screenshot: PATH" for each screenshot as it is written (stdout).
+  void SetVerbose(bool on) { verbose_ = on; }
+
+ private:
+  bool Run(const Step& step);
+  bool Fail(const Step* step, const std::string& what);
+  bool Resolve(const Step& step, const Point& p, POINT* out);
+
+  // Device events of the current step, delivered one per WaitForInput.
+  struct Raw {
+    enum class Kind { Move, Button, Key, Char } kind;
+    POINT pt;
+    int button;
+    UINT vk;
+    bool down;
+    unsigned char ch;
+  };
+  std::deque<Raw> pending_;
+  Script script_;
+  std::string outputDir_;
+  std::size_t next_ = 0;
+  bool waiting_ = false;
+  DWORD waitUntil_ = 0;
+  bool ended_ = false;
+  bool verbose_ = false;
+  std::string error_;
+  std::vector<std::string> shots_;
+};
+
+}  // namespace platform::script

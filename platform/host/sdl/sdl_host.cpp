@@ -1,0 +1,360 @@
+// The SDL2 display host. The only file of the platform that knows SDL.
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/controls/clipboard.h"
+#include "platform/host/sdl/cp1252.h"
+#include "platform/win/nonclient.h"
+#include "platform/win/winapi.h"
+
+namespace platform::sdl {
+
+namespace {
+
+Stats g_stats;
+
+UINT VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<UINT>(k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: return VK_MENU;  // the right Alt is AltGr on many layouts: it types
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    default: return 0;
+  }
+}
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void SetDesktopClipboard(const std::string& text) { SDL_SetClipboardText(platform::cp1252::ToUtf8(text).c_str()); }
+
+std::optional<std::string> DesktopClipboard() {
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  char* t = SDL_GetClipboardText();
+  if (!t) return std::nullopt;
+  std::string s = platform::cp1252::FromUtf8(t);
+  SDL_free(t);
+  return s;
+}
+
+BOOL CollectTopLevel(HWND h, LPARAM lp) {
+  auto* v = reinterpret_cast<std::vector<HWND>*>(lp);
+  if (IsWindowVisible(h) && !GetWindow(h, GW_OWNER)) v->push_back(h);
+  return TRUE;
+}
+
+class SdlHost : public platform::Host {
+ public:
+  ~SdlHost() override {
+    platform::clipboard::SetHostClipboard({});
+    platform::input::SetTextFromHost(false);
+    for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    g_stats = Stats{};
+  }
+
+  bool Open(std::string* error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "SDL cannot open a display: ");
+    const SIZE scr = platform::ScreenSize();
+    w_ = scr.cx;
+    h_ = scr.cy;
+    scale_ = ChooseScale();
+    window_ = SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_ * scale_,
+                               h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return Fail(error, "SDL cannot open a window: ");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return Fail(error, "SDL cannot draw in its window: ");
+    SDL_RenderSetLogicalSize(renderer_, w_, h_);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+    if (!texture_) return Fail(error, "SDL cannot make the screen texture: ");
+    buffer_.assign(std::size_t(w_) * h_, 0);
+    OpenAudio();
+    SDL_StartTextInput();
+    platform::input::SetTextFromHost(true);
+    platform::clipboard::SetHostClipboard({&SetDesktopClipboard, &DesktopClipboard});
+    g_stats = Stats{};
+    g_stats.scale = scale_;
+    // The whole screen goes up once at the start.
+    platform::ScreenSurface().MarkDirty(RECT{0, 0, w_, h_});
+    return true;
+  }
+
+  void Present(const Surface& screen, const RECT& dirty) override {
+    const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0), std::min({dirty.right, w_, screen.width}),
+                 std::min({dirty.bottom, h_, screen.height})};
+    if (r.right > r.left && r.bottom > r.top) {
+      const int rw = r.right - r.left;
+      for (int y = r.top; y < r.bottom; ++y) {
+        const COLORREF* src = &screen.pixels[std::size_t(y) * screen.width + r.left];
+        std::uint32_t* dst = &buffer_[std::size_t(y - r.top) * rw];
+        for (int x = 0; x < rw; ++x) {
+          const COLORREF c = src[x];
+          dst[x] = 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+        }
+      }
+      SDL_Rect sr{r.left, r.top, rw, r.bottom - r.top};
+      SDL_UpdateTexture(texture_, &sr, buffer_.data(), rw * 4);
+      g_stats.uploadedPixels += std::uint64_t(rw) * (r.bottom - r.top);
+    }
+    Show();
+    const std::string title = Title();
+    if (title != title_) {
+      title_ = title;
+      SDL_SetWindowTitle(window_, title_.c_str());
+    }
+  }
+
+  bool WaitForInput(int timeoutMs) override {
+    SDL_Event e;
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    if (!got) return true;
+    Handle(e);
+    while (SDL_PollEvent(&e)) Handle(e);
+    return true;
+  }
+
+  void Beep(UINT type) override {
+    ++g_stats.beeps;
+    if (!audio_) {
+      std::fputc('\a', stderr);  // the terminal's bell, when there is no sound device
+      std::fflush(stderr);
+      return;
+    }
+    // A short square wave; the warning beep is higher.
+    const int rate = audioSpec_.freq, n = rate * 12 / 100;
+    const double freq = type == MB_ICONEXCLAMATION ? 880.0 : type == MB_ICONHAND ? 440.0 : 660.0;
+    std::vector<std::int16_t> wave(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double phase = std::fmod(i * freq / rate, 1.0);
+      const double fade = std::min(1.0, (n - i) / (rate * 0.01));
+      wave[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((phase < 0.5 ? 3000 : -3000) * fade);
+    }
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
+    SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  void SetCursorShape(HCURSOR cursor) override {
+    SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+    switch (cursor.value) {
+      case 32513: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+      case 32514: id = SDL_SYSTEM_CURSOR_WAIT; break;
+      case 32515: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+      case 32640: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+      case 32642: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
+      case 32643: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
+      case 32644: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
+      case 32645: id = SDL_SYSTEM_CURSOR_SIZENS; break;
+      default: break;
+    }
+    SDL_Cursor*& c = cursors_[id];
+    if (!c) c = SDL_CreateSystemCursor(id);
+    if (c) SDL_SetCursor(c);
+  }
+
+ private:
+  bool Fail(std::string* error, const char* what) {
+    if (error) *error = std::string(what) + SDL_GetError();
+    return false;
+  }
+
+  int ChooseScale() {
+    if (const char* s = std::getenv("KV_SCALE"); s && *s) {
+      char* end = nullptr;
+      const long v = std::strtol(s, &end, 10);
+      if (end && !*end && v >= 1 && v <= 8) return static_cast<int>(v);
+      std::fprintf(stderr, "KV_SCALE=%s is not a whole number from 1 to 8; choosing from the display\n", s);
+    }
+    int scale = 1;
+    float hdpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0)
+      scale = std::max(1, static_cast<int>(std::lround(hdpi / 96.0f)));
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      while (scale > 1 && (w_ * scale > usable.w || h_ * scale > usable.h)) --scale;
+    return scale;
+  }
+
+  void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
+    if (audio_ && (audioSpec_.format != AUDIO_S16SYS || audioSpec_.channels != 1)) {
+      SDL_CloseAudioDevice(audio_);
+      audio_ = 0;
+    }
+  }
+
+  static std::string Title() {
+    HWND active = GetActiveWindow();
+    std::vector<HWND> tops;
+    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
+    HWND h = active && !GetWindow(active, GW_OWNER) ? active : (tops.empty() ? HWND() : tops.front());
+    char buf[256] = "";
+    if (h) GetWindowText(h, buf, sizeof buf);
+    std::string t = platform::cp1252::ToUtf8(buf);
+    return t.empty() ? std::string("Korvel controls") : t;
+  }
+
+  void Show() {
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++g_stats.presents;
+  }
+
+  POINT ScreenPoint(int x, int y) const {
+    // Window pixels to screen pixels (the window may be larger than w x scale).
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const int ox = (ww - w_ * scale_) / 2, oy = (wh - h_ * scale_) / 2;
+    return {FloorDiv(x - ox, scale_), FloorDiv(y - oy, scale_)};
+  }
+
+  void Pointer(int x, int y) {
+    const POINT p = ScreenPoint(x, y);
+    if (p == lastPointer_) return;
+    lastPointer_ = p;
+    platform::input::PointerMove(p);
+  }
+
+  void LogOff() {
+    std::vector<HWND> tops;
+    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops)
+      if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) return;  // one says no: nothing ends
+    for (HWND h : tops)
+      if (IsWindow(h)) PostMessage(h, WM_CLOSE, 0, 0);
+  }
+
+  void ReleaseKeys() {
+    platform::win::ForgetAltKey();
+    for (UINT vk : {VK_MENU, VK_SHIFT, VK_CONTROL})
+      if (GetKeyState(static_cast<int>(vk)) & 0x8000) platform::input::Key(vk, false);
+    platform::win::ForgetAltKey();
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION: Pointer(e.motion.x, e.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int b = e.button.button == SDL_BUTTON_LEFT    ? platform::input::kLeft
+                      : e.button.button == SDL_BUTTON_RIGHT ? platform::input::kRight
+                      : e.button.button == SDL_BUTTON_MIDDLE ? platform::input::kMiddle
+                                                             : -1;
+        if (b < 0) break;
+        Pointer(e.button.x, e.button.y);
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        buttons_ = down ? (buttons_ | (1 << b)) : (buttons_ & ~(1 << b));
+        // The pointer stays ours while a button is held outside the window.
+        SDL_CaptureMouse(buttons_ ? SDL_TRUE : SDL_FALSE);
+        platform::input::Button(b, down);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (const UINT vk = VirtualKey(e.key.keysym.sym)) platform::input::Key(vk, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT: {
+        // Alt and Ctrl combinations are keys, not text (AltGr, the right Alt, types).
+        const SDL_Keymod mod = SDL_GetModState();
+        if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT))) break;
+        for (char c : platform::cp1252::FromUtf8(e.text.text))
+          if (static_cast<unsigned char>(c) >= 0x20) platform::input::Char(static_cast<unsigned char>(c));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) LogOff();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Show();
+        break;
+      case SDL_QUIT: LogOff(); break;
+      default: break;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  SDL_AudioSpec audioSpec_{};
+  std::vector<std::uint32_t> buffer_;
+  std::unordered_map<int, SDL_Cursor*> cursors_;
+  std::string title_;
+  int w_ = 0, h_ = 0, scale_ = 1;
+  int buttons_ = 0;
+  POINT lastPointer_{-100000, -100000};
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Host> CreateHost(std::string* error) {
+  auto host = std::make_unique<SdlHost>();
+  if (!host->Open(error)) return nullptr;
+  return host;
+}
+
+Stats CurrentStats() { return g_stats; }
+
+}  // namespace platform::sdl

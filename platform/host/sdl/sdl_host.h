@@ -1,0 +1,34 @@
+// The display host: the platform's screen in a real window on the user's
+// desktop (SDL2), scaled by a whole factor so its pixels stay crisp, with
+// the pointer, the buttons, the keyboard, typed text, the clipboard and the
+// beep of the desktop.
+//
+// Scale: KV_SCALE (1..8) when set, else from the display's DPI (96 DPI per
+// step), never larger than the display. Closing the window closes the
+// program's top-level windows as a log-off would (WM_QUERYENDSESSION, then
+// WM_CLOSE), so the program ends through its own shut-down.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/win/system.h"
+
+namespace platform::sdl {
+
+// Opens the window for the current screen size. Null, with the reason in
+// *error, when SDL cannot open a display.
+std::unique_ptr<platform::Host> CreateHost(std::string* error);
+
+// What the host did, for tests and the curious.
+struct Stats {
+  int scale = 1;
+  std::uint64_t uploadedPixels = 0;  // screen pixels sent to the window's texture
+  std::uint64_t presents = 0;
+  std::uint64_t beeps = 0;
+};
+// The stats of the host made last (zeros when there is none).
+Stats CurrentStats();
+
+}  // namespace platform::sdl

@@ -1,0 +1,41 @@
+// Choosing the host: the display host (a real window, SDL2) when there is a
+// display, the headless host otherwise. KV_HOST=sdl or KV_HOST=headless
+// forces one. The display host lives in its own library (platform_sdl), so a
+// program hands its factory in: platform::sdl::CreateHost.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/win/system.h"
+
+namespace platform::host {
+
+enum class Kind { Headless, Display };
+
+struct Choice {
+  Kind kind = Kind::Headless;
+  bool forced = false;  // KV_HOST asked for it
+};
+
+// The choice for these inputs: `kvHost` is KV_HOST (null or empty: not set),
+// `displayPresent` whether DISPLAY or WAYLAND_DISPLAY names a display. An
+// unknown KV_HOST value is an error (false, with *error).
+bool Decide(const char* kvHost, bool displayPresent, Choice* out, std::string* error);
+// The same from the environment.
+bool Decide(Choice* out, std::string* error);
+
+// Builds the display host, or gives null and says why.
+using DisplayFactory = std::unique_ptr<Host> (*)(std::string* error);
+
+// Installs the host that Decide picks. A display host runs on the real
+// clock. When a forced display cannot be opened (or the program has no
+// display host), returns false with a message for the user; when an
+// automatic choice fails, falls back to headless and puts a warning in
+// *error. The host stays installed until Uninstall.
+bool Install(DisplayFactory display, std::string* error);
+void Uninstall();
+// What Install installed.
+Kind Installed();
+
+}  // namespace platform::host

@@ -1,0 +1,152 @@
+// Window-system internals shared by the files of platform/win. Never hold a
+// Window* across a SendMessage: any handler may destroy any window; look the
+// handle up again afterwards.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/region.h"
+#include "platform/win/system.h"
+#include "platform/win/winapi.h"
+
+namespace platform::win {
+
+struct WndClass {
+  std::string name;
+  std::string menuName;
+  WNDCLASS wc;  // lpszClassName points at name
+  std::vector<BYTE> extra;
+  ATOM atom = 0;
+};
+
+struct Window {
+  HWND self;
+  WndClass* cls = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent;                 // the desktop for top-level windows
+  HWND owner;                  // top-level windows only
+  std::vector<HWND> children;  // front (top of Z order) first
+  RECT rect{};                 // window rectangle in the parent's client coordinates
+  RECT client{};               // client rectangle relative to the window's top-left
+  UINT id = 0;
+  HMENU menu;
+  HINSTANCE instance;
+  std::string text;
+  std::vector<BYTE> extra;
+  std::unordered_map<int, LONG_PTR> wideLongs;  // full values of extra longs
+  LONG_PTR userData = 0;
+  Region update;  // client coordinates
+  bool erase = false;
+  bool ncDirty = false;
+  bool destroying = false;
+  bool activeCaption = false;
+  int paintSerial = 0;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT id = 0;
+  UINT elapse = 1;
+  DWORD due = 0;
+  TIMERPROC proc = nullptr;
+  std::uint64_t seq = 0;
+};
+
+struct OpenDC {
+  HDC hdc;
+  HWND hwnd;
+  std::uint64_t pixelsAtStart = 0;
+  Region update;  // client coordinates, for the record
+  bool beginPaint = false;
+};
+
+struct State {
+  struct Slot {
+    std::unique_ptr<Window> w;
+    std::uint16_t gen = 1;
+  };
+  std::vector<Slot> slots{1};  // slot 0 is never used
+  std::vector<std::uint32_t> freeSlots;
+  std::vector<std::unique_ptr<WndClass>> classes;
+  ATOM nextAtom = 0xC000;
+  std::size_t classLimit = 4096;
+  HWND desktop;
+
+  std::deque<MSG> queue;
+  bool quitPending = false;
+  int quitCode = 0;
+  DWORD msgTime = 0;
+  POINT msgPos{};
+
+  std::vector<Timer> timers;
+  std::uint64_t timerSeq = 0;
+  UINT nextTimerId = 0x7F00;
+
+  HWND focus;
+  bool focusPending = false;
+  std::uint64_t focusSerial = 0;
+  HWND capture;
+  HWND active;
+
+  POINT pointer{};
+  bool keyDown[256] = {};
+  bool keyToggled[256] = {};
+  // Double-click tracking.
+  HWND lastClickHwnd;
+  int lastClickButton = -1;
+  DWORD lastClickTime = 0;
+  POINT lastClickPt{};
+  bool lastClickWasDouble = false;
+
+  std::vector<OpenDC> openDCs;
+  std::vector<PaintRecord> paintLog;
+  std::vector<BeepRecord> beeps;
+
+  void (*createHook)(HWND, const CREATESTRUCT*) = nullptr;
+  bool (*messageFilter)(MSG*) = nullptr;
+  std::vector<bool (*)(MSG*)> extraFilters;
+  std::vector<void (*)()> idleHandlers;
+  std::vector<void (*)()> resetHandlers;
+  int sendDepth = 0;
+  bool clickActivating = false;
+};
+
+State& S();
+Window* Get(HWND h);  // null for a stale or null handle
+inline bool Valid(HWND h) {
+  return Get(h) != nullptr;
+}
+bool IsTopLevel(const Window* w);
+RECT WindowScreenRect(const Window* w);
+RECT ClientScreenRect(const Window* w);
+POINT ClientOrigin(const Window* w);  // screen
+bool VisibleChain(const Window* w);
+// Gives the screen region to whatever now shows there (windows front to
+// back and the desktop), as update regions and frame repaints.
+void InvalidateScreen(const Region& screen);
+// Invalidates the whole window (frame and client) and its descendants.
+void InvalidateWhole(HWND h);
+void InvalidateClient(HWND h, const Region& client, bool erase, bool children);
+void RemoveTimersOf(HWND h);
+void RemoveMessagesOf(HWND h);
+HWND FindPaintWindow();
+bool NextTimer(DWORD upTo, Timer** out);
+void DestroyDCsOf(HWND h);
+void EnsureInit();
+void ActivateOnShow(HWND h);
+
+// Non-client defaults (nonclient.cpp).
+void NcCalcSize(HWND h, RECT* rect);
+LRESULT NcHitTest(HWND h, POINT screen);
+void NcPaint(HWND h);
+
+WndClass* FindClass(LPCSTR name);
+UINT MouseKeyFlags();
+
+}  // namespace platform::win

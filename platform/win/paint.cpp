@@ -1,0 +1,342 @@
+// Visible regions, invalidation, and the paint and window device contexts.
+#include <algorithm>
+
+#include "platform/gdi/dc_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/internal.h"
+
+using namespace platform::win;
+using platform::Region;
+
+namespace {
+
+RECT ClientLocal(const Window* w) {
+  return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+}
+
+// A region handle's pixels, read row by row through the drawing layer.
+Region RegionOfHandle(HRGN rgn) {
+  Region out;
+  RECT box{};
+  if (!rgn || GetRgnBox(rgn, &box) == ERROR) return out;
+  for (int y = box.top; y < box.bottom; ++y) {
+    int start = -1;
+    for (int x = box.left; x <= box.right; ++x) {
+      const bool in = x < box.right && PtInRegion(rgn, x, y);
+      if (in && start < 0) start = x;
+      if (!in && start >= 0) {
+        out.Union(RECT{start, y, x, y + 1});
+        start = -1;
+      }
+    }
+  }
+  return out;
+}
+
+void GiveScreen(HWND h, Region part) {
+  Window* w = Get(h);
+  if (!w || !(w->style & WS_VISIBLE) || part.IsEmpty()) return;
+  for (HWND c : w->children) {
+    Window* cw = Get(c);
+    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    RECT cr = WindowScreenRect(cw);
+    RECT clip = ClientScreenRect(w);
+    RECT r = platform::IntersectRects(cr, clip);
+    if (r.Empty()) continue;
+    Region sub = part;
+    sub.Intersect(r);
+    if (sub.IsEmpty()) continue;
+    GiveScreen(c, sub);
+    part.Subtract(sub);
+  }
+  if (!(w = Get(h)) || part.IsEmpty()) return;
+  const RECT cs = ClientScreenRect(w);
+  Region client = part;
+  client.Intersect(cs);
+  Region frame = part;
+  frame.Subtract(cs);
+  if (!frame.IsEmpty()) w->ncDirty = true;
+  if (!client.IsEmpty()) {
+    client.Offset(-cs.left, -cs.top);
+    w->update.Union(client);
+    w->erase = true;
+  }
+}
+
+}  // namespace
+
+Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
+  Window* w = Get(hwnd);
+  if (!w || !VisibleChain(w)) return Region();
+  Region r(clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
+  const SIZE scr = ScreenSize();
+  r.Intersect(RECT{0, 0, scr.cx, scr.cy});
+  if (hwnd == S().desktop) {
+    for (HWND t : w->children)
+      if (Window* tw = Get(t); tw && (tw->style & WS_VISIBLE)) r.Subtract(WindowScreenRect(tw));
+    return r;
+  }
+  if (w->style & WS_CLIPCHILDREN)
+    for (HWND c : w->children)
+      if (Window* cw = Get(c); cw && (cw->style & WS_VISIBLE)) r.Subtract(WindowScreenRect(cw));
+  for (const Window* cur = w; cur && cur->self != S().desktop;) {
+    Window* p = Get(cur->parent);
+    if (!p) break;
+    if (p->self != S().desktop) r.Intersect(ClientScreenRect(p));
+    for (HWND sib : p->children) {
+      if (sib == cur->self) break;
+      // A WS_EX_TRANSPARENT sibling (a frame static) shows what lies beneath it.
+      if (Window* sw = Get(sib); sw && (sw->style & WS_VISIBLE) && !(sw->exStyle & WS_EX_TRANSPARENT))
+        r.Subtract(WindowScreenRect(sw));
+    }
+    cur = p;
+  }
+  return r;
+}
+
+void platform::win::InvalidateScreen(const Region& screen) {
+  EnsureInit();
+  Region rest = screen;
+  const SIZE scr = platform::ScreenSize();
+  rest.Intersect(RECT{0, 0, scr.cx, scr.cy});
+  Window* d = Get(S().desktop);
+  for (HWND t : std::vector<HWND>(d->children)) {
+    Window* tw = Get(t);
+    if (!tw || !(tw->style & WS_VISIBLE) || rest.IsEmpty()) continue;
+    Region part = rest;
+    part.Intersect(WindowScreenRect(tw));
+    if (part.IsEmpty()) continue;
+    GiveScreen(t, part);
+    rest.Subtract(part);
+  }
+  if (!rest.IsEmpty()) {
+    d = Get(S().desktop);
+    d->update.Union(rest);
+    d->erase = true;
+  }
+}
+
+void platform::win::InvalidateWhole(HWND h) {
+  Window* w = Get(h);
+  if (!w) return;
+  w->ncDirty = true;
+  w->update = Region(ClientLocal(w));
+  w->erase = true;
+  for (HWND c : w->children)
+    if (Window* cw = Get(c); cw && (cw->style & WS_VISIBLE)) InvalidateWhole(c);
+}
+
+void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, bool children) {
+  Window* w = Get(h);
+  if (!w) return;
+  Region r = client;
+  r.Intersect(ClientLocal(w));
+  if (r.IsEmpty()) return;
+  w->update.Union(r);
+  if (erase) w->erase = true;
+  // A parent that does not clip its children paints over them: they repaint too.
+  if (!children || (w->style & WS_CLIPCHILDREN)) return;
+  for (HWND c : w->children) {
+    Window* cw = Get(c);
+    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    Region cr = r;
+    cr.Intersect(cw->rect);
+    if (cr.IsEmpty()) continue;
+    cr.Offset(-cw->rect.left, -cw->rect.top);
+    Region frame = cr;
+    frame.Subtract(cw->client);
+    if (!frame.IsEmpty()) cw->ncDirty = true;
+    cr.Offset(-cw->client.left, -cw->client.top);
+    InvalidateClient(c, cr, erase, true);
+  }
+}
+
+void InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w) {
+    if (!hwnd)
+      InvalidateScreen(
+          Region(rect ? *rect : RECT{0, 0, platform::ScreenSize().cx, platform::ScreenSize().cy}));
+    return;
+  }
+  InvalidateClient(hwnd, Region(rect ? *rect : ClientLocal(w)), erase != FALSE, true);
+}
+
+void InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w) return;
+  if (!region) return InvalidateRect(hwnd, nullptr, erase);
+  InvalidateClient(hwnd, RegionOfHandle(region), erase != FALSE, true);
+}
+
+void ValidateRect(HWND hwnd, LPCRECT rect) {
+  Window* w = Get(hwnd);
+  if (!w) return;
+  if (!rect) {
+    w->update.Clear();
+    w->erase = false;
+    w->ncDirty = false;
+  } else {
+    w->update.Subtract(*rect);
+    if (w->update.IsEmpty()) w->erase = false;
+  }
+  ++w->paintSerial;
+}
+
+void ValidateRgn(HWND hwnd, HRGN region) {
+  Window* w = Get(hwnd);
+  if (!w) return;
+  if (!region) return ValidateRect(hwnd, nullptr);
+  w->update.Subtract(RegionOfHandle(region));
+  ++w->paintSerial;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  const bool any = !w->update.IsEmpty();
+  if (rect) *rect = any ? w->update.Bounds() : RECT{};
+  if (any && erase && w->erase) {
+    HDC dc = GetDC(hwnd);
+    const bool done = SendMessage(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc.value), 0) != 0;
+    ReleaseDC(hwnd, dc);
+    if (Window* a = Get(hwnd); a && done) a->erase = false;
+  }
+  return any;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w || !region) return ERROR;
+  const Region u = w->update;
+  if (erase) GetUpdateRect(hwnd, nullptr, TRUE);
+  SetRectRgn(region, 0, 0, 0, 0);
+  for (const RECT& r : u.Rects()) {
+    HRGN part = CreateRectRgnIndirect(&r);
+    CombineRgn(region, region, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return u.IsEmpty() ? NULLREGION : (u.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION);
+}
+
+void UpdateWindow(HWND hwnd) {
+  Window* w = Get(hwnd);
+  if (!w || !VisibleChain(w)) return;
+  if (!w->update.IsEmpty() || w->ncDirty) {
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = WM_PAINT;
+    DispatchMessage(&m);
+  }
+  // Children that need painting paint now too.
+  if (!(w = Get(hwnd))) return;
+  for (HWND c : std::vector<HWND>(w->children))
+    if (Window* cw = Get(c); cw && (cw->style & WS_VISIBLE)) UpdateWindow(c);
+}
+
+BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  if (flags & RDW_INVALIDATE) {
+    Region r = region ? RegionOfHandle(region) : Region(rect ? *rect : ClientLocal(w));
+    InvalidateClient(hwnd, r, (flags & RDW_ERASE) != 0, (flags & RDW_NOCHILDREN) == 0);
+    if (flags & RDW_FRAME) Get(hwnd)->ncDirty = true;
+  }
+  if (flags & RDW_VALIDATE) ValidateRect(hwnd, rect);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
+  return TRUE;
+}
+
+// ---- Device contexts -----------------------------------------------------------------
+
+namespace {
+
+HDC OpenScreenDC(HWND hwnd, bool client, const Region* update, bool beginPaint) {
+  Window* w = Get(hwnd);
+  if (!w) return HDC();
+  Region clip = platform::VisibleRegion(hwnd, client);
+  const RECT origin = client ? ClientScreenRect(w) : WindowScreenRect(w);
+  Region rec;
+  if (update) {
+    Region u = *update;
+    u.Offset(origin.left, origin.top);
+    clip.Intersect(u);
+    rec = *update;
+  } else {
+    rec = clip;
+    rec.Offset(-origin.left, -origin.top);
+  }
+  HDC dc = platform::gdi::CreateScreenDC(POINT{origin.left, origin.top}, clip);
+  if (!dc) return dc;
+  S().openDCs.push_back(OpenDC{dc, hwnd, platform::ScreenSurface().pixelsWritten, rec, beginPaint});
+  return dc;
+}
+
+bool CloseScreenDC(HDC dc) {
+  auto& open = S().openDCs;
+  auto it = std::find_if(open.begin(), open.end(), [dc](const OpenDC& o) { return o.hdc == dc; });
+  if (it == open.end()) return false;
+  OpenDC o = *it;
+  open.erase(it);
+  platform::gdi::DestroyScreenDC(dc);
+  S().paintLog.push_back(platform::PaintRecord{
+      o.hwnd, o.update, platform::ScreenSurface().pixelsWritten - o.pixelsAtStart, o.beginPaint});
+  return true;
+}
+
+}  // namespace
+
+void platform::win::DestroyDCsOf(HWND h) {
+  std::vector<HDC> dcs;
+  for (const OpenDC& o : S().openDCs)
+    if (o.hwnd == h) dcs.push_back(o.hdc);
+  for (HDC dc : dcs) CloseScreenDC(dc);
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  Window* w = Get(hwnd);
+  if (!w || !ps) return HDC();
+  *ps = PAINTSTRUCT{};
+  if (w->ncDirty) {
+    w->ncDirty = false;
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    if (!(w = Get(hwnd))) return HDC();
+  }
+  Region update = w->update;
+  const bool erase = w->erase;
+  w->update.Clear();
+  w->erase = false;
+  ++w->paintSerial;
+  HDC dc = OpenScreenDC(hwnd, true, &update, true);
+  ps->hdc = dc;
+  ps->rcPaint = update.IsEmpty() ? RECT{} : update.Bounds();
+  if (dc && erase && !update.IsEmpty()) {
+    ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc.value), 0) ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (ps && ps->hdc) CloseScreenDC(ps->hdc);
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd) hwnd = GetDesktopWindow();
+  return OpenScreenDC(hwnd, true, nullptr, false);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+  if (!hwnd) hwnd = GetDesktopWindow();
+  return OpenScreenDC(hwnd, false, nullptr, false);
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+  return CloseScreenDC(hdc) ? 1 : 0;
+}
+
+const std::vector<platform::PaintRecord>& platform::PaintLog() {
+  return S().paintLog;
+}
+void platform::ClearPaintLog() {
+  S().paintLog.clear();
+}

@@ -1,0 +1,634 @@
+// Messages: sending, the queue, paint and timer synthesis, the clock, raw
+// input routing and keyboard translation.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/win/internal.h"
+
+using namespace platform::win;
+
+namespace {
+
+struct Clock {
+  bool isVirtual = true;
+  DWORD virtualNow = 0;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+Clock& C() {
+  static Clock c;
+  return c;
+}
+
+bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+  if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
+  if (lo == 0 && hi == 0) return true;
+  return m.message >= lo && m.message <= hi;
+}
+
+void Stamp(MSG* m) {
+  State& s = S();
+  m->time = platform::clock::Now();
+  m->pt = s.pointer;
+}
+
+}  // namespace
+
+// ---- Clock --------------------------------------------------------------------
+
+DWORD platform::clock::Now() {
+  Clock& c = C();
+  if (c.isVirtual) return c.virtualNow;
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - c.start)
+                                .count());
+}
+bool platform::clock::IsVirtual() {
+  return C().isVirtual;
+}
+void platform::clock::UseVirtual(DWORD startMs) {
+  C().isVirtual = true;
+  C().virtualNow = startMs;
+}
+void platform::clock::UseReal() {
+  C().isVirtual = false;
+}
+
+void platform::clock::Advance(DWORD ms) {
+  Clock& c = C();
+  if (!c.isVirtual) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    PumpUntilIdle();
+    return;
+  }
+  const DWORD target = c.virtualNow + ms;
+  PumpUntilIdle();
+  for (;;) {
+    Timer* t = nullptr;
+    if (!NextTimer(target, &t)) break;
+    c.virtualNow = std::max(c.virtualNow, t->due);
+    PumpUntilIdle();
+  }
+  c.virtualNow = target;
+  PumpUntilIdle();
+}
+
+DWORD GetTickCount() {
+  return platform::clock::Now();
+}
+DWORD GetCurrentTime() {
+  return platform::clock::Now();
+}
+UINT GetDoubleClickTime() {
+  return 500;
+}
+
+// ---- Timers -------------------------------------------------------------------------
+
+bool platform::win::NextTimer(DWORD upTo, Timer** out) {
+  Timer* best = nullptr;
+  for (Timer& t : S().timers)
+    if (t.due <= upTo && (!best || t.due < best->due || (t.due == best->due && t.seq < best->seq)))
+      best = &t;
+  *out = best;
+  return best != nullptr;
+}
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
+  State& s = S();
+  if (hwnd && !Valid(hwnd)) return 0;
+  if (!hwnd) {
+    if (!proc) return 0;
+    id = ++s.nextTimerId;
+  }
+  const UINT elapse = std::max<UINT>(elapseMs, 1);
+  for (Timer& t : s.timers)
+    if (t.hwnd == hwnd && t.id == id) {
+      t.elapse = elapse;
+      t.due = platform::clock::Now() + elapse;
+      t.proc = proc;
+      t.seq = ++s.timerSeq;
+      return id ? id : 1;
+    }
+  s.timers.push_back(Timer{hwnd, id, elapse, platform::clock::Now() + elapse, proc, ++s.timerSeq});
+  return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+  auto& t = S().timers;
+  auto it = std::find_if(t.begin(), t.end(),
+                         [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
+  if (it == t.end()) return FALSE;
+  t.erase(it);
+  return TRUE;
+}
+
+// ---- Sending and posting ----------------------------------------------------------------
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  WNDPROC proc = w->proc;
+  State& s = S();
+  ++s.sendDepth;
+  LRESULT r = proc(hwnd, msg, wParam, lParam);
+  --s.sendDepth;
+  return r;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return 0;
+  return proc(hwnd, msg, wParam, lParam);
+}
+
+BOOL InSendMessage() {
+  return S().sendDepth > 0;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND item = GetDlgItem(dialog, id);
+  return item ? SendMessage(item, msg, wParam, lParam) : 0;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !Valid(hwnd)) return FALSE;
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  Stamp(&m);
+  S().queue.push_back(m);
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  S().quitPending = true;
+  S().quitCode = exitCode;
+}
+
+bool platform::QuitPending(int* exitCode) {
+  if (exitCode) *exitCode = S().quitCode;
+  return S().quitPending;
+}
+
+// ---- Retrieving -------------------------------------------------------------------------------
+
+HWND platform::win::FindPaintWindow() {
+  // Pre-order, front to back: a parent paints before its children.
+  struct Walk {
+    static HWND Find(HWND h) {
+      Window* w = Get(h);
+      if (!w || !(w->style & WS_VISIBLE)) return HWND();
+      if (!w->update.IsEmpty() || w->ncDirty) return h;
+      for (HWND c : w->children)
+        if (HWND f = Find(c)) return f;
+      return HWND();
+    }
+  };
+  EnsureInit();
+  Window* d = Get(S().desktop);
+  for (HWND t : d->children)
+    if (HWND f = Walk::Find(t)) return f;
+  if (!d->update.IsEmpty()) return S().desktop;
+  return HWND();
+}
+
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  EnsureInit();
+  State& s = S();
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
+  MSG m;
+  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
+    m = *it;
+    if (remove) s.queue.erase(it);
+    goto found;
+  }
+  if (s.quitPending &&
+      (filterMin == 0 && filterMax == 0 ? true : (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
+    m = MSG{};
+    m.message = WM_QUIT;
+    m.wParam = static_cast<WPARAM>(s.quitCode);
+    Stamp(&m);
+    if (remove) s.quitPending = false;
+    goto found;
+  }
+  if (filterMin == 0 && filterMax == 0 ? true : (WM_PAINT >= filterMin && WM_PAINT <= filterMax)) {
+    HWND p = FindPaintWindow();
+    if (p && (!hwnd || p == hwnd || IsChild(hwnd, p))) {
+      m = MSG{};
+      m.hwnd = p;
+      m.message = WM_PAINT;
+      Stamp(&m);
+      goto found;
+    }
+  }
+  if (filterMin == 0 && filterMax == 0 ? true : (WM_TIMER >= filterMin && WM_TIMER <= filterMax)) {
+    Timer* t = nullptr;
+    const DWORD now = platform::clock::Now();
+    if (NextTimer(now, &t) && (!hwnd || t->hwnd == hwnd || IsChild(hwnd, t->hwnd))) {
+      m = MSG{};
+      m.hwnd = t->hwnd;
+      m.message = WM_TIMER;
+      m.wParam = t->id;
+      m.lParam = reinterpret_cast<LPARAM>(t->proc);
+      Stamp(&m);
+      if (remove) t->due = now + t->elapse;
+      goto found;
+    }
+  }
+  return FALSE;
+found:
+  s.msgTime = m.time;
+  s.msgPos = m.pt;
+  if (msg) *msg = m;
+  return TRUE;
+}
+
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  for (;;) {
+    MSG m;
+    if (PeekMessage(&m, hwnd, filterMin, filterMax, PM_REMOVE)) {
+      if (msg) *msg = m;
+      return m.message == WM_QUIT ? 0 : 1;
+    }
+    platform::RunIdleHandlers();
+    platform::PresentScreen();
+    // Nothing to do: wait for input or the next timer.
+    Timer* t = nullptr;
+    const bool haveTimer = NextTimer(0xFFFFFFFFu, &t);
+    if (platform::clock::IsVirtual()) {
+      if (haveTimer) {
+        C().virtualNow = std::max(C().virtualNow, t->due);
+        continue;
+      }
+      platform::Host* host = platform::CurrentHost();
+      if (!host || !host->WaitForInput(-1)) return -1;
+      continue;
+    }
+    const int timeout = haveTimer ? static_cast<int>(std::max<long long>(
+                                        0, static_cast<long long>(t->due) - platform::clock::Now()))
+                                  : -1;
+    platform::Host* host = platform::CurrentHost();
+    if (!host || !host->WaitForInput(timeout)) {
+      if (!haveTimer) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+    }
+  }
+}
+
+BOOL WaitMessage() {
+  MSG m;
+  if (PeekMessage(&m, HWND(), 0, 0, PM_NOREMOVE)) return TRUE;
+  platform::Host* host = platform::CurrentHost();
+  return host && host->WaitForInput(-1);
+}
+
+DWORD GetMessageTime() {
+  return S().msgTime;
+}
+DWORD GetMessagePos() {
+  return MAKELONG(static_cast<WORD>(S().msgPos.x), static_cast<WORD>(S().msgPos.y));
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  Window* w = Get(msg->hwnd);
+  if (!w) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam),
+                                             msg->time);
+    return 0;
+  }
+  if (msg->message == WM_PAINT) {
+    const int serial = w->paintSerial;
+    LRESULT r = SendMessage(msg->hwnd, WM_PAINT, 0, 0);
+    // A handler that neither painted nor validated would be asked forever.
+    if (Window* after = Get(msg->hwnd); after && after->paintSerial == serial) {
+      after->update.Clear();
+      after->erase = false;
+      after->ncDirty = false;
+    }
+    return r;
+  }
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// ---- Keyboard translation ------------------------------------------------------------------
+
+namespace {
+
+int CharOf(UINT vk) {
+  State& s = S();
+  const bool shift = s.keyDown[VK_SHIFT];
+  const bool ctrl = s.keyDown[VK_CONTROL];
+  const bool caps = s.keyToggled[VK_CAPITAL];
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return static_cast<int>(vk - 'A' + 1);
+    return (shift != caps) ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
+  }
+  if (ctrl) return -1;
+  if (vk >= '0' && vk <= '9') {
+    static const char shifted[] = ")!@#$%^&*(";
+    return shift ? shifted[vk - '0'] : static_cast<int>(vk);
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<int>('0' + vk - VK_NUMPAD0);
+  switch (vk) {
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return '\r';
+    case VK_BACK:
+      return '\b';
+    case VK_TAB:
+      return '\t';
+    case VK_ESCAPE:
+      return 27;
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    case VK_OEM_1:
+      return shift ? ':' : ';';
+    case VK_OEM_PLUS:
+      return shift ? '+' : '=';
+    case VK_OEM_COMMA:
+      return shift ? '<' : ',';
+    case VK_OEM_MINUS:
+      return shift ? '_' : '-';
+    case VK_OEM_PERIOD:
+      return shift ? '>' : '.';
+    case VK_OEM_2:
+      return shift ? '?' : '/';
+    case VK_OEM_3:
+      return shift ? '~' : '`';
+    case VK_OEM_4:
+      return shift ? '{' : '[';
+    case VK_OEM_5:
+      return shift ? '|' : '\\';
+    case VK_OEM_6:
+      return shift ? '}' : ']';
+    case VK_OEM_7:
+      return shift ? '"' : '\'';
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  const int ch = CharOf(static_cast<UINT>(msg->wParam));
+  if (ch < 0) return FALSE;
+  // The host types printable text itself.
+  if (platform::input::TextFromHost() && msg->message == WM_KEYDOWN && ch >= 0x20) return FALSE;
+  MSG m = *msg;
+  m.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  m.wParam = static_cast<WPARAM>(ch);
+  // The character is the next message, ahead of anything queued.
+  S().queue.push_front(m);
+  return TRUE;
+}
+
+short GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  State& s = S();
+  return static_cast<short>((s.keyDown[vk] ? 0x8000 : 0) | (s.keyToggled[vk] ? 1 : 0));
+}
+short GetAsyncKeyState(int vk) {
+  return GetKeyState(vk);
+}
+
+UINT platform::win::MouseKeyFlags() {
+  State& s = S();
+  UINT f = 0;
+  if (s.keyDown[VK_LBUTTON]) f |= MK_LBUTTON;
+  if (s.keyDown[VK_RBUTTON]) f |= MK_RBUTTON;
+  if (s.keyDown[VK_MBUTTON]) f |= MK_MBUTTON;
+  if (s.keyDown[VK_SHIFT]) f |= MK_SHIFT;
+  if (s.keyDown[VK_CONTROL]) f |= MK_CONTROL;
+  return f;
+}
+
+// ---- Raw input
+// ------------------------------------------------------------------------------------
+
+namespace {
+
+void PostTo(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  MSG m;
+  m.hwnd = h;
+  m.message = msg;
+  m.wParam = wp;
+  m.lParam = lp;
+  Stamp(&m);
+  auto& q = S().queue;
+  // Pointer moves coalesce, as on the classic queue.
+  if (msg == WM_MOUSEMOVE && !q.empty() && q.back().message == WM_MOUSEMOVE && q.back().hwnd == h) {
+    q.back() = m;
+    return;
+  }
+  q.push_back(m);
+}
+
+struct Target {
+  HWND hwnd;
+  int hit = HTNOWHERE;
+};
+
+Target MouseTarget(POINT pt) {
+  State& s = S();
+  if (Valid(s.capture)) return {s.capture, HTCLIENT};
+  HWND h = WindowFromPoint(pt);
+  // A disabled window (a disabled top-level one included) gets no mouse input.
+  if (!h || !IsWindowEnabled(h)) return {};
+  // Nor does anything inside a disabled top-level window (the owner of a modal box).
+  for (Window* a = Get(h); a; a = IsTopLevel(a) ? nullptr : Get(a->parent))
+    if (a->style & WS_DISABLED) return {};
+  const int hit = static_cast<int>(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)));
+  return {h, hit};
+}
+
+void PostMouse(const Target& t, UINT clientMsg, POINT pt) {
+  if (!Valid(t.hwnd)) return;
+  if (t.hit == HTCLIENT) {
+    POINT c = pt;
+    ScreenToClient(t.hwnd, &c);
+    PostTo(t.hwnd, clientMsg, MouseKeyFlags(), MAKELPARAM(c.x, c.y));
+  } else if (t.hit != HTNOWHERE && t.hit != HTERROR && t.hit != HTTRANSPARENT) {
+    PostTo(t.hwnd, clientMsg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(t.hit),
+           MAKELPARAM(pt.x, pt.y));
+  }
+}
+
+const int kVkOfButton[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+const UINT kDownMsg[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+
+}  // namespace
+
+void platform::input::PointerMove(POINT screen) {
+  EnsureInit();
+  State& s = S();
+  s.pointer = screen;
+  Target t = MouseTarget(screen);
+  if (!t.hwnd) return;
+  SendMessage(t.hwnd, WM_SETCURSOR, static_cast<WPARAM>(t.hwnd.value),
+              MAKELPARAM(t.hit, WM_MOUSEMOVE));
+  PostMouse(t, WM_MOUSEMOVE, screen);
+}
+
+namespace {
+bool g_textFromHost = false;
+}
+void platform::input::SetTextFromHost(bool on) { g_textFromHost = on; }
+bool platform::input::TextFromHost() { return g_textFromHost; }
+
+POINT platform::input::PointerPos() {
+  return S().pointer;
+}
+
+void platform::input::Button(int button, bool down) {
+  EnsureInit();
+  if (button < 0 || button > 2) return;
+  State& s = S();
+  s.keyDown[kVkOfButton[button]] = down;
+  const POINT pt = s.pointer;
+  Target t = MouseTarget(pt);
+  if (!t.hwnd) return;
+  if (!down) {
+    PostMouse(t, kDownMsg[button] + 1, pt);
+    return;
+  }
+  if (!Valid(s.capture)) {
+    // A press on an inactive top-level window activates it, unless it says not to.
+    HWND top = t.hwnd;
+    while (Window* w = Get(top)) {
+      if (IsTopLevel(w)) break;
+      top = w->parent;
+    }
+    if (top && top != s.active) {
+      const int ma =
+          static_cast<int>(SendMessage(t.hwnd, WM_MOUSEACTIVATE, static_cast<WPARAM>(top.value),
+                                       MAKELPARAM(t.hit, kDownMsg[button])));
+      if (ma != MA_NOACTIVATE && Valid(top)) {
+        s.clickActivating = true;
+        SetActiveWindow(top);
+        s.clickActivating = false;
+      }
+      if (ma == MA_ACTIVATEANDEAT) return;
+      t = MouseTarget(pt);
+      if (!t.hwnd) return;
+    }
+  }
+  SendMessage(t.hwnd, WM_SETCURSOR, static_cast<WPARAM>(t.hwnd.value),
+              MAKELPARAM(t.hit, kDownMsg[button]));
+  if (!Valid(t.hwnd)) return;
+  const DWORD now = platform::clock::Now();
+  const int cx = GetSystemMetrics(SM_CXDOUBLECLK), cy = GetSystemMetrics(SM_CYDOUBLECLK);
+  const bool isDouble =
+      !s.lastClickWasDouble && s.lastClickHwnd == t.hwnd && s.lastClickButton == button &&
+      now - s.lastClickTime <= GetDoubleClickTime() && std::abs(pt.x - s.lastClickPt.x) <= cx / 2 &&
+      std::abs(pt.y - s.lastClickPt.y) <= cy / 2;
+  Window* w = Get(t.hwnd);
+  const bool classDbl = (w->cls->wc.style & CS_DBLCLKS) != 0 || t.hit != HTCLIENT;
+  const bool dbl = isDouble && classDbl;
+  s.lastClickHwnd = t.hwnd;
+  s.lastClickButton = button;
+  s.lastClickTime = now;
+  s.lastClickPt = pt;
+  s.lastClickWasDouble = dbl;
+  PostMouse(t, dbl ? kDownMsg[button] + 2 : kDownMsg[button], pt);
+}
+
+void platform::input::Key(UINT vk, bool down) {
+  EnsureInit();
+  if (vk > 255) return;
+  State& s = S();
+  const bool was = s.keyDown[vk];
+  s.keyDown[vk] = down;
+  if (down && !was) s.keyToggled[vk] = !s.keyToggled[vk];
+  HWND target = Valid(s.focus) ? s.focus : (Valid(s.active) ? s.active : HWND());
+  if (!target) return;
+  const bool alt = s.keyDown[VK_MENU];
+  const bool sys = alt || vk == VK_MENU || vk == VK_F10 || !Valid(s.focus);
+  UINT msg = down ? WM_KEYDOWN : WM_KEYUP;
+  if (sys) msg += WM_SYSKEYDOWN - WM_KEYDOWN;
+  WORD hi = 0;
+  if (alt) hi |= KF_ALTDOWN;
+  if (was) hi |= KF_REPEAT;
+  if (!down) hi |= KF_UP | KF_REPEAT;
+  PostTo(target, msg, vk, static_cast<LPARAM>(MAKELONG(1, hi)));
+}
+
+void platform::input::Char(unsigned char ch) {
+  EnsureInit();
+  State& s = S();
+  HWND target = Valid(s.focus) ? s.focus : HWND();
+  if (!target) return;
+  const bool alt = s.keyDown[VK_MENU];
+  PostTo(target, alt ? WM_SYSCHAR : WM_CHAR, ch,
+         static_cast<LPARAM>(MAKELONG(1, alt ? KF_ALTDOWN : 0)));
+}
+
+// ---- Pumping and hooks
+// ------------------------------------------------------------------------------
+
+void platform::SetCreateHook(void (*hook)(HWND, const CREATESTRUCT*)) {
+  S().createHook = hook;
+}
+void platform::SetMessageFilter(bool (*filter)(MSG*)) {
+  S().messageFilter = filter;
+}
+void platform::AddMessageFilter(bool (*filter)(MSG*)) {
+  auto& v = S().extraFilters;
+  if (filter && std::find(v.begin(), v.end(), filter) == v.end()) v.push_back(filter);
+}
+bool platform::FilterMessage(MSG* msg) {
+  if (S().messageFilter && S().messageFilter(msg)) return true;
+  for (auto f : std::vector<bool (*)(MSG*)>(S().extraFilters))
+    if (f(msg)) return true;
+  return false;
+}
+void platform::AddIdleHandler(void (*handler)()) {
+  auto& v = S().idleHandlers;
+  if (std::find(v.begin(), v.end(), handler) == v.end()) v.push_back(handler);
+}
+void platform::RunIdleHandlers() {
+  for (auto h : std::vector<void (*)()>(S().idleHandlers)) h();
+}
+void platform::AddResetHandler(void (*handler)()) {
+  auto& v = S().resetHandlers;
+  if (std::find(v.begin(), v.end(), handler) == v.end()) v.push_back(handler);
+}
+
+void platform::PumpUntilIdle() {
+  MSG m;
+  long guard = 0;
+  while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      // Leave the quit for the application's loop.
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (!FilterMessage(&m)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    if (++guard > 1000000) {
+      std::fprintf(stderr, "PumpUntilIdle: the queue never ran dry (last message 0x%x)\n",
+                   m.message);
+      break;
+    }
+  }
+  RunIdleHandlers();
+  PresentScreen();
+}

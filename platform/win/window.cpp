@@ -1,0 +1,1130 @@
+// Handles, window classes, creation and destruction, window data and the
+// tree.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/internal.h"
+
+namespace platform::win {
+
+namespace {
+
+LRESULT DesktopProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+std::uint32_t IndexOf(HWND h) {
+  return h.value & 0xFFFF;
+}
+std::uint16_t GenOf(HWND h) {
+  return static_cast<std::uint16_t>(h.value >> 16);
+}
+
+HWND Allocate(std::unique_ptr<Window> w) {
+  State& s = S();
+  std::uint32_t index;
+  if (!s.freeSlots.empty()) {
+    index = s.freeSlots.back();
+    s.freeSlots.pop_back();
+  } else {
+    if (s.slots.size() >= 0xFFFF) return HWND();
+    index = static_cast<std::uint32_t>(s.slots.size());
+    s.slots.emplace_back();
+  }
+  auto& slot = s.slots[index];
+  HWND h(static_cast<std::uint32_t>(slot.gen) << 16 | index);
+  w->self = h;
+  slot.w = std::move(w);
+  return h;
+}
+
+void Free(HWND h) {
+  State& s = S();
+  auto& slot = s.slots[IndexOf(h)];
+  slot.w.reset();
+  slot.gen = static_cast<std::uint16_t>(slot.gen + 1);
+  if (slot.gen == 0) slot.gen = 1;
+  s.freeSlots.push_back(IndexOf(h));
+}
+
+void Unlink(Window* w) {
+  if (Window* p = Get(w->parent)) {
+    auto& c = p->children;
+    c.erase(std::remove(c.begin(), c.end(), w->self), c.end());
+  }
+}
+
+LONG_PTR ReadLong(const std::vector<BYTE>& bytes, const std::unordered_map<int, LONG_PTR>& wide,
+                  int off) {
+  std::int32_t low;
+  std::memcpy(&low, bytes.data() + off, 4);
+  auto it = wide.find(off);
+  if (it != wide.end() && static_cast<std::int32_t>(it->second) == low) return it->second;
+  return low;
+}
+
+LONG_PTR WriteLong(std::vector<BYTE>& bytes, std::unordered_map<int, LONG_PTR>& wide, int off,
+                   LONG_PTR v) {
+  LONG_PTR old = ReadLong(bytes, wide, off);
+  std::int32_t low = static_cast<std::int32_t>(v);
+  std::memcpy(bytes.data() + off, &low, 4);
+  wide[off] = v;
+  return old;
+}
+
+}  // namespace
+
+State& S() {
+  static State state;
+  return state;
+}
+
+Window* Get(HWND h) {
+  const std::uint32_t index = IndexOf(h);
+  State& s = S();
+  if (index == 0 || index >= s.slots.size()) return nullptr;
+  auto& slot = s.slots[index];
+  if (!slot.w || slot.gen != GenOf(h)) return nullptr;
+  return slot.w.get();
+}
+
+void EnsureInit() {
+  State& s = S();
+  if (s.desktop) return;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DesktopProc;
+  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BACKGROUND + 1));
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "#32769";
+  wc.style = CS_GLOBALCLASS;
+  ::RegisterClass(&wc);
+  auto w = std::make_unique<Window>();
+  w->cls = FindClass("#32769");
+  w->proc = DesktopProc;
+  w->style = WS_VISIBLE | WS_CLIPCHILDREN;
+  const SIZE sz = ScreenSize();
+  w->rect = {0, 0, sz.cx, sz.cy};
+  w->client = w->rect;
+  s.desktop = Allocate(std::move(w));
+}
+
+bool IsTopLevel(const Window* w) {
+  return w->parent == S().desktop || !w->parent;
+}
+
+POINT ClientOrigin(const Window* w) {
+  POINT p{w->rect.left + w->client.left, w->rect.top + w->client.top};
+  for (const Window* a = Get(w->parent); a; a = Get(a->parent)) {
+    p.x += a->rect.left + a->client.left;
+    p.y += a->rect.top + a->client.top;
+  }
+  return p;
+}
+
+RECT WindowScreenRect(const Window* w) {
+  POINT o{w->rect.left, w->rect.top};
+  for (const Window* a = Get(w->parent); a; a = Get(a->parent)) {
+    o.x += a->rect.left + a->client.left;
+    o.y += a->rect.top + a->client.top;
+  }
+  return {o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top};
+}
+
+RECT ClientScreenRect(const Window* w) {
+  POINT o = ClientOrigin(w);
+  return {o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
+}
+
+bool VisibleChain(const Window* w) {
+  for (; w; w = Get(w->parent))
+    if (!(w->style & WS_VISIBLE)) return false;
+  return true;
+}
+
+WndClass* FindClass(LPCSTR name) {
+  if (!name) return nullptr;
+  for (auto& c : S().classes) {
+    if (IS_INTRESOURCE(name) ? c->atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
+                             : strcasecmp(c->name.c_str(), name) == 0)
+      return c.get();
+  }
+  return nullptr;
+}
+
+}  // namespace platform::win
+
+using namespace platform::win;
+using platform::Region;
+using platform::ScreenSize;
+using platform::VisibleRegion;
+
+// ---- Classes ---------------------------------------------------------------
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+  State& s = S();
+  if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
+      !*wc->lpszClassName || wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 4096 ||
+      wc->cbWndExtra > 4096)
+    return 0;
+  if (FindClass(wc->lpszClassName)) return 0;
+  if (s.classes.size() >= s.classLimit) return 0;
+  auto c = std::make_unique<WndClass>();
+  c->name = wc->lpszClassName;
+  c->wc = *wc;
+  c->wc.lpszClassName = c->name.c_str();
+  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) {
+    c->menuName = wc->lpszMenuName;
+    c->wc.lpszMenuName = c->menuName.c_str();
+  }
+  c->extra.assign(static_cast<std::size_t>(wc->cbClsExtra) + 4, 0);
+  c->atom = s.nextAtom++;
+  s.classes.push_back(std::move(c));
+  return s.classes.back()->atom;
+}
+
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+  State& s = S();
+  WndClass* c = FindClass(className);
+  if (!c) return FALSE;
+  for (auto& slot : s.slots)
+    if (slot.w && slot.w->cls == c) return FALSE;  // still in use
+  s.classes.erase(
+      std::find_if(s.classes.begin(), s.classes.end(), [c](auto& p) { return p.get() == c; }));
+  return TRUE;
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
+  EnsureInit();
+  WndClass* c = FindClass(className);
+  if (!c || !wc) return FALSE;
+  *wc = c->wc;
+  return TRUE;
+}
+
+int GetClassName(HWND hwnd, LPSTR buffer, int maxCount) {
+  Window* w = Get(hwnd);
+  if (!w || !buffer || maxCount <= 0) return 0;
+  lstrcpyn(buffer, w->cls->name.c_str(), maxCount);
+  return lstrlen(buffer);
+}
+
+UINT_PTR GetClassWord(HWND hwnd, int index) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  const WNDCLASS& wc = w->cls->wc;
+  switch (index) {
+    case GCW_HBRBACKGROUND:
+      return wc.hbrBackground.value;
+    case GCW_HCURSOR:
+      return wc.hCursor.value;
+    case GCW_HICON:
+      return wc.hIcon.value;
+    case GCW_HMODULE:
+      return wc.hInstance.value;
+    case GCW_CBWNDEXTRA:
+      return static_cast<UINT_PTR>(wc.cbWndExtra);
+    case GCW_CBCLSEXTRA:
+      return static_cast<UINT_PTR>(wc.cbClsExtra);
+    case GCW_STYLE:
+      return wc.style;
+    default:
+      if (index >= 0 && index + 2 <= wc.cbClsExtra) {
+        WORD v;
+        std::memcpy(&v, w->cls->extra.data() + index, 2);
+        return v;
+      }
+      return 0;
+  }
+}
+
+UINT_PTR SetClassWord(HWND hwnd, int index, UINT_PTR value) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  WNDCLASS& wc = w->cls->wc;
+  const UINT_PTR old = GetClassWord(hwnd, index);
+  const auto v32 = static_cast<std::uint32_t>(value);
+  switch (index) {
+    case GCW_HBRBACKGROUND:
+      wc.hbrBackground = HBRUSH(v32);
+      break;
+    case GCW_HCURSOR:
+      wc.hCursor = HCURSOR(v32);
+      break;
+    case GCW_HICON:
+      wc.hIcon = HICON(v32);
+      break;
+    case GCW_STYLE:
+      wc.style = v32;
+      break;
+    default:
+      if (index >= 0 && index + 2 <= wc.cbClsExtra) {
+        WORD v = static_cast<WORD>(value);
+        std::memcpy(w->cls->extra.data() + index, &v, 2);
+        break;
+      }
+      return 0;
+  }
+  return old;
+}
+
+LONG_PTR GetClassLong(HWND hwnd, int index) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  if (index == GCL_WNDPROC) return reinterpret_cast<LONG_PTR>(w->cls->wc.lpfnWndProc);
+  if (index >= 0 && index + 4 <= w->cls->wc.cbClsExtra) {
+    std::int32_t v;
+    std::memcpy(&v, w->cls->extra.data() + index, 4);
+    return v;
+  }
+  return static_cast<LONG_PTR>(GetClassWord(hwnd, index));
+}
+
+LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  if (index == GCL_WNDPROC) {
+    LONG_PTR old = reinterpret_cast<LONG_PTR>(w->cls->wc.lpfnWndProc);
+    if (value) w->cls->wc.lpfnWndProc = reinterpret_cast<WNDPROC>(value);
+    return old;
+  }
+  if (index >= 0 && index + 4 <= w->cls->wc.cbClsExtra) {
+    LONG_PTR old = GetClassLong(hwnd, index);
+    auto v = static_cast<std::int32_t>(value);
+    std::memcpy(w->cls->extra.data() + index, &v, 4);
+    return old;
+  }
+  return static_cast<LONG_PTR>(SetClassWord(hwnd, index, static_cast<UINT_PTR>(value)));
+}
+
+// ---- Creation --------------------------------------------------------------
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    LPVOID param) {
+  EnsureInit();
+  State& s = S();
+  WndClass* cls = FindClass(className);
+  if (!cls) return HWND();
+  const bool child = (style & WS_CHILD) != 0;
+  if (child && !Valid(parent)) return HWND();
+  if (parent && !Valid(parent)) return HWND();
+
+  auto w = std::make_unique<Window>();
+  w->cls = cls;
+  w->proc = cls->wc.lpfnWndProc;
+  w->style = style & ~WS_VISIBLE;
+  w->exStyle = exStyle;
+  w->instance = instance;
+  w->text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
+  w->extra.assign(static_cast<std::size_t>(cls->wc.cbWndExtra) + 4, 0);
+  if (child) {
+    w->parent = parent;
+    w->id = static_cast<UINT>(menu.value);
+  } else {
+    w->parent = s.desktop;
+    // The owner of a top-level window is the top-level ancestor of the given one.
+    HWND o = parent;
+    while (Window* ow = Get(o)) {
+      if (IsTopLevel(ow)) break;
+      o = ow->parent;
+    }
+    w->owner = o;
+    w->menu = menu;
+  }
+  const SIZE scr = ScreenSize();
+  if (x == CW_USEDEFAULT) x = child ? 0 : scr.cx / 8, y = child ? 0 : scr.cy / 8;
+  if (width == CW_USEDEFAULT)
+    width = child ? 0 : scr.cx * 3 / 4, height = child ? 0 : scr.cy * 3 / 4;
+  w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  w->client = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+
+  HWND h = Allocate(std::move(w));
+  if (!h) return HWND();
+  {
+    Window* nw = Get(h);
+    Window* p = Get(nw->parent);
+    p->children.insert(p->children.begin(), h);
+  }
+
+  CREATESTRUCT cs;
+  cs.lpCreateParams = param;
+  cs.hInstance = instance;
+  cs.hMenu = menu;
+  cs.hwndParent = parent;
+  cs.cx = width;
+  cs.cy = height;
+  cs.x = x;
+  cs.y = y;
+  cs.style = style;
+  cs.lpszName = windowName;
+  cs.lpszClass = className;
+  cs.dwExStyle = exStyle;
+
+  if (s.createHook) s.createHook(h, &cs);
+  if (!Valid(h)) return HWND();
+  if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    if (Window* fw = Get(h)) {
+      fw->destroying = true;
+      SendMessage(h, WM_NCDESTROY, 0, 0);
+      if (Window* gw = Get(h)) {
+        Unlink(gw);
+        Free(h);
+      }
+    }
+    return HWND();
+  }
+  if (!Valid(h)) return HWND();
+  {
+    Window* nw = Get(h);
+    RECT r = nw->rect;
+    SendMessage(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    if (!(nw = Get(h))) return HWND();
+    nw->client = {r.left - nw->rect.left, r.top - nw->rect.top, r.right - nw->rect.left,
+                  r.bottom - nw->rect.top};
+    if (nw->client.right < nw->client.left) nw->client.right = nw->client.left;
+    if (nw->client.bottom < nw->client.top) nw->client.bottom = nw->client.top;
+  }
+  if (SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(h);
+    return HWND();
+  }
+  Window* nw = Get(h);
+  if (!nw) return HWND();
+  const int cw = nw->client.right - nw->client.left, ch = nw->client.bottom - nw->client.top;
+  const int cx0 = nw->rect.left + nw->client.left, cy0 = nw->rect.top + nw->client.top;
+  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+  SendMessage(h, WM_MOVE, 0, MAKELPARAM(cx0, cy0));
+  if (!Valid(h)) return HWND();
+  if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+  return Valid(h) ? h : HWND();
+}
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu,
+                        instance, param);
+}
+
+namespace {
+
+bool InSubtree(HWND h, HWND root) {
+  for (Window* w = Get(h); w; w = Get(w->parent))
+    if (w->self == root) return true;
+  return false;
+}
+
+void DestroyTree(HWND h) {
+  if (!Valid(h)) return;
+  SendMessage(h, WM_DESTROY, 0, 0);
+  // Children: WM_DESTROY before theirs, WM_NCDESTROY after.
+  for (;;) {
+    Window* w = Get(h);
+    if (!w) return;
+    HWND next;
+    for (HWND c : w->children)
+      if (Window* cw = Get(c); cw && !cw->destroying) {
+        next = c;
+        break;
+      }
+    if (!next) break;
+    Get(next)->destroying = true;
+    DestroyTree(next);
+  }
+  if (!Valid(h)) return;
+  RemoveTimersOf(h);
+  SendMessage(h, WM_NCDESTROY, 0, 0);
+  if (Window* w = Get(h)) {
+    State& s = S();
+    if (s.focus == h) s.focus = HWND();
+    if (s.capture == h) s.capture = HWND();
+    if (s.active == h) s.active = HWND();
+    if (s.lastClickHwnd == h) s.lastClickHwnd = HWND();
+    DestroyDCsOf(h);
+    for (HWND c : std::vector<HWND>(w->children))
+      if (Window* cw = Get(c)) {
+        cw->parent = HWND();
+        Free(c);
+      }
+    Unlink(w);
+    Free(h);
+  }
+}
+
+}  // namespace
+
+BOOL DestroyWindow(HWND hwnd) {
+  State& s = S();
+  Window* w = Get(hwnd);
+  if (!w || hwnd == s.desktop) return FALSE;
+  if (w->destroying) return TRUE;
+  w->destroying = true;
+
+  // Owned pop-ups go first.
+  if (IsTopLevel(w)) {
+    std::vector<HWND> owned;
+    for (HWND t : Get(s.desktop)->children)
+      if (Window* tw = Get(t); tw && tw->owner == hwnd && !tw->destroying) owned.push_back(t);
+    for (HWND o : owned) DestroyWindow(o);
+    if (!(w = Get(hwnd))) return TRUE;
+  }
+
+  // Hide: what it covered is repainted by what is underneath.
+  if (VisibleChain(w)) {
+    Region uncovered = VisibleRegion(hwnd, false);
+    w->style &= ~WS_VISIBLE;
+    InvalidateScreen(uncovered);
+  }
+  if (s.capture && InSubtree(s.capture, hwnd)) s.capture = HWND();
+  if (s.focus && InSubtree(s.focus, hwnd)) {
+    Window* cw = Get(hwnd);
+    HWND to = (cw && !IsTopLevel(cw) && !Get(cw->parent)->destroying) ? cw->parent : HWND();
+    SetFocus(to);
+  }
+  if (s.active == hwnd) {
+    s.active = HWND();
+    Window* cw = Get(hwnd);
+    HWND next = cw ? cw->owner : HWND();
+    if (!Valid(next) || !IsWindowVisible(next)) {
+      next = HWND();
+      for (HWND t : Get(s.desktop)->children)
+        if (t != hwnd && IsWindowVisible(t) && !Get(t)->destroying) {
+          next = t;
+          break;
+        }
+    }
+    if (next) SetActiveWindow(next);
+  }
+  DestroyTree(hwnd);
+  return TRUE;
+}
+
+// ---- Window data -------------------------------------------------------------
+
+LONG_PTR GetWindowLong(HWND hwnd, int index) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWL_USERDATA:
+      return w->userData;
+    default:
+      if (index >= 0 && index + 4 <= w->cls->wc.cbWndExtra)
+        return ReadLong(w->extra, w->wideLongs, index);
+      return static_cast<LONG_PTR>(GetWindowWord(hwnd, index));
+  }
+}
+
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  LONG_PTR old = GetWindowLong(hwnd, index);
+  switch (index) {
+    case GWL_WNDPROC:
+      if (!value) return 0;
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      return old;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(value);
+      return old;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<DWORD>(value);
+      return old;
+    case GWL_USERDATA:
+      w->userData = value;
+      return old;
+    default:
+      if (index >= 0 && index + 4 <= w->cls->wc.cbWndExtra)
+        return WriteLong(w->extra, w->wideLongs, index, value);
+      return static_cast<LONG_PTR>(SetWindowWord(hwnd, index, static_cast<UINT_PTR>(value)));
+  }
+}
+
+UINT_PTR GetWindowWord(HWND hwnd, int index) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWW_HINSTANCE:
+      return w->instance.value;
+    case GWW_HWNDPARENT:
+      return GetParent(hwnd).value;
+    case GWW_ID:
+      return w->id;
+    default:
+      if (index >= 0 && index + 2 <= w->cls->wc.cbWndExtra) {
+        WORD v;
+        std::memcpy(&v, w->extra.data() + index, 2);
+        return v;
+      }
+      return 0;
+  }
+}
+
+UINT_PTR SetWindowWord(HWND hwnd, int index, UINT_PTR value) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  UINT_PTR old = GetWindowWord(hwnd, index);
+  switch (index) {
+    case GWW_ID:
+      w->id = static_cast<UINT>(value);
+      return old;
+    case GWW_HINSTANCE:
+      w->instance = HINSTANCE(static_cast<std::uint32_t>(value));
+      return old;
+    default:
+      if (index >= 0 && index + 2 <= w->cls->wc.cbWndExtra) {
+        WORD v = static_cast<WORD>(value);
+        std::memcpy(w->extra.data() + index, &v, 2);
+        w->wideLongs.erase(index);
+        if (index >= 2) w->wideLongs.erase(index - 2);
+        return old;
+      }
+      return 0;
+  }
+}
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
+  if (!Valid(hwnd) || !buffer || maxCount <= 0) return 0;
+  buffer[0] = 0;
+  return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                      reinterpret_cast<LPARAM>(buffer)));
+}
+
+BOOL SetWindowText(HWND hwnd, LPCSTR text) {
+  if (!Valid(hwnd)) return FALSE;
+  return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) != 0;
+}
+
+int GetWindowTextLength(HWND hwnd) {
+  if (!Valid(hwnd)) return 0;
+  return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// ---- The tree ------------------------------------------------------------------
+
+BOOL IsWindow(HWND hwnd) {
+  return Valid(hwnd);
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && VisibleChain(w);
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+  Window* w = Get(hwnd);
+  if (!w || !Valid(parent)) return FALSE;
+  while (w && !IsTopLevel(w)) {
+    if (w->parent == parent) return TRUE;
+    w = Get(w->parent);
+  }
+  return FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && (w->style & WS_MINIMIZE);
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && (w->style & WS_MAXIMIZE);
+}
+
+HWND GetParent(HWND hwnd) {
+  Window* w = Get(hwnd);
+  if (!w || hwnd == S().desktop) return HWND();
+  if (IsTopLevel(w)) return Valid(w->owner) ? w->owner : HWND();
+  return w->parent;
+}
+
+HWND SetParent(HWND child, HWND newParent) {
+  Window* w = Get(child);
+  State& s = S();
+  if (!w || child == s.desktop) return HWND();
+  if (!newParent) newParent = s.desktop;
+  if (!Valid(newParent) || InSubtree(newParent, child)) return HWND();
+  HWND old = w->parent;
+  const bool wasVisible = VisibleChain(w);
+  if (wasVisible) InvalidateScreen(VisibleRegion(child, false));
+  Unlink(w);
+  w->parent = newParent;
+  Get(newParent)->children.insert(Get(newParent)->children.begin(), child);
+  if (wasVisible) InvalidateWhole(child);
+  return old == s.desktop ? HWND() : old;
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd) {
+  Window* w = Get(hwnd);
+  if (!w) return HWND();
+  if (cmd == GW_CHILD) return w->children.empty() ? HWND() : w->children.front();
+  if (cmd == GW_OWNER) return IsTopLevel(w) && Valid(w->owner) ? w->owner : HWND();
+  Window* p = Get(w->parent);
+  if (!p) return HWND();
+  auto& c = p->children;
+  auto it = std::find(c.begin(), c.end(), hwnd);
+  switch (cmd) {
+    case GW_HWNDFIRST:
+      return c.front();
+    case GW_HWNDLAST:
+      return c.back();
+    case GW_HWNDNEXT:
+      return (it != c.end() && it + 1 != c.end()) ? *(it + 1) : HWND();
+    case GW_HWNDPREV:
+      return (it != c.begin() && it != c.end()) ? *(it - 1) : HWND();
+    default:
+      return HWND();
+  }
+}
+
+HWND GetTopWindow(HWND hwnd) {
+  return GetWindow(hwnd ? hwnd : GetDesktopWindow(), GW_CHILD);
+}
+HWND GetNextWindow(HWND hwnd, UINT cmd) {
+  return GetWindow(hwnd, cmd);
+}
+
+HWND GetDesktopWindow() {
+  EnsureInit();
+  return S().desktop;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  Window* w = Get(dialog);
+  if (!w) return HWND();
+  for (HWND c : w->children)
+    if (Window* cw = Get(c); cw && cw->id == static_cast<UINT>(id)) return c;
+  return HWND();
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && !IsTopLevel(w) ? static_cast<int>(w->id) : 0;
+}
+
+HWND FindWindow(LPCSTR className, LPCSTR windowName) {
+  EnsureInit();
+  for (HWND t : Get(S().desktop)->children) {
+    Window* w = Get(t);
+    if (!w) continue;
+    if (className &&
+        !(IS_INTRESOURCE(className) ? w->cls->atom == reinterpret_cast<std::uintptr_t>(className)
+                                    : strcasecmp(w->cls->name.c_str(), className) == 0))
+      continue;
+    if (windowName && w->text != windowName) continue;
+    return t;
+  }
+  return HWND();
+}
+
+namespace {
+bool EnumTree(HWND parent, WNDENUMPROC proc, LPARAM lp, bool deep) {
+  Window* w = Get(parent);
+  if (!w) return true;
+  for (HWND c : std::vector<HWND>(w->children)) {
+    if (!Valid(c)) continue;
+    if (!proc(c, lp)) return false;
+    if (deep && !EnumTree(c, proc, lp, true)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+  if (!proc || !Valid(parent)) return FALSE;
+  return EnumTree(parent, proc, lParam, true);
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+  if (!proc) return FALSE;
+  return EnumTree(GetDesktopWindow(), proc, lParam, false);
+}
+
+// ---- Geometry ---------------------------------------------------------------------
+
+void GetWindowRect(HWND hwnd, LPRECT rect) {
+  Window* w = Get(hwnd);
+  if (!rect) return;
+  *rect = w ? WindowScreenRect(w) : RECT{};
+}
+
+void GetClientRect(HWND hwnd, LPRECT rect) {
+  Window* w = Get(hwnd);
+  if (!rect) return;
+  *rect =
+      w ? RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top} : RECT{};
+}
+
+void ScreenToClient(HWND hwnd, LPPOINT point) {
+  Window* w = Get(hwnd);
+  if (!w || !point) return;
+  POINT o = ClientOrigin(w);
+  point->x -= o.x;
+  point->y -= o.y;
+}
+
+void ClientToScreen(HWND hwnd, LPPOINT point) {
+  Window* w = Get(hwnd);
+  if (!w || !point) return;
+  POINT o = ClientOrigin(w);
+  point->x += o.x;
+  point->y += o.y;
+}
+
+void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+  POINT a{}, b{};
+  if (Window* w = Get(from)) a = ClientOrigin(w);
+  if (Window* w = Get(to)) b = ClientOrigin(w);
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += a.x - b.x;
+    points[i].y += a.y - b.y;
+  }
+}
+
+namespace {
+HWND HitChild(HWND h, POINT screen, bool skipDisabled) {
+  Window* w = Get(h);
+  if (!w) return HWND();
+  RECT cr = ClientScreenRect(w);
+  if (screen.x < cr.left || screen.x >= cr.right || screen.y < cr.top || screen.y >= cr.bottom)
+    return h;
+  for (HWND c : w->children) {
+    Window* cw = Get(c);
+    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    RECT r = WindowScreenRect(cw);
+    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
+      if (skipDisabled && (cw->style & WS_DISABLED)) return h;
+      return HitChild(c, screen, skipDisabled);
+    }
+  }
+  return h;
+}
+}  // namespace
+
+HWND WindowFromPoint(POINT screen) {
+  EnsureInit();
+  for (HWND t : Get(S().desktop)->children) {
+    Window* w = Get(t);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    RECT r = WindowScreenRect(w);
+    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
+      return HitChild(t, screen, true);
+  }
+  return HWND();
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT client) {
+  Window* w = Get(parent);
+  if (!w) return HWND();
+  if (client.x < 0 || client.y < 0 || client.x >= w->client.right - w->client.left ||
+      client.y >= w->client.bottom - w->client.top)
+    return HWND();
+  for (HWND c : w->children) {
+    Window* cw = Get(c);
+    if (!cw) continue;
+    if (client.x >= cw->rect.left && client.x < cw->rect.right && client.y >= cw->rect.top &&
+        client.y < cw->rect.bottom)
+      return c;
+  }
+  return parent;
+}
+
+namespace {
+
+void BringToFront(Window* w) {
+  Window* p = Get(w->parent);
+  if (!p) return;
+  auto& c = p->children;
+  c.erase(std::remove(c.begin(), c.end(), w->self), c.end());
+  c.insert(c.begin(), w->self);
+  // Owned pop-ups stay above their owner.
+  if (IsTopLevel(w)) {
+    std::vector<HWND> owned;
+    for (HWND t : c)
+      if (Window* tw = Get(t); tw && tw->owner == w->self) owned.push_back(t);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+      c.erase(std::remove(c.begin(), c.end(), *it), c.end());
+      c.insert(c.begin(), *it);
+    }
+  }
+}
+
+void SetZ(Window* w, HWND after) {
+  Window* p = Get(w->parent);
+  if (!p) return;
+  auto& c = p->children;
+  if (after == HWND_TOP || after == HWND_TOPMOST) return BringToFront(w);
+  c.erase(std::remove(c.begin(), c.end(), w->self), c.end());
+  if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
+    c.push_back(w->self);
+    return;
+  }
+  auto it = std::find(c.begin(), c.end(), after);
+  c.insert(it == c.end() ? c.begin() : it + 1, w->self);
+}
+
+}  // namespace
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  Window* w = Get(hwnd);
+  if (!w || hwnd == S().desktop) return FALSE;
+  if (flags & SWP_HIDEWINDOW) {
+    ShowWindow(hwnd, SW_HIDE);
+    if (!(w = Get(hwnd))) return FALSE;
+  }
+  const RECT oldRect = w->rect;
+  RECT nr = oldRect;
+  if (!(flags & SWP_NOMOVE)) nr = {x, y, x + (nr.right - nr.left), y + (nr.bottom - nr.top)};
+  if (!(flags & SWP_NOSIZE))
+    nr.right = nr.left + std::max(cx, 0), nr.bottom = nr.top + std::max(cy, 0);
+  const bool moved = nr.left != oldRect.left || nr.top != oldRect.top;
+  const bool sized = (nr.right - nr.left) != (oldRect.right - oldRect.left) ||
+                     (nr.bottom - nr.top) != (oldRect.bottom - oldRect.top);
+  const bool zorder = !(flags & SWP_NOZORDER);
+  const bool visible = VisibleChain(w);
+
+  if (moved || sized || zorder || (flags & SWP_FRAMECHANGED)) {
+    Region before = visible ? VisibleRegion(hwnd, false) : Region();
+    const RECT oldClient = w->client;
+    w->rect = nr;
+    if (zorder) SetZ(w, insertAfter);
+    if (sized || (flags & SWP_FRAMECHANGED)) {
+      RECT r = nr;
+      SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+      if (!(w = Get(hwnd))) return FALSE;
+      w->client = {r.left - nr.left, r.top - nr.top, std::max(r.right, r.left) - nr.left,
+                   std::max(r.bottom, r.top) - nr.top};
+    }
+    if (visible && !(flags & SWP_NOREDRAW)) {
+      Region after = VisibleRegion(hwnd, false);
+      Region uncovered = before;
+      uncovered.Subtract(after);
+      InvalidateScreen(uncovered);
+      const UINT cs = w->cls->wc.style;
+      const bool whole =
+          moved || zorder || (flags & SWP_FRAMECHANGED) ||
+          (sized && ((cs & (CS_HREDRAW | CS_VREDRAW)) || oldClient.left != w->client.left ||
+                     oldClient.top != w->client.top));
+      if (whole) {
+        InvalidateWhole(hwnd);
+      } else if (sized) {
+        // Only the newly exposed strips and the frame.
+        Region fresh(
+            RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
+        fresh.Subtract(
+            RECT{0, 0, oldClient.right - oldClient.left, oldClient.bottom - oldClient.top});
+        w->ncDirty = true;
+        InvalidateClient(hwnd, fresh, true, true);
+      }
+    }
+    if (!(w = Get(hwnd))) return FALSE;
+    const int cw = w->client.right - w->client.left, ch = w->client.bottom - w->client.top;
+    if (moved)
+      SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(nr.left + w->client.left, nr.top + w->client.top));
+    if (sized && Valid(hwnd)) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+  }
+  if ((flags & SWP_SHOWWINDOW) && Valid(hwnd)) {
+    ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  } else if (zorder && !(flags & SWP_NOACTIVATE) && Valid(hwnd) && IsTopLevel(Get(hwnd)) &&
+             IsWindowVisible(hwnd)) {
+    SetActiveWindow(hwnd);
+  }
+  return Valid(hwnd);
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  return SetWindowPos(hwnd, HWND(), x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  Window* w = Get(hwnd);
+  if (!w || hwnd == S().desktop) return FALSE;
+  const bool was = (w->style & WS_VISIBLE) != 0;
+  if (cmd == SW_HIDE) {
+    if (!was) return FALSE;
+    SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    if (!(w = Get(hwnd)) || !(w->style & WS_VISIBLE)) return TRUE;
+    const bool chain = VisibleChain(w);
+    Region covered = chain ? VisibleRegion(hwnd, false) : Region();
+    w->style &= ~WS_VISIBLE;
+    InvalidateScreen(covered);
+    State& s = S();
+    if (s.active == hwnd) {
+      s.active = HWND();
+      HWND next = Valid(w->owner) && IsWindowVisible(w->owner) ? w->owner : HWND();
+      if (!next)
+        for (HWND t : Get(s.desktop)->children)
+          if (t != hwnd && IsWindowVisible(t)) {
+            next = t;
+            break;
+          }
+      SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+      SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), static_cast<LPARAM>(next.value));
+      if (next) SetActiveWindow(next);
+    }
+    return TRUE;
+  }
+  if (!was) {
+    SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    if (!(w = Get(hwnd))) return FALSE;
+    if (!(w->style & WS_VISIBLE)) {
+      w->style |= WS_VISIBLE;
+      if (VisibleChain(w)) InvalidateWhole(hwnd);
+    }
+  }
+  if (!(w = Get(hwnd))) return was;
+  const bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE;
+  if (IsTopLevel(w) && activate && IsWindowVisible(hwnd)) {
+    BringToFront(w);
+    if (!was) InvalidateWhole(hwnd);
+    SetActiveWindow(hwnd);
+  }
+  return was;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  const bool wasDisabled = (w->style & WS_DISABLED) != 0;
+  if (wasDisabled == !enable) return wasDisabled;
+  State& s = S();
+  if (!enable) {
+    SendMessage(hwnd, WM_CANCELMODE, 0, 0);
+    if (!(w = Get(hwnd))) return wasDisabled;
+    w->style |= WS_DISABLED;
+    if (s.focus && InSubtree(s.focus, hwnd)) SetFocus(HWND());
+  } else {
+    w->style &= ~WS_DISABLED;
+  }
+  if (Valid(hwnd)) SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// ---- Activation, focus, capture ------------------------------------------------------
+
+HWND SetActiveWindow(HWND hwnd) {
+  State& s = S();
+  Window* w = Get(hwnd);
+  if (w && !IsTopLevel(w)) {
+    while (w && !IsTopLevel(w)) w = Get(w->parent);
+    hwnd = w ? w->self : HWND();
+  }
+  HWND old = s.active;
+  if (hwnd == old || hwnd == s.desktop) return old;
+  if (hwnd && !w) return HWND();
+  s.active = hwnd;
+  if (Valid(old)) {
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)),
+                static_cast<LPARAM>(hwnd.value));
+  }
+  if (s.active != hwnd || !Valid(hwnd)) return old;
+  if (Window* nw = Get(hwnd)) BringToFront(nw);
+  SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+  if (s.active == hwnd)
+    SendMessage(hwnd, WM_ACTIVATE,
+                MAKEWPARAM(s.clickActivating ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(hwnd)),
+                static_cast<LPARAM>(old.value));
+  return old;
+}
+
+HWND GetActiveWindow() {
+  return Valid(S().active) ? S().active : HWND();
+}
+
+HWND SetFocus(HWND hwnd) {
+  State& s = S();
+  if (hwnd && !Valid(hwnd)) return HWND();
+  HWND prev = Valid(s.focus) ? s.focus : HWND();
+  if (hwnd == s.focus) return prev;
+  // Focus inside an inactive top-level window activates it first.
+  if (hwnd) {
+    Window* t = Get(hwnd);
+    while (t && !IsTopLevel(t)) t = Get(t->parent);
+    if (t && t->self != s.active) {
+      SetActiveWindow(t->self);
+      if (!Valid(hwnd)) return prev;
+      if (s.focus == hwnd) return prev;
+      prev = Valid(s.focus) ? s.focus : HWND();
+    }
+  }
+  const bool prevTold = !s.focusPending;
+  s.focus = hwnd;
+  s.focusPending = true;
+  const std::uint64_t serial = ++s.focusSerial;
+  if (prev && prevTold) SendMessage(prev, WM_KILLFOCUS, static_cast<WPARAM>(hwnd.value), 0);
+  if (serial != s.focusSerial) return prev;  // a handler moved the focus again: that move stands
+  s.focusPending = false;
+  if (hwnd && !Valid(hwnd)) {
+    s.focus = HWND();
+    return prev;
+  }
+  if (hwnd) SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(prev.value), 0);
+  return prev;
+}
+
+HWND GetFocus() {
+  State& s = S();
+  return Valid(s.focus) ? s.focus : HWND();
+}
+
+HWND SetCapture(HWND hwnd) {
+  State& s = S();
+  HWND prev = Valid(s.capture) ? s.capture : HWND();
+  if (hwnd && !Valid(hwnd)) return prev;
+  s.capture = hwnd;
+  return prev;
+}
+
+void ReleaseCapture() {
+  S().capture = HWND();
+}
+
+HWND GetCapture() {
+  State& s = S();
+  return Valid(s.capture) ? s.capture : HWND();
+}
+
+void platform::win::ActivateOnShow(HWND h) {
+  SetActiveWindow(h);
+}
+
+void platform::win::RemoveTimersOf(HWND h) {
+  auto& t = S().timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
+}
+
+void platform::win::RemoveMessagesOf(HWND h) {
+  auto& q = S().queue;
+  q.erase(std::remove_if(q.begin(), q.end(), [h](const MSG& m) { return m.hwnd == h; }), q.end());
+}
+
+bool platform::WindowScreenRects(HWND hwnd, RECT* window, RECT* client) {
+  Window* w = Get(hwnd);
+  if (!w) return false;
+  if (window) *window = WindowScreenRect(w);
+  if (client) *client = ClientScreenRect(w);
+  return true;
+}
+
+void platform::SetClassLimitForTests(int limit) {
+  S().classLimit = limit < 0 ? 4096 : static_cast<std::size_t>(limit);
+}

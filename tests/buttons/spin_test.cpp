@@ -1,0 +1,399 @@
+// The spin button as a user meets it: presses, holds and drags injected at
+// the screen, notifications seen by a spied owner, looks read from pixels.
+#include <memory>
+#include <vector>
+
+#include "buttons/spinbutton.h"
+#include "tests/buttons/button_support.h"
+
+namespace buttontest {
+namespace {
+
+using platform::Region;
+
+constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
+
+class SpinTest : public ButtonTest {
+ protected:
+  std::unique_ptr<CSpinButton> Make(DWORD style, RECT rect = {10, 10, 30, 30}, bool clear = true) {
+    auto spin = std::make_unique<CSpinButton>();
+    EXPECT_TRUE(spin->Create(style, rect, Parent(), 7));
+    robot.Pump();
+    if (clear) spy->Clear();
+    return spin;
+  }
+  std::vector<UINT> Codes(UINT message) const {
+    std::vector<UINT> codes;
+    for (const auto& m : spy->Of(message)) {
+      EXPECT_EQ(m.lParam, 0);
+      codes.push_back(static_cast<UINT>(m.wParam));
+    }
+    return codes;
+  }
+  void RecordTimes() {
+    spy->react = [this](UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (m == WM_VSCROLL || m == WM_HSCROLL) times.push_back(platform::clock::Now());
+      return false;
+    };
+  }
+  static Region Triangle(HWND hwnd, bool lineDown) {
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    const POINT up[3] = {{0, rc.bottom}, {0, 0}, {rc.right, 0}};
+    const POINT down[3] = {{0, rc.bottom}, {rc.right, 0}, {rc.right, rc.bottom}};
+    Region r = Region::FromPolygon(lineDown ? down : up, 3, platform::FillRule::Winding);
+    r.Intersect(rc);
+    return r;
+  }
+  std::vector<DWORD> times;
+};
+
+TEST_F(SpinTest, PressOnTheDiagonalStepsUpAndOnePixelFurtherStepsDown) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);  // 20 x 20
+  struct Case {
+    int x, y;
+    UINT code;
+  };
+  const Case cases[] = {{10, 10, SB_LINEUP}, {11, 10, SB_LINEDOWN}, {10, 11, SB_LINEDOWN},
+                        {19, 1, SB_LINEUP},  {19, 2, SB_LINEDOWN},  {1, 19, SB_LINEUP},
+                        {0, 0, SB_LINEUP},   {19, 19, SB_LINEDOWN}};
+  for (const Case& c : cases) {
+    spy->Clear();
+    robot.Click(Screen(spin->m_hWnd, c.x, c.y));
+    EXPECT_EQ(Codes(WM_VSCROLL), std::vector<UINT>{c.code}) << "press at " << c.x << ", " << c.y;
+    EXPECT_EQ(spy->Count(WM_HSCROLL), 0);
+    EXPECT_EQ(spin->State(), 0) << "idle after the release";
+  }
+}
+
+TEST_F(SpinTest, HeldPressRepeatsAfter400AndEvery50msAndStopsOnRelease) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  bool pressedLookFirst = false, capturedFirst = true;
+  spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m != WM_VSCROLL) return false;
+    if (times.empty()) {
+      pressedLookFirst = PixelsAre(h, {{10, 10, Ink::Shadow}, {14, 17, Ink::Text}});
+      capturedFirst = ::GetCapture() == h;
+    }
+    times.push_back(platform::clock::Now());
+    return false;
+  };
+  robot.Press(Screen(h, 14, 14));
+  EXPECT_TRUE(pressedLookFirst) << "the pressed look is on screen before the owner hears of it";
+  EXPECT_FALSE(capturedFirst) << "the owner handles the first step before the capture is taken";
+  EXPECT_EQ(::GetCapture(), h);
+  EXPECT_EQ(times, std::vector<DWORD>{0}) << "one notification at once";
+  robot.Wait(399);
+  EXPECT_EQ(times.size(), 1u);
+  robot.Wait(101);
+  EXPECT_EQ(times, (std::vector<DWORD>{0, 400, 450, 500}));
+  EXPECT_EQ(Codes(WM_VSCROLL),
+            (std::vector<UINT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+  robot.Release();
+  EXPECT_EQ(::GetCapture(), HWND());
+  robot.Wait(1000);
+  EXPECT_EQ(times.size(), 4u) << "nothing after the release";
+}
+
+TEST_F(SpinTest, DraggingOutStopsAndRaisesTheHalfDraggingBackResumes) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  RecordTimes();
+  robot.Press(Screen(h, 4, 4));                                         // line-up half
+  ASSERT_TRUE(PixelsAre(h, {{0, 1, Ink::Shadow}, {6, 4, Ink::Text}}));  // pressed look
+
+  robot.MoveTo(Screen(h, 15, 15));  // into the other half
+  EXPECT_EQ(spin->State(), SPINF_UPPRESSED | SPINF_OUTSIDE);
+  EXPECT_TRUE(
+      PixelsAre(h, {{0, 1, Ink::Light}, {9, 9, Ink::Shadow}, {5, 3, Ink::Text}}));  // raised
+  robot.Wait(600);
+  EXPECT_EQ(times, std::vector<DWORD>{0}) << "nothing while outside";
+
+  robot.MoveTo(Screen(h, 5, 5));
+  EXPECT_EQ(spin->State(), SPINF_UPPRESSED);
+  EXPECT_TRUE(PixelsAre(h, {{0, 1, Ink::Shadow}, {6, 4, Ink::Text}}));
+  robot.Wait(50);
+  EXPECT_EQ(times, (std::vector<DWORD>{0, 650})) << "sending resumes on the next tick";
+
+  // Out again, then released outside: nothing sent, nothing repainted.
+  robot.MoveTo(Screen(h, 30, 30));
+  platform::ClearPaintLog();
+  spy->Clear();
+  robot.Release();
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 0);
+  for (const auto& rec : platform::PaintLog())
+    EXPECT_NE(rec.hwnd, h) << "repainted on a release outside";
+  EXPECT_EQ(spin->State(), 0);
+}
+
+TEST_F(SpinTest, DoubleClickIsTwoPresses) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  robot.DoubleClick(Screen(spin->m_hWnd, 3, 3));
+  EXPECT_EQ(Codes(WM_VSCROLL), (std::vector<UINT>{SB_LINEUP, SB_LINEUP}));
+  EXPECT_EQ(spin->State(), 0);
+}
+
+// The press compares x + y with the width alone; tracking uses the real
+// triangles, so on a wide button a press can choose a half it is not in.
+TEST_F(SpinTest, WideButtonPressChoosesAHalfTheFirstMoveFindsOutside) {
+  auto spin = Make(kVisible, RECT{10, 10, 50, 30});  // 40 x 20, horizontal
+  RecordTimes();
+  robot.Press(Screen(spin->m_hWnd, 30, 10));  // 40 - 10 < 30 is false: line-up
+  EXPECT_EQ(Codes(WM_HSCROLL), std::vector<UINT>{SB_LINELEFT});
+  robot.MoveTo(Screen(spin->m_hWnd, 31, 10));  // below the drawn diagonal
+  EXPECT_EQ(spin->State(), SPINF_UPPRESSED | SPINF_OUTSIDE);
+  robot.Wait(1000);
+  EXPECT_EQ(times.size(), 1u) << "the repeat stopped";
+  robot.Release();
+}
+
+TEST_F(SpinTest, SquareStyleTakesTheCreationHeightAsWidth) {
+  auto square = Make(kVisible | SPINS_SQUARE, RECT{10, 10, 30, 32});
+  RECT r;
+  ::GetWindowRect(square->m_hWnd, &r);
+  EXPECT_EQ(r.right - r.left, 22);
+  EXPECT_EQ(r.bottom - r.top, 22);
+  EXPECT_EQ(r.left, 10) << "not moved";
+
+  auto plain = Make(kVisible, RECT{40, 10, 60, 32});
+  ::GetWindowRect(plain->m_hWnd, &r);
+  EXPECT_EQ(r.right - r.left, 20);
+
+  // The date edit's spin: a bordered square whose client area is one pixel in.
+  auto bordered = Make(kVisible | WS_BORDER | SPINS_VERTICAL | SPINS_SQUARE, RECT{70, 10, 170, 30});
+  ::GetWindowRect(bordered->m_hWnd, &r);
+  EXPECT_EQ(r.right - r.left, 20);
+  RECT client;
+  ::GetClientRect(bordered->m_hWnd, &client);
+  EXPECT_EQ(client.right, 18);
+  EXPECT_EQ(client.bottom, 18);
+}
+
+TEST_F(SpinTest, OrientationComesFromTheCreationStyleOnly) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  spin->ModifyStyle(SPINS_VERTICAL, 0);
+  robot.Click(Screen(spin->m_hWnd, 2, 2));
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
+  EXPECT_EQ(spy->Count(WM_HSCROLL), 0);
+}
+
+TEST_F(SpinTest, SetOwnerDetachesAndAttachesEvenTheSameOwner) {
+  kvtest::MessageSpy other(RECT{300, 0, 400, 100});
+  spy->Clear();
+  auto spin = Make(kVisible | SPINS_VERTICAL, RECT{10, 10, 30, 30}, false);
+  EXPECT_EQ(spy->Count(SPINM_ATTACH) + spy->Count(SPINM_DETACH), 0)
+      << "nothing sent to the initial owner";
+  const WPARAM self = static_cast<WPARAM>(spin->m_hWnd);
+  CRef owner(other.hwnd());
+
+  CWnd* previous = spin->SetOwner(&owner);
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(previous->m_hWnd, spy->hwnd()) << "the parent was the owner";
+  EXPECT_EQ(spy->CountFrom(SPINM_DETACH, spin->m_hWnd), 1);
+  EXPECT_EQ(other.CountFrom(SPINM_ATTACH, spin->m_hWnd), 1);
+
+  other.Clear();
+  EXPECT_EQ(spin->SetOwner(&owner), &owner);
+  ASSERT_EQ(other.messages().size(), 2u);
+  EXPECT_EQ(other.messages()[0].message, SPINM_DETACH);
+  EXPECT_EQ(other.messages()[1].message, SPINM_ATTACH);
+  EXPECT_EQ(other.messages()[1].wParam, self);
+  EXPECT_EQ(other.messages()[1].lParam, 0);
+
+  robot.Click(Screen(spin->m_hWnd, 2, 2));
+  EXPECT_EQ(other.Count(WM_VSCROLL), 1);
+
+  other.Clear();
+  spy->Clear();
+  EXPECT_EQ(spin->SetOwner(nullptr), &owner);
+  EXPECT_EQ(other.Count(SPINM_DETACH), 1);
+  EXPECT_EQ(other.Count(SPINM_ATTACH), 0);
+  robot.Press(Screen(spin->m_hWnd, 2, 2));
+  robot.Wait(500);
+  robot.Release();
+  EXPECT_EQ(other.Count(WM_VSCROLL) + spy->Count(WM_VSCROLL), 0) << "nobody to notify";
+
+  // An owner object without a window is skipped just the same.
+  CWnd windowless;
+  EXPECT_EQ(spin->SetOwner(&windowless), nullptr);
+  robot.Click(Screen(spin->m_hWnd, 2, 2));
+  EXPECT_EQ(spin->SetOwner(nullptr), &windowless);
+}
+
+TEST_F(SpinTest, CancelModeStopsEverythingWithoutRepainting) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  robot.Press(Screen(h, 15, 15));
+  platform::ClearPaintLog();
+  ::SendMessage(h, WM_CANCELMODE, 0, 0);
+  robot.Pump();
+  EXPECT_EQ(spin->State(), 0);
+  EXPECT_EQ(::GetCapture(), HWND());
+  EXPECT_TRUE(platform::PaintLog().empty());
+  EXPECT_TRUE(PixelsAre(h, {{10, 10, Ink::Shadow}})) << "the pressed look stays";
+  robot.Wait(1000);
+  robot.Release();
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
+}
+
+TEST_F(SpinTest, OnlyThePressedTriangleIsRepaintedWhileTracking) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  for (bool lineDown : {false, true}) {
+    const POINT inside = lineDown ? POINT{15, 15} : POINT{4, 4};
+    const POINT outside = lineDown ? POINT{4, 4} : POINT{15, 15};
+    platform::ClearPaintLog();
+    robot.Press(Screen(h, inside.x, inside.y));
+    robot.MoveTo(Screen(h, outside.x, outside.y));
+    robot.MoveTo(Screen(h, inside.x, inside.y));
+    robot.Release();
+    std::vector<const platform::PaintRecord*> mine;
+    for (const auto& rec : platform::PaintLog())
+      if (rec.hwnd == h) mine.push_back(&rec);
+    ASSERT_EQ(mine.size(), 4u) << "press, out, back in, release";
+    const Region half = Triangle(h, lineDown);
+    for (const auto* rec : mine) {
+      EXPECT_TRUE(rec->beginPaint);
+      EXPECT_TRUE(rec->update.SameAs(half))
+          << "update box " << rec->update.Bounds().left << "," << rec->update.Bounds().top << " "
+          << rec->update.Bounds().right << "," << rec->update.Bounds().bottom;
+      EXPECT_LE(rec->pixels, static_cast<std::uint64_t>(half.Area()) * 2)
+          << "drew far beyond the triangle";
+    }
+  }
+}
+
+// Expected pixels of a 20 x 20 button: m = 10, q = 5, arrows at
+// X1 = 6, Y1 = 5 and X2 = 13, Y2 = 15 (plus one when pressed).
+TEST_F(SpinTest, VerticalLooksPixelByPixel) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  const auto T = Ink::Text, S = Ink::Shadow, L = Ink::Light, F = Ink::Face;
+  // clang-format off
+  EXPECT_TRUE(PixelsAre(h, {
+      // divider x + y = 19
+      {19, 0, T}, {10, 9, T}, {0, 19, T},
+      // line-up raised: shadow x + y = 18, light left and top
+      {9, 9, S}, {18, 0, S}, {0, 18, S}, {0, 17, L}, {0, 1, L}, {0, 0, L}, {17, 0, L},
+      // line-down raised: shadow bottom and right, light x + y = 20
+      {2, 19, S}, {18, 19, S}, {19, 19, S}, {19, 1, S}, {1, 19, L}, {10, 10, L}, {18, 2, L},
+      // up arrow (5,3) (2,6) (8,6), down arrow (13,16) (10,13) (16,13)
+      {5, 3, T}, {2, 6, T}, {8, 6, T}, {5, 5, T}, {5, 2, F}, {9, 6, F}, {1, 6, F}, {13, 16, T},
+      {10, 13, T}, {16, 13, T}, {13, 14, T}, {13, 17, F}, {17, 13, F},
+      // plain face
+      {3, 12, F}, {12, 3, F}, {16, 17, F}
+  }));
+  // clang-format on
+  MagnifiedShot(h, "spin_vertical_raised");
+
+  robot.Press(Screen(h, 3, 3));
+  // clang-format off
+  EXPECT_TRUE(PixelsAre(h, {
+      {0, 18, S}, {0, 1, S}, {0, 0, S}, {18, 0, S}, {9, 9, F}, {0, 17, S},
+      // the arrow one pixel right and down
+      {6, 4, T}, {3, 7, T}, {9, 7, T}, {5, 3, F},
+      // the other half as before
+      {10, 10, L}, {13, 16, T}
+  }));
+  // clang-format on
+  MagnifiedShot(h, "spin_vertical_up_pressed");
+  robot.Release();
+
+  robot.Press(Screen(h, 16, 16));
+  // clang-format off
+  EXPECT_TRUE(PixelsAre(h, {
+      {10, 10, S}, {2, 18, S}, {18, 2, S}, {1, 19, F}, {5, 19, F}, {19, 5, F}, {19, 1, F}, {14, 17, T},
+      {11, 14, T}, {17, 14, T}, {13, 13, F}, {0, 1, L}, {9, 9, S}, {5, 3, T}
+  }));
+  // clang-format on
+  MagnifiedShot(h, "spin_vertical_down_pressed");
+  robot.Release();
+  EXPECT_TRUE(PixelsAre(h, {{10, 10, L}, {13, 16, T}, {0, 1, L}}));
+
+  spin->EnableWindow(FALSE);
+  EXPECT_EQ(spin->State(), SPINF_DISABLED);
+  // Etched: a = 5, b = 13, Y = 15.
+  // clang-format off
+  EXPECT_TRUE(PixelsAre(h, {
+      {5, 3, T}, {4, 4, T}, {3, 5, T}, {10, 13, T}, {15, 13, T}, {2, 6, L}, {7, 6, L}, {8, 6, F},
+      {16, 13, L}, {14, 15, L}, {13, 16, L},
+      // outlines only
+      {5, 5, F}, {13, 14, F}, {6, 4, F},
+      // edges as enabled
+      {9, 9, S}, {10, 10, L}
+  }));
+  // clang-format on
+  MagnifiedShot(h, "spin_vertical_disabled");
+  spin->EnableWindow(TRUE);
+  EXPECT_TRUE(PixelsAre(h, {{5, 5, T}, {13, 14, T}, {2, 6, T}}));
+}
+
+TEST_F(SpinTest, HorizontalLooksPixelByPixel) {
+  auto spin = Make(kVisible);
+  const HWND h = spin->m_hWnd;
+  const auto T = Ink::Text, L = Ink::Light, F = Ink::Face;
+  // Left arrow (5,3) (5,9) (2,6), right arrow (12,11) (15,14) (12,17).
+  // clang-format off
+  EXPECT_TRUE(PixelsAre(h, {
+      {5, 3, T}, {5, 9, T}, {2, 6, T}, {4, 6, T}, {6, 6, F}, {1, 6, F}, {12, 11, T}, {15, 14, T},
+      {12, 17, T}, {13, 14, T}, {11, 14, F}, {16, 14, F}
+  }));
+  // clang-format on
+  MagnifiedShot(h, "spin_horizontal_raised");
+
+  robot.Press(Screen(h, 16, 16));
+  EXPECT_TRUE(PixelsAre(h, {{13, 12, T}, {16, 15, T}, {13, 18, T}, {12, 14, F}, {5, 3, T}}));
+  MagnifiedShot(h, "spin_horizontal_right_pressed");
+  robot.Release();
+
+  spin->EnableWindow(FALSE);
+  // Etched: a = 5, b = 13, Y = 15.
+  // clang-format off
+  EXPECT_TRUE(PixelsAre(h, {
+      {3, 5, T}, {4, 4, T}, {5, 3, T}, {11, 12, T}, {11, 17, T}, {11, 18, F}, {6, 2, L}, {6, 7, L},
+      {6, 8, F}, {14, 15, L}, {12, 17, L}, {4, 6, F}, {13, 14, F}
+  }));
+  // clang-format on
+  MagnifiedShot(h, "spin_horizontal_disabled");
+}
+
+TEST_F(SpinTest, CreatedDisabledIsDrawnEnabledUntilTheFirstEnableChange) {
+  auto spin = Make(kVisible | WS_DISABLED | SPINS_VERTICAL);
+  EXPECT_EQ(spin->State(), 0);
+  EXPECT_TRUE(PixelsAre(spin->m_hWnd, {{5, 5, Ink::Text}, {13, 14, Ink::Text}}));
+  spin->EnableWindow(TRUE);
+  spin->EnableWindow(FALSE);
+  EXPECT_TRUE(PixelsAre(spin->m_hWnd, {{5, 5, Ink::Face}, {2, 6, Ink::Light}}));
+}
+
+TEST_F(SpinTest, NeverTakesTheFocusAndLeaksNoDrawingObjects) {
+  kvtest::MessageSpy focusHolder(RECT{0, 0, 50, 20}, spy->hwnd(), WS_CHILD | WS_VISIBLE);
+  auto spin = Make(kVisible | SPINS_VERTICAL, RECT{60, 10, 80, 30});
+  ::SetFocus(focusHolder.hwnd());
+  robot.Press(Screen(spin->m_hWnd, 15, 15));
+  robot.MoveTo(Screen(spin->m_hWnd, 2, 2));
+  robot.Wait(600);
+  robot.MoveTo(Screen(spin->m_hWnd, 15, 15));
+  robot.Release();
+  robot.DoubleClick(Screen(spin->m_hWnd, 2, 2));
+  spin->EnableWindow(FALSE);
+  spin->EnableWindow(TRUE);
+  EXPECT_EQ(::GetFocus(), focusHolder.hwnd());
+  EXPECT_EQ(platform::gdi::LiveObjectCount(), gdiObjectsAtStart);
+  EXPECT_EQ(platform::gdi::LiveDCCount(), dcsAtStart);
+}
+
+TEST_F(SpinTest, DeletingTheObjectDestroysItsWindow) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  robot.Press(Screen(h, 15, 15));
+  spin.reset();
+  EXPECT_FALSE(::IsWindow(h));
+  robot.Wait(1000);
+  robot.Release();
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
+}
+
+}  // namespace
+}  // namespace buttontest

@@ -1,0 +1,104 @@
+// A calendar in a message-spy parent on the headless screen, with "now"
+// pinned to Monday 10 April 1995, 12:00 in the default zone (PST/PDT).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "date/testing.h"
+#include "tests/fixtures/pixels.h"
+#include "tests/fixtures/robot.h"
+#include "tests/fixtures/spy.h"
+
+namespace caltest {
+
+// 1995-04-10 12:00 PDT = 19:00 UTC.
+constexpr std::int64_t kNowUtc = 797540400;
+
+inline DateStamp Day(int y, int m, int d) {
+  return DateStamp::FromLocal(y, m, d, 0, 0, 0);
+}
+
+// "y-mm-dd" of a stamp, for readable failures.
+inline std::string Ymd(DateStamp d) {
+  return d.IsValid() ? d.Format("%Y-%m-%d") : "invalid";
+}
+
+class CalendarTest : public kvtest::PlatformTest {
+ protected:
+  void SetUp() override {
+    kvtest::PlatformTest::SetUp();
+    zone_ = std::make_unique<date_testing::ScopedTimeZone>(nullptr);
+    now_ = std::make_unique<date_testing::ScopedNow>(kNowUtc);
+    RegisterCalendarClass();
+  }
+  void TearDown() override {
+    own_.reset();
+    spy_.reset();  // destroys its child calendars (and their objects) with it
+    now_.reset();
+    zone_.reset();
+    kvtest::PlatformTest::TearDown();
+  }
+
+  // A child calendar of a spy parent, made by the "KVCalendar" class like a
+  // dialog's control 102. Options in the low byte of `options`.
+  CCalendarCtrl* MakeChild(DWORD options, RECT rect = {10, 10, 250, 190}, bool border = true) {
+    MakeSpy();
+    const DWORD style = WS_CHILD | WS_VISIBLE | (border ? WS_BORDER : 0) | options;
+    HWND h = ::CreateWindow(kCalendarClassName, "", style, rect.left, rect.top,
+                            rect.right - rect.left, rect.bottom - rect.top, spy_->hwnd(),
+                            HMENU(102), AfxGetInstanceHandle(), nullptr);
+    EXPECT_TRUE(h) << "the KVCalendar window was not created";
+    cal_ = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(h));
+    EXPECT_NE(cal_, nullptr);
+    robot.Pump();
+    spy_->Clear();
+    return cal_;
+  }
+
+  // A drop-down calendar made with Create, owned by the (top-level) spy.
+  CCalendarCtrl* MakeDropDown(DWORD options = CALS_DROPDOWNSTYLE) {
+    MakeSpy();
+    own_ = std::make_unique<CCalendarCtrl>();
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_BORDER | options;
+    EXPECT_TRUE(own_->Create(style, RECT{60, 60, 160, 160}, CWnd::FromHandle(spy_->hwnd())));
+    cal_ = own_.get();
+    robot.Pump();
+    spy_->Clear();
+    return cal_;
+  }
+
+  void MakeSpy() {
+    if (!spy_) spy_ = std::make_unique<kvtest::MessageSpy>(RECT{0, 0, 420, 320});
+  }
+
+  // Screen point of a client point of the calendar.
+  POINT At(POINT client) const { return kvtest::Robot::ClientToScreenPt(cal_->m_hWnd, client); }
+  POINT CellCentre(int c) const { return At(cal_->CellRect(c).CenterPoint()); }
+  RECT ScreenRectOf(const RECT& client) const {
+    const POINT tl = At({client.left, client.top});
+    return RECT{tl.x, tl.y, tl.x + client.right - client.left, tl.y + client.bottom - client.top};
+  }
+  RECT ScreenClient() const {
+    CRect c;
+    cal_->GetClientRect(&c);
+    return ScreenRectOf(c);
+  }
+
+  int Changes() const { return spy_->CountFrom(CALM_DATECHANGED, cal_->m_hWnd); }
+  int Closeups() const { return spy_->CountFrom(CALM_CLOSEUP, cal_->m_hWnd); }
+  std::string Selected() const { return Ymd(cal_->CellDate(cal_->m_selectedCell)); }
+  std::string Shown() const { return cal_->m_monthDate.Format("%Y-%m"); }
+
+  std::unique_ptr<date_testing::ScopedTimeZone> zone_;
+  std::unique_ptr<date_testing::ScopedNow> now_;
+  std::unique_ptr<kvtest::MessageSpy> spy_;
+  std::unique_ptr<CCalendarCtrl> own_;
+  CCalendarCtrl* cal_ = nullptr;
+};
+
+}  // namespace caltest

@@ -1,0 +1,400 @@
+// The calendar worked with the mouse and the keyboard at the screen, as a
+// user meets it, and the drop-down calendar's closing and capture.
+#include <algorithm>
+
+#include "tests/calendar/calendar_fixture.h"
+
+namespace caltest {
+namespace {
+
+using CalendarInput = CalendarTest;
+
+// ---- Mouse -----------------------------------------------------------------------------
+
+TEST_F(CalendarInput, ClickSelectsAtThePress) {
+  CCalendarCtrl* cal = MakeChild(0x3F);
+  robot.Press(CellCentre(20));  // 15 April
+  EXPECT_EQ(Selected(), "1995-04-15");
+  EXPECT_EQ(Changes(), 1);
+  EXPECT_EQ(::GetCapture(), cal->m_hWnd);
+  EXPECT_EQ(::GetFocus(), cal->m_hWnd);
+  robot.Release();
+  EXPECT_EQ(Changes(), 1);
+  EXPECT_EQ(Closeups(), 0);  // no CALS_CLOSEONPICK
+  EXPECT_FALSE(::GetCapture());
+  EXPECT_EQ(cal->m_state, 0);
+}
+
+TEST_F(CalendarInput, DragMovesDayByDayAndNotifiesEachNewDay) {
+  CCalendarCtrl* cal = MakeChild(0x3F);
+  robot.Press(CellCentre(8));
+  for (int c = 9; c <= 12; ++c) {
+    robot.MoveTo(CellCentre(c));
+    EXPECT_EQ(cal->m_selectedCell, c);
+  }
+  robot.MoveTo(POINT{CellCentre(12).x + 1, CellCentre(12).y + 1});  // the same day: no message
+  EXPECT_EQ(Changes(), 5);
+  // Out of the grid: the selection stays; back in: it follows again.
+  robot.MoveTo(At(cal->TitleRect().CenterPoint()));
+  EXPECT_EQ(cal->m_state & CALF_OUTSIDE, CALF_OUTSIDE);
+  EXPECT_EQ(cal->m_selectedCell, 12);
+  robot.MoveTo(CellCentre(19));
+  EXPECT_EQ(cal->m_selectedCell, 19);
+  robot.Release();
+  EXPECT_EQ(Changes(), 6);
+  EXPECT_EQ(cal->m_state, 0);
+}
+
+TEST_F(CalendarInput, NeighbouringMonthDaysNeedBothOptions) {
+  struct Case {
+    DWORD options;
+    bool pickable;
+  };
+  for (const Case c : {Case{0x3F, true}, Case{0x3B, false}, Case{0x3D, false}}) {
+    CCalendarCtrl* cal = MakeChild(c.options);
+    // April 1995: cell 2 is 28 March, cell 37 is 2 May.
+    robot.Press(CellCentre(2));
+    EXPECT_EQ(Selected(), c.pickable ? "1995-03-28" : "1995-04-10") << std::hex << c.options;
+    EXPECT_EQ(Shown(), "1995-04");
+    // A drag across the end of the month stops at its last day unless the
+    // next month's days can be picked.
+    robot.MoveTo(CellCentre(35));
+    robot.MoveTo(CellCentre(36));
+    robot.MoveTo(CellCentre(37));
+    robot.Release();
+    EXPECT_EQ(Selected(), c.pickable ? "1995-05-02" : "1995-04-30") << std::hex << c.options;
+    EXPECT_EQ(Shown(), "1995-04");
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+TEST_F(CalendarInput, PressBelowTheLastRowKeepsTheSelection) {
+  // Larger than its preferred size: the grid reaches below row 5.
+  CCalendarCtrl* cal = MakeChild(0x3E, RECT{0, 0, 300, 260});
+  const CRect grid = cal->GridRect();
+  ASSERT_GT(grid.bottom, cal->CellRect(41).bottom);
+  robot.Press(At({grid.left + 5, grid.bottom - 2}));
+  robot.Release();
+  EXPECT_EQ(Selected(), "1995-04-10");
+  EXPECT_EQ(Changes(), 0);
+}
+
+TEST_F(CalendarInput, ArrowStepsOnReleaseOnlyOverTheArrow) {
+  CCalendarCtrl* cal = MakeChild(0x3F);
+  const CRect prev = cal->ArrowRect(false);
+  const POINT inside = At(prev.CenterPoint());
+  const POINT outside = At({prev.right + 20, prev.CenterPoint().y + 30});
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  auto cornerLine = [&] { return kvtest::ClientPixel(cal->m_hWnd, prev.left + 1, prev.top + 1); };
+  EXPECT_EQ(cornerLine(), highlight);
+
+  // Press: drawn pressed, month unchanged.
+  robot.Press(inside);
+  EXPECT_EQ(cornerLine(), shadow);
+  EXPECT_EQ(Shown(), "1995-04");
+  EXPECT_EQ(Changes(), 0);
+  // Off the arrow: raised; release there: nothing.
+  robot.MoveTo(outside);
+  EXPECT_EQ(cornerLine(), highlight);
+  robot.Release();
+  EXPECT_EQ(Shown(), "1995-04");
+  EXPECT_EQ(Changes(), 0);
+  EXPECT_FALSE(::GetCapture());
+
+  // Press, off, back on, release: one step, two notifications.
+  robot.Press(inside);
+  robot.MoveTo(outside);
+  robot.MoveTo(inside);
+  EXPECT_EQ(cornerLine(), shadow);
+  robot.Release();
+  EXPECT_EQ(Shown(), "1995-03");
+  EXPECT_EQ(Selected(), "1995-03-10");
+  EXPECT_EQ(Changes(), 2);
+  EXPECT_EQ(cornerLine(), highlight);
+  EXPECT_EQ(cal->m_state, 0);
+
+  // The next arrow, a plain click.
+  robot.Click(At(cal->ArrowRect(true).CenterPoint()));
+  EXPECT_EQ(Shown(), "1995-04");
+  EXPECT_EQ(Changes(), 4);
+}
+
+// The target hears of a change only when the calendar's state and its
+// picture are complete.
+TEST_F(CalendarInput, NotificationsComeAfterStateAndRepaint) {
+  CCalendarCtrl* cal = MakeChild(0x3F);
+  std::vector<std::string> seen;
+  spy_->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m != CALM_DATECHANGED) return false;
+    const CRect sel = cal->CellRect(cal->m_selectedCell);
+    const CRect prev = cal->ArrowRect(false);
+    const bool framed =
+        kvtest::ClientPixel(cal->m_hWnd, sel.left, sel.top) == ::GetSysColor(COLOR_BTNSHADOW);
+    const bool raised = kvtest::ClientPixel(cal->m_hWnd, prev.left + 1, prev.top + 1) ==
+                        ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    seen.push_back(Selected() + (framed ? " framed" : " unframed") +
+                   (raised ? " raised" : " pressed"));
+    return false;
+  };
+  robot.Click(CellCentre(20));
+  robot.Click(At(cal->ArrowRect(false).CenterPoint()));
+  spy_->react = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"1995-04-15 framed raised", "1995-03-15 framed raised",
+                                            "1995-03-15 framed raised"}));
+}
+
+TEST_F(CalendarInput, ArrowsIgnoredWithoutTheOption) {
+  CCalendarCtrl* cal = MakeChild(0x2F);
+  robot.Click(At(cal->ArrowRect(false).CenterPoint()));
+  EXPECT_EQ(Shown(), "1995-04");
+  EXPECT_EQ(Changes(), 0);
+  EXPECT_FALSE(::GetCapture());
+}
+
+TEST_F(CalendarInput, CancelModeEndsEveryTracking) {
+  CCalendarCtrl* cal = MakeChild(0x3F);
+  robot.Press(CellCentre(9));
+  ::SendMessage(cal->m_hWnd, WM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(::GetCapture());
+  EXPECT_EQ(cal->m_state, 0);
+  robot.MoveTo(CellCentre(11));  // nothing follows the pointer any more
+  robot.Release();
+  EXPECT_EQ(cal->m_selectedCell, 9);
+
+  const CRect prev = cal->ArrowRect(false);
+  robot.Press(At(prev.CenterPoint()));
+  ::SendMessage(cal->m_hWnd, WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(kvtest::ClientPixel(cal->m_hWnd, prev.left + 1, prev.top + 1),
+            ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  robot.Release();
+  EXPECT_EQ(Shown(), "1995-04");
+}
+
+// ---- Keyboard --------------------------------------------------------------------------
+
+struct KeyCase {
+  const char* what;
+  DWORD options;
+  DateStamp start;
+  int startCell;  // -1: the cell of `start`
+  UINT key;
+  const char* shown;
+  const char* selected;
+};
+
+TEST_F(CalendarInput, CursorKeysCrossMonthsAsTheOptionsSay) {
+  const DWORD plain = 0x3D;  // no CALS_OTHERMONTHS
+  const DWORD other = 0x3F;
+  const KeyCase cases[] = {
+      {"Right on 31 Jan", plain, Day(1995, 1, 31), -1, VK_RIGHT, "1995-02", "1995-02-01"},
+      {"Down on 28 Feb", plain, Day(1995, 2, 28), -1, VK_DOWN, "1995-03", "1995-03-07"},
+      {"Up on 3 Mar", plain, Day(1995, 3, 3), -1, VK_UP, "1995-02", "1995-02-24"},
+      {"Left on 1 Jan 1970", plain, Day(1970, 1, 1), -1, VK_LEFT, "1970-12", "1970-12-31"},
+      {"Left within the month", plain, Day(1995, 4, 10), -1, VK_LEFT, "1995-04", "1995-04-09"},
+      {"Right on 30 Apr, other months", other, Day(1995, 4, 30), -1, VK_RIGHT, "1995-04",
+       "1995-05-01"},
+      {"Right on cell 41", other, Day(1995, 4, 30), 41, VK_RIGHT, "1995-05", "1995-05-07"},
+      {"Left on cell 0", other, Day(1995, 4, 1), 0, VK_LEFT, "1995-03", "1995-03-25"},
+      {"Up into row 0, other months", other, Day(1995, 4, 5), -1, VK_UP, "1995-04", "1995-03-29"},
+      {"Up from row 0, other months", other, Day(1995, 4, 1), -1, VK_UP, "1995-03", "1995-03-25"},
+      {"Left on 1 Jan 1970, other months", other, Day(1970, 1, 1), -1, VK_LEFT, "1970-01",
+       "1970-01-01"},
+      {"Right on 18 Jan 2038", plain, Day(2038, 1, 18), -1, VK_RIGHT, "2038-01", "2038-01-18"},
+      {"Down in late January 2038", plain, Day(2038, 1, 14), -1, VK_DOWN, "2038-01", "2038-01-14"},
+      {"Page Up", plain, Day(1995, 3, 31), -1, VK_PRIOR, "1995-02", "1995-02-28"},
+      {"Page Down", plain, Day(1995, 12, 31), -1, VK_NEXT, "1996-01", "1996-01-31"},
+      {"Home", plain, Day(1995, 6, 15), -1, VK_HOME, "1995-01", "1995-01-01"},
+      {"End", plain, Day(1995, 6, 15), -1, VK_END, "1995-12", "1995-12-31"},
+      {"End in 2038", plain, Day(2038, 1, 5), -1, VK_END, "2038-01", "2038-01-05"},
+  };
+  for (const KeyCase& c : cases) {
+    CCalendarCtrl* cal = MakeChild(c.options);
+    cal->SetDate(c.start);
+    if (c.startCell >= 0) cal->SelectCell(static_cast<short>(c.startCell));
+    cal->SetFocus();
+    robot.Key(c.key);
+    EXPECT_EQ(Shown(), c.shown) << c.what;
+    EXPECT_EQ(Selected(), c.selected) << c.what;
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+TEST_F(CalendarInput, LetterKeys) {
+  struct CharCase {
+    DateStamp start;
+    char ch;
+    const char* shown;
+    const char* selected;
+  };
+  const CharCase cases[] = {
+      {Day(1996, 2, 3), 'H', "1996-02", "1996-02-29"},
+      {Day(1996, 2, 3), 'h', "1996-02", "1996-02-29"},
+      {Day(1996, 2, 3), 'm', "1996-02", "1996-02-01"},
+      {Day(1996, 2, 3), 'R', "1996-12", "1996-12-31"},
+      {Day(1996, 2, 3), 'y', "1996-01", "1996-01-01"},
+      {Day(2001, 7, 4), 't', "1995-04", "1995-04-10"},
+      {Day(2001, 7, 4), 'T', "1995-04", "1995-04-10"},
+      {Day(1995, 4, 10), '+', "1995-04", "1995-04-11"},
+      {Day(1995, 4, 10), '=', "1995-04", "1995-04-11"},
+      {Day(1995, 4, 10), '-', "1995-04", "1995-04-09"},
+      {Day(1995, 4, 10), '_', "1995-04", "1995-04-09"},
+      {Day(1995, 4, 30), '+', "1995-05", "1995-05-01"},
+      // Wednesday 3 May 1995: the Sunday and Saturday of its grid row.
+      {Day(1995, 5, 3), 'W', "1995-05", "1995-04-30"},
+      {Day(1995, 5, 3), 'k', "1995-05", "1995-05-06"},
+      {Day(1995, 5, 3), 'x', "1995-05", "1995-05-03"},
+  };
+  for (const CharCase& c : cases) {
+    CCalendarCtrl* cal = MakeChild(0x3D);  // no CALS_OTHERMONTHS
+    cal->SetDate(c.start);
+    cal->SetFocus();
+    robot.Type(std::string(1, c.ch));
+    EXPECT_EQ(Shown(), c.shown) << c.ch << " on " << Ymd(c.start);
+    EXPECT_EQ(Selected(), c.selected) << c.ch << " on " << Ymd(c.start);
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+TEST_F(CalendarInput, KeysNeedTheKeyboardOption) {
+  CCalendarCtrl* cal = MakeChild(0x1F);
+  cal->SetFocus();
+  robot.Key(VK_RIGHT);
+  robot.Key(VK_NEXT);
+  robot.Key(VK_ESCAPE);
+  robot.Type("TtHyW+");
+  EXPECT_EQ(Selected(), "1995-04-10");
+  EXPECT_EQ(Changes(), 0);
+  EXPECT_EQ(Closeups(), 0);
+}
+
+TEST_F(CalendarInput, EnterAndEscape) {
+  CCalendarCtrl* cal = MakeChild(0x3F);
+  cal->SetFocus();
+  spy_->Clear();
+  robot.Key(VK_RETURN);
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_EQ(Changes(), 0);
+  robot.Key(VK_ESCAPE);
+  EXPECT_EQ(Closeups(), 1);
+  EXPECT_EQ(Selected(), "1995-04-10");
+  // Losing the focus in a dialog asks for a close-up too.
+  ::SetFocus(spy_->hwnd());
+  EXPECT_EQ(Closeups(), 2);
+  EXPECT_TRUE(::IsWindowVisible(cal->m_hWnd));
+}
+
+// ---- Drop-down ---------------------------------------------------------------------------
+
+class DropDownTest : public CalendarTest {
+ protected:
+  // Opens the calendar as the date edit does and reacts to its close-up
+  // like the date edit: hide it and take the focus back.
+  void Open() {
+    MakeDropDown();
+    spy_->react = [this](UINT m, WPARAM wp, LPARAM, LRESULT* result) {
+      if (m != CALM_CLOSEUP || wp != static_cast<WPARAM>(cal_->m_hWnd.value)) return false;
+      ::ShowWindow(cal_->m_hWnd, SW_HIDE);
+      ::SetFocus(spy_->hwnd());
+      *result = 0;
+      return true;
+    };
+    cal_->SetDate(Day(1995, 4, 10));
+    cal_->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+    cal_->SetFocus();
+    robot.Pump();
+    ASSERT_TRUE(::IsWindowVisible(cal_->m_hWnd));
+    ASSERT_EQ(::GetCapture(), cal_->m_hWnd);
+    spy_->Clear();
+  }
+  void ExpectClosed(const char* how) {
+    EXPECT_GE(Closeups(), 1) << how;
+    EXPECT_FALSE(::IsWindowVisible(cal_->m_hWnd)) << how;
+    EXPECT_NE(::GetFocus(), cal_->m_hWnd) << how;
+    EXPECT_NE(::GetCapture(), cal_->m_hWnd) << how;
+    EXPECT_FALSE(::GetCapture()) << how;
+  }
+  void TearDown() override {
+    if (spy_) spy_->react = nullptr;
+    CalendarTest::TearDown();
+  }
+};
+
+TEST_F(DropDownTest, ClosesOnEscape) {
+  Open();
+  robot.Key(VK_ESCAPE);
+  ExpectClosed("Escape");
+  EXPECT_EQ(Selected(), "1995-04-10");
+}
+
+TEST_F(DropDownTest, ClosesOnEnter) {
+  Open();
+  robot.Key(VK_DOWN);
+  robot.Key(VK_RETURN);
+  ExpectClosed("Enter");
+  EXPECT_EQ(Selected(), "1995-04-17");
+}
+
+TEST_F(DropDownTest, ClosesOnAPickAfterTheDateChanged) {
+  Open();
+  robot.Press(CellCentre(30));  // 25 April
+  EXPECT_EQ(Changes(), 1);
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_TRUE(::IsWindowVisible(cal_->m_hWnd));
+  EXPECT_EQ(::GetCapture(), cal_->m_hWnd);  // held since the focus came
+  robot.Release();
+  ExpectClosed("pick");
+  EXPECT_EQ(Selected(), "1995-04-25");
+  // The date came before the close-up.
+  const auto& log = spy_->messages();
+  const auto changed = std::find_if(log.begin(), log.end(),
+                                    [](const auto& m) { return m.message == CALM_DATECHANGED; });
+  const auto closed =
+      std::find_if(log.begin(), log.end(), [](const auto& m) { return m.message == CALM_CLOSEUP; });
+  EXPECT_LT(changed, closed);
+}
+
+TEST_F(DropDownTest, ReleaseOnADayThatCannotBeChosenKeepsItOpen) {
+  Open();
+  robot.Press(CellCentre(30));
+  robot.MoveTo(CellCentre(38));  // 3 May: not pickable here
+  robot.Release();
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_TRUE(::IsWindowVisible(cal_->m_hWnd));
+  EXPECT_EQ(Selected(), "1995-04-25");  // the last day the pointer could choose
+}
+
+TEST_F(DropDownTest, ClosesOnAPressOutside) {
+  Open();
+  robot.Click(POINT{20, 20});  // on the spy, outside the calendar
+  ExpectClosed("press outside");
+  EXPECT_EQ(Selected(), "1995-04-10");
+}
+
+TEST_F(DropDownTest, PressOutsideWithATargetThatDoesNothingLeavesNoFocus) {
+  Open();
+  spy_->react = nullptr;
+  robot.Click(POINT{20, 20});
+  ExpectClosed("press outside, passive target");
+}
+
+TEST_F(DropDownTest, ClosesOnFocusLoss) {
+  Open();
+  spy_->react = nullptr;
+  ::SetFocus(spy_->hwnd());
+  ExpectClosed("focus loss");
+  EXPECT_EQ(Closeups(), 1);
+}
+
+TEST_F(DropDownTest, ArrowsStepWithoutClosing) {
+  Open();
+  robot.Click(At(cal_->ArrowRect(true).CenterPoint()));
+  EXPECT_EQ(Shown(), "1995-05");
+  EXPECT_EQ(Changes(), 2);
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_TRUE(::IsWindowVisible(cal_->m_hWnd));
+  EXPECT_EQ(::GetCapture(), cal_->m_hWnd);
+}
+
+}  // namespace
+}  // namespace caltest

@@ -1,0 +1,86 @@
+// Shared bits of the standard-control tests: the dialog font, a scripted
+// host for nested loops, and a demo-like dialog template.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/afx/afx.h"
+#include "platform/look3d.h"
+#include "tests/fixtures/pixels.h"
+#include "tests/fixtures/robot.h"
+#include "tests/fixtures/spy.h"
+
+namespace ctltest {
+
+// The face dialogs use: MS Sans Serif 8 pt in bold.
+inline HFONT MakeDialogFont() {
+  return CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                    "MS Sans Serif");
+}
+
+// Feeds one step of input each time a nested loop runs out of work, as a
+// person at the keyboard would; no steps left means no input ever again.
+class ScriptHost : public platform::Host {
+ public:
+  ScriptHost() { platform::SetHost(this); }
+  ~ScriptHost() override { platform::SetHost(nullptr); }
+  std::deque<std::function<void()>> steps;
+  bool WaitForInput(int) override {
+    if (steps.empty()) return false;
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step();
+    return true;
+  }
+};
+
+inline void KeyPress(UINT vk) {
+  platform::input::Key(vk, true);
+  platform::input::Key(vk, false);
+}
+
+// A dialog laid out like the demo's: edit, check box, edit, check box, edit,
+// then a control without WS_TABSTOP, a black frame and a centred text.
+inline DialogTemplate DemoLikeTemplate() {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
+  t.x = 27, t.y = 36, t.cx = 191, t.cy = 118;
+  t.caption = "Controls";
+  t.faceName = "MS Sans Serif";
+  t.pointSize = 8;
+  const DWORD edit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  const DWORD check = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+  t.items = {
+      {"EDIT", 112, "", 125, 25, 60, 12, edit},
+      {"BUTTON", 1012, "With Combo", 125, 40, 55, 10, check},
+      {"EDIT", 113, "", 125, 60, 60, 12, edit},
+      {"BUTTON", 1013, "With Scroll", 125, 75, 55, 10, check},
+      {"EDIT", 114, "", 125, 95, 60, 12, edit},
+      {"STATIC", 102, "", 10, 25, 105, 90, WS_CHILD | WS_VISIBLE | WS_BORDER | SS_WHITERECT},
+      {"STATIC", -1, "", 10, 5, 105, 15, WS_CHILD | WS_VISIBLE | SS_BLACKFRAME},
+      {"STATIC", 108, "Static", 15, 8, 95, 9, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER},
+  };
+  return t;
+}
+
+inline std::string OutputPath(const std::string& name) {
+  std::filesystem::create_directories(kvtest::TestOutputDir() + "/controls");
+  return "controls/" + name;
+}
+
+inline std::string TextOf(HWND h) {
+  char buf[512] = {};
+  GetWindowText(h, buf, sizeof buf);
+  return buf;
+}
+
+inline std::pair<int, int> SelOf(HWND h) {
+  const auto s = static_cast<std::uintptr_t>(SendMessage(h, EM_GETSEL, 0, 0));
+  return {LOWORD(s), HIWORD(s)};
+}
+
+}  // namespace ctltest

@@ -1,0 +1,206 @@
+// Menus through the robot: the bar in the frame, pop-ups by mouse and by
+// keyboard, a command directly on the bar, and the messages the owner gets.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/controls/menu.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/nonclient.h"
+#include "tests/fixtures/pixels.h"
+#include "tests/fixtures/robot.h"
+#include "tests/fixtures/spy.h"
+
+namespace {
+
+using kvtest::MessageSpy;
+
+constexpr UINT kExit = 106;
+constexpr UINT kHelp = 57669;
+constexpr UINT kOpen = 201;
+
+POINT Mid(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class MenuTest : public kvtest::PlatformTest {
+ protected:
+  void SetUp() override {
+    kvtest::PlatformTest::SetUp();
+    std::filesystem::create_directories(kvtest::TestOutputDir() + "/frame");
+    platform::RegisterMenu("TestMenu", {platform::MenuPopup("&File", {platform::MenuCommand("&Open", kOpen),
+                                                                      platform::MenuCommand("&Greyed", 202, MF_GRAYED),
+                                                                      platform::MenuSeparator(),
+                                                                      platform::MenuCommand("E&xit", kExit)}),
+                                        platform::MenuCommand("&Help", kHelp)});
+    spy = std::make_unique<MessageSpy>(RECT{60, 60, 360, 240}, HWND(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    SetWindowText(h(), "Menus");
+    menu = LoadMenu(HINSTANCE(), "TestMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(SetMenu(h(), menu));
+    // A focused child that must not see the menu's keys or lose the focus.
+    child = std::make_unique<MessageSpy>(RECT{10, 10, 100, 40}, h());
+    SetFocus(child->hwnd());
+    robot.Pump();
+    spy->Clear();
+    child->Clear();
+  }
+  HWND h() const { return spy->hwnd(); }
+  HMENU File() const { return GetSubMenu(menu, 0); }
+  // WM_COMMAND messages with this id.
+  int Commands(UINT id) const {
+    int n = 0;
+    for (const auto& m : spy->Of(WM_COMMAND))
+      if (LOWORD(m.wParam) == id && m.lParam == 0) ++n;
+    return n;
+  }
+  void ExpectChildUndisturbed() const {
+    EXPECT_EQ(child->Count(WM_KILLFOCUS), 0);
+    EXPECT_EQ(child->Count(WM_KEYDOWN), 0);
+    EXPECT_EQ(child->Count(WM_CHAR), 0);
+    EXPECT_EQ(GetFocus(), child->hwnd());
+  }
+
+  std::unique_ptr<MessageSpy> spy, child;
+  HMENU menu;
+};
+
+TEST_F(MenuTest, TheBarSitsInTheFrameAndShrinksTheClientArea) {
+  RECT wr, cr;
+  GetWindowRect(h(), &wr);
+  GetClientRect(h(), &cr);
+  const int frameH = (wr.bottom - wr.top) - cr.bottom;
+  EXPECT_EQ(frameH, 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+  const RECT file = platform::menus::BarItemRect(h(), 0), help = platform::menus::BarItemRect(h(), 1);
+  EXPECT_LT(file.right, help.left + 1);
+  EXPECT_EQ(file.top, help.top);
+  EXPECT_TRUE(kvtest::AllColor(RECT{help.right + 2, help.top, wr.right - 2, help.bottom}, GetSysColor(COLOR_MENU)));
+  EXPECT_GT(kvtest::CountColor(file, GetSysColor(COLOR_MENUTEXT)), 10);
+  // "&F" is underlined: a row of text-coloured pixels below the letters.
+  int underline = 0;
+  for (int y = file.top; y < file.bottom; ++y) {
+    int run = 0;
+    for (int x = file.left; x < file.right; ++x)
+      run = kvtest::ScreenPixel(x, y) == GetSysColor(COLOR_MENUTEXT) ? run + 1 : 0, underline = std::max(underline, run);
+  }
+  EXPECT_GE(underline, 5);
+  robot.Screenshot("frame/framed_window");
+}
+
+TEST_F(MenuTest, ClickOpensThePopupAndClickOnAnItemSendsItsCommandOnce) {
+  robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
+  EXPECT_EQ(spy->Count(WM_INITMENU), 1);
+  ASSERT_EQ(spy->Count(WM_INITMENUPOPUP), 1);
+  EXPECT_EQ(spy->Of(WM_INITMENUPOPUP)[0].wParam, File().value);
+  EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(spy->Of(WM_INITMENUPOPUP)[0].lParam)), 0);
+  const RECT exitItem = platform::menus::PopupItemRect(File(), 3);
+  ASSERT_FALSE(exitItem.Empty()) << "the pop-up stays open after the click";
+  robot.MoveTo(Mid(exitItem));
+  EXPECT_EQ(kvtest::ScreenPixel(exitItem.left + 2, exitItem.top + 1), GetSysColor(COLOR_HIGHLIGHT));
+  robot.Screenshot("frame/open_menu");
+  robot.Click(Mid(exitItem));
+  EXPECT_EQ(Commands(kExit), 1);
+  EXPECT_EQ(spy->Count(WM_COMMAND), 1);
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+  EXPECT_TRUE(platform::menus::PopupItemRect(File(), 3).Empty()) << "the pop-up is gone";
+  ExpectChildUndisturbed();
+}
+
+TEST_F(MenuTest, PressDragReleaseChoosesAndGreyedItemsAndClicksOutsideChooseNothing) {
+  robot.Press(Mid(platform::menus::BarItemRect(h(), 0)));
+  const RECT open = platform::menus::PopupItemRect(File(), 0);
+  const RECT grey = platform::menus::PopupItemRect(File(), 1);
+  robot.MoveTo(Mid(grey));
+  robot.Release();
+  EXPECT_EQ(spy->Count(WM_COMMAND), 0) << "a greyed item is not chosen";
+  ASSERT_EQ(platform::menus::TrackingWindow(), h());
+  robot.Press(Mid(open));
+  robot.Release();
+  EXPECT_EQ(Commands(kOpen), 1);
+
+  robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.Click(POINT{600, 450});
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND()) << "a click outside closes the menu";
+  EXPECT_EQ(spy->Count(WM_COMMAND), 1);
+  ExpectChildUndisturbed();
+}
+
+TEST_F(MenuTest, ACommandDirectlyOnTheBarIsChosenByClick) {
+  robot.Click(Mid(platform::menus::BarItemRect(h(), 1)));
+  EXPECT_EQ(Commands(kHelp), 1);
+  EXPECT_EQ(spy->Count(WM_COMMAND), 1);
+  EXPECT_EQ(spy->Count(WM_INITMENUPOPUP), 0);
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+}
+
+TEST_F(MenuTest, KeyboardAltArrowsEnter) {
+  robot.Key(VK_MENU);  // Alt alone enters the bar
+  ASSERT_EQ(platform::menus::TrackingWindow(), h());
+  EXPECT_EQ(spy->Count(WM_INITMENUPOPUP), 0) << "no pop-up yet";
+  robot.Key(VK_DOWN);  // opens File at its first item
+  robot.Key(VK_DOWN);  // skips nothing: Greyed is selectable by keys, not chosen
+  robot.Key(VK_DOWN);  // the separator is skipped
+  robot.Key(VK_RETURN);
+  EXPECT_EQ(Commands(kExit), 1);
+  EXPECT_EQ(spy->Count(WM_COMMAND), 1);
+  ExpectChildUndisturbed();
+  EXPECT_EQ(child->Count(WM_SYSKEYUP), 1) << "only the Alt that entered the bar reached the focus";
+}
+
+TEST_F(MenuTest, KeyboardMnemonicsAndTheBarCommand) {
+  robot.KeyDown(VK_MENU);
+  robot.Key('F');
+  robot.KeyUp(VK_MENU);
+  ASSERT_FALSE(platform::menus::PopupItemRect(File(), 0).Empty()) << "Alt+F opens File";
+  robot.Key('X');
+  EXPECT_EQ(Commands(kExit), 1);
+
+  robot.Key(VK_F10);
+  robot.Key(VK_RIGHT);  // File -> Help
+  robot.Key(VK_RETURN);
+  EXPECT_EQ(Commands(kHelp), 1);
+
+  robot.KeyDown(VK_MENU);
+  robot.Key('H');
+  robot.KeyUp(VK_MENU);
+  EXPECT_EQ(Commands(kHelp), 2);
+  EXPECT_EQ(spy->Count(WM_COMMAND), 3);
+  ExpectChildUndisturbed();
+}
+
+TEST_F(MenuTest, EscapeAndAltLeaveWithoutACommand) {
+  robot.Key(VK_MENU);
+  robot.Key(VK_DOWN);
+  robot.Key(VK_ESCAPE);  // closes the pop-up, the bar stays entered
+  EXPECT_EQ(platform::menus::TrackingWindow(), h());
+  robot.Key(VK_ESCAPE);
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+
+  robot.Key(VK_MENU);
+  robot.Key(VK_MENU);  // Alt again leaves
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+  EXPECT_EQ(spy->Count(WM_COMMAND), 0);
+  // Keys reach the focus again.
+  robot.Key('A');
+  EXPECT_EQ(child->Count(WM_KEYDOWN), 1);
+}
+
+TEST_F(MenuTest, ItemsAndHandles) {
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
+  EXPECT_EQ(GetMenuItemID(menu, 1), kHelp);
+  EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)) << "a pop-up has no id";
+  char text[32];
+  EXPECT_EQ(GetMenuString(menu, kExit, text, sizeof text, MF_BYCOMMAND), 5);
+  EXPECT_STREQ(text, "E&xit");
+  EXPECT_EQ(EnableMenuItem(menu, kExit, MF_BYCOMMAND | MF_GRAYED), static_cast<int>(MF_ENABLED));
+  EXPECT_EQ(EnableMenuItem(menu, kExit, MF_BYCOMMAND | MF_ENABLED), static_cast<int>(MF_GRAYED));
+  EXPECT_EQ(CheckMenuItem(menu, 999, MF_CHECKED), -1);
+  EXPECT_FALSE(LoadMenu(HINSTANCE(), "NoSuchMenu"));
+
+  // The window owns its menu: destroying it destroys the menu and its pop-ups.
+  HMENU file = File();
+  DestroyWindow(h());
+  EXPECT_FALSE(IsMenu(menu));
+  EXPECT_FALSE(IsMenu(file));
+  EXPECT_FALSE(DestroyMenu(menu));
+}
+
+}  // namespace
