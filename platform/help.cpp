@@ -29,12 +29,14 @@ std::string ProgramPath() {
 std::string HelpFileFor(const std::string& programPath) {
   const std::size_t slash = programPath.find_last_of('/');
   const std::size_t dot = programPath.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const bool hasExtension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
   return (hasExtension ? programPath.substr(0, dot) : programPath) + ".HLP";
 }
 
 std::string FailureText(const std::string& helpFile) {
-  return "Help is not available: this system has no help program to show the help file\n" + helpFile + ".";
+  return "Help is not available: this system has no help program to show the help file\n" +
+         helpFile + ".";
 }
 
 }  // namespace platform::help
@@ -47,7 +49,10 @@ LPCSTR AfxGetHelpFilePath() {
 
 void AfxWinHelp(HWND hwnd, DWORD data, UINT command) {
   const LPCSTR file = AfxGetHelpFilePath();
-  if (!WinHelp(hwnd, file, command, data)) AfxMessageBox(platform::help::FailureText(file).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  if (!WinHelp(hwnd, file, command, data))
+    AfxMessageBox(platform::help::FailureText(file).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CWnd::WinHelp(DWORD dwData, UINT nCmd) { AfxWinHelp(m_hWnd, dwData, nCmd); }
+void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
+  AfxWinHelp(m_hWnd, dwData, nCmd);
+}

@@ -19,7 +19,8 @@ int DigitValue(char c) {
 struct Canvas {
   std::vector<std::string> rows = std::vector<std::string>(kSize, std::string(kSize, '.'));
   void Set(int x, int y, char c) {
-    if (x >= 0 && y >= 0 && x < kSize && y < kSize) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = c;
+    if (x >= 0 && y >= 0 && x < kSize && y < kSize)
+      rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = c;
   }
   void Rect(int l, int t, int r, int b, char c) {
     for (int y = t; y < b; ++y)
@@ -37,8 +38,9 @@ struct Canvas {
   void Glyph(const std::vector<const char*>& g, int x0, int y0, int scale, char c) {
     for (std::size_t j = 0; j < g.size(); ++j)
       for (int i = 0; g[j][i]; ++i)
-        if (g[j][i] == '#') Rect(x0 + i * scale, y0 + static_cast<int>(j) * scale, x0 + (i + 1) * scale,
-                                 y0 + (static_cast<int>(j) + 1) * scale, c);
+        if (g[j][i] == '#')
+          Rect(x0 + i * scale, y0 + static_cast<int>(j) * scale, x0 + (i + 1) * scale,
+               y0 + (static_cast<int>(j) + 1) * scale, c);
   }
   IconImage Image() const {
     std::vector<const char*> p;
@@ -64,7 +66,8 @@ IconImage Exclamation() {
   // A yellow warning triangle with a black rim and a black mark.
   for (int y = 1; y < 31; ++y) {
     const double half = (y - 1) * 15.0 / 29.0 + 0.5;
-    const int l = static_cast<int>(std::floor(16 - half)), r = static_cast<int>(std::ceil(16 + half));
+    const int l = static_cast<int>(std::floor(16 - half)),
+              r = static_cast<int>(std::ceil(16 + half));
     for (int x = l; x < r; ++x) c.Set(x, y, (x <= l + 1 || x >= r - 2 || y >= 29) ? '0' : 'B');
   }
   c.Rect(14, 10, 18, 21, '0');
@@ -76,8 +79,8 @@ IconImage Exclamation() {
 IconImage Question() {
   Canvas c;
   c.Disc(16, 16, 15, 'F', '0');
-  c.Glyph({"..####..", ".##..##.", "##....##", "......##", ".....##.", "....##..", "...##...", "...##...",
-           "........", "...##...", "...##..."},
+  c.Glyph({"..####..", ".##..##.", "##....##", "......##", ".....##.", "....##..", "...##...",
+           "...##...", "........", "...##...", "...##..."},
           8, 5, 2, '4');
   return c.Image();
 }
@@ -112,7 +115,8 @@ std::optional<IconImage> Decode(const char* const* rows, int rowCount, std::stri
     if (error) *error = what;
     return std::nullopt;
   };
-  if (!rows || rowCount != kSize) return fail("an icon picture has 32 rows, not " + std::to_string(rowCount));
+  if (!rows || rowCount != kSize)
+    return fail("an icon picture has 32 rows, not " + std::to_string(rowCount));
   IconImage img;
   img.width = kSize;
   img.height = kSize;
@@ -131,11 +135,12 @@ std::optional<IconImage> Decode(const char* const* rows, int rowCount, std::stri
       }
       const int v = DigitValue(row[x]);
       if (v < 0)
-        return fail("row " + std::to_string(y) + ", column " + std::to_string(x) + ": '" + std::string(1, row[x]) +
-                    "' is neither a palette digit nor '.'");
+        return fail("row " + std::to_string(y) + ", column " + std::to_string(x) + ": '" +
+                    std::string(1, row[x]) + "' is neither a palette digit nor '.'");
       img.pixels[k] = kPalette[v];
     }
-    if (x != kSize || row[x]) return fail("row " + std::to_string(y) + " is not 32 characters long");
+    if (x != kSize || row[x])
+      return fail("row " + std::to_string(y) + " is not 32 characters long");
   }
   return img;
 }

@@ -31,7 +31,8 @@ int PaletteIndex(COLORREF color);
 // Turns a picture into an icon image. Fails (with *error saying which row
 // and column) on a wrong row count, a row of another length or a character
 // that is neither a palette digit nor '.'.
-std::optional<IconImage> Decode(const char* const* rows, int rowCount, std::string* error = nullptr);
+std::optional<IconImage> Decode(const char* const* rows, int rowCount,
+                                std::string* error = nullptr);
 
 // The picture of an icon image whose colours are all in the palette (the
 // reverse of Decode); nothing when a colour is not.

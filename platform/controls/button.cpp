@@ -322,6 +322,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return ::DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETFOCUS:
       b->focused = true;
+      platform::dialogs::ControlFocused(hwnd);
       RepaintNow(hwnd);
       return 0;
     case WM_KILLFOCUS:

@@ -1,6 +1,7 @@
 #include "platform/controls/dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -100,6 +101,27 @@ std::vector<HWND> Children(HWND dialog) {
 bool Usable(HWND h) {
   const DWORD s = StyleOf(h);
   return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+UINT CodeOf(HWND h) {
+  return static_cast<UINT>(SendMessage(h, WM_GETDLGCODE, 0, 0));
+}
+
+// The push button with the focus shows as the default one; with the focus
+// elsewhere the dialog's default button does.
+void ShowDefaultFor(HWND dialog, HWND focus) {
+  const DialogData* d = Find(dialog);
+  if (!d) return;
+  const UINT focusCode = focus ? CodeOf(focus) : 0;
+  const bool pushFocus = (focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+  const HWND wantDef = pushFocus ? focus : GetDlgItem(dialog, static_cast<int>(d->defId));
+  for (HWND h : Children(dialog)) {
+    const UINT code = CodeOf(h);
+    if ((code & DLGC_DEFPUSHBUTTON) && h != wantDef)
+      SendMessage(h, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  }
+  if (wantDef && (CodeOf(wantDef) & DLGC_UNDEFPUSHBUTTON))
+    SendMessage(wantDef, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 // Selects all of an edit box before it takes the focus, as the dialog
@@ -217,6 +239,51 @@ LRESULT DefaultProcessing(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool AnswersDirectly(UINT msg) {
   return msg == WM_INITDIALOG || msg == WM_CTLCOLOR || msg == WM_COMPAREITEM ||
          msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON;
+}
+
+// The control whose text marks `ch` with "&" (case-insensitive), looking
+// from the one after `from` round to `from` itself.
+HWND FindMnemonic(HWND dialog, HWND from, unsigned char ch) {
+  const std::vector<HWND> kids = Children(dialog);
+  const int n = static_cast<int>(kids.size());
+  const auto it = std::find(kids.begin(), kids.end(), from);
+  const int start = it == kids.end() ? -1 : static_cast<int>(it - kids.begin());
+  const int want = std::toupper(ch);
+  for (int step = 1; step <= n; ++step) {
+    const HWND h = kids[static_cast<std::size_t>((start + step) % n)];
+    if (!Usable(h)) continue;
+    // Only labels and buttons carry mnemonics; an edit's text is the user's.
+    const auto code = static_cast<UINT>(SendMessage(h, WM_GETDLGCODE, 0, 0));
+    if (!(code & (DLGC_STATIC | DLGC_BUTTON))) continue;
+    if ((code & DLGC_STATIC) && (StyleOf(h) & SS_NOPREFIX)) continue;
+    char text[256] = {};
+    GetWindowText(h, text, sizeof text);
+    for (const char* p = text; *p; ++p) {
+      if (*p != '&') continue;
+      if (p[1] == '&') {
+        ++p;
+        continue;
+      }
+      if (p[1] && std::toupper(static_cast<unsigned char>(p[1])) == want) return h;
+      break;
+    }
+  }
+  return HWND{};
+}
+
+// A mnemonic chooses its control: a button is clicked, a label hands the
+// focus to the next tab stop after it.
+void ChooseMnemonic(HWND dialog, HWND ctl) {
+  const auto code = static_cast<UINT>(SendMessage(ctl, WM_GETDLGCODE, 0, 0));
+  if (code & DLGC_STATIC) {
+    if (HWND next = GetNextDlgTabItem(dialog, ctl, FALSE)) DlgSetFocus(dialog, next);
+    return;
+  }
+  DlgSetFocus(dialog, ctl);
+  if ((code & DLGC_BUTTON) && IsWindow(ctl) && GetFocus() == ctl) {
+    SendMessage(ctl, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessage(ctl, WM_LBUTTONUP, 0, 0);
+  }
 }
 
 HWND TopLevelOf(HWND h) {
@@ -364,6 +431,11 @@ INT_PTR RunModalLoop(HWND dialog, HWND owner) {
 
 bool IsDialog(HWND hwnd) {
   return IsWindow(hwnd) && Find(hwnd) != nullptr;
+}
+
+void ControlFocused(HWND control) {
+  const HWND dialog = GetParent(control);
+  if (IsDialog(dialog) && (StyleOf(control) & WS_CHILD)) ShowDefaultFor(dialog, control);
 }
 
 SIZE BaseUnits(HWND dialog) {
@@ -521,6 +593,19 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         }
         default:
           break;
+      }
+    }
+  }
+  if (msg->message == WM_CHAR || msg->message == WM_SYSCHAR) {
+    const auto code = static_cast<UINT>(
+        SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+    if (!IsWindow(dialog)) return TRUE;
+    const auto ch = static_cast<unsigned char>(msg->wParam);
+    const bool wanted = msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS));
+    if (!wanted && ch > ' ') {
+      if (HWND ctl = FindMnemonic(dialog, ChildOf(dialog, msg->hwnd), ch)) {
+        ChooseMnemonic(dialog, ctl);
+        return TRUE;
       }
     }
   }

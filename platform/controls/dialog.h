@@ -124,6 +124,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& tmpl, HWND par
 INT_PTR RunModalLoop(HWND dialog, HWND owner);
 // Whether hwnd is a dialog made by the dialog manager.
 bool IsDialog(HWND hwnd);
+// Called by the predefined controls when they take the focus: inside a
+// dialog the focused push button, else the default one, shows as default.
+void ControlFocused(HWND control);
 // The base units the dialog was laid out with (pixels per 4 x 8 dialog units).
 SIZE BaseUnits(HWND dialog);
 // Base units of a template's font (what the dialog would be laid out with).

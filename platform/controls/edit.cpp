@@ -7,6 +7,7 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/control_util.h"
+#include "platform/controls/dialog.h"
 
 namespace platform::controls {
 
@@ -263,7 +264,9 @@ void Paint(HWND hwnd, Edit& e) {
     SetBkColor(dc, bk);
   }
   run(hi, shown.size());
-  if (e.focused) {
+  // The caret shows where typing goes; over a selection it would only
+  // speckle the highlight, so it stays hidden then.
+  if (e.focused && !showSel) {
     const int cx = kEditMargin + cw.Extent(shown, e.first, e.caret);
     RECT caret{cx, y, cx + 1, std::min<int>(y + cw.height, rc.bottom)};
     if (cx < rc.right) InvertRect(dc, &caret);
@@ -461,6 +464,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(e->text.size());
     case WM_SETFOCUS:
       e->focused = true;
+      platform::dialogs::ControlFocused(hwnd);
+      if (!(e = Get(hwnd))) return 0;
       RepaintNow(hwnd);
       NotifyParent(hwnd, EN_SETFOCUS);
       return 0;

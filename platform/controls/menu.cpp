@@ -75,7 +75,9 @@ Menus& M() {
   static Menus m;
   return m;
 }
-void ResetMenus() { M() = Menus{}; }
+void ResetMenus() {
+  M() = Menus{};
+}
 const bool kResetRegistered = (platform::AddResetHandler(&ResetMenus), true);
 
 Menu* Find(HMENU h) {
@@ -118,7 +120,8 @@ ItemRef FindItem(HMENU h, UINT which, UINT flags, int depth = 0) {
   }
   for (std::size_t i = 0; i < m->items.size(); ++i) {
     const Item& it = m->items[i];
-    if (!(it.flags & MF_POPUP) && !(it.flags & MF_SEPARATOR) && it.id == which) return {m, static_cast<int>(i)};
+    if (!(it.flags & MF_POPUP) && !(it.flags & MF_SEPARATOR) && it.id == which)
+      return {m, static_cast<int>(i)};
     if (it.flags & MF_POPUP)
       if (ItemRef r = FindItem(it.popup, which, flags, depth + 1); r.menu) return r;
   }
@@ -153,7 +156,9 @@ int Mnemonic(const std::string& text) {
   return -1;
 }
 
-bool Selectable(const Item& it) { return !(it.flags & MF_SEPARATOR) && !(it.flags & (MF_GRAYED | MF_DISABLED)); }
+bool Selectable(const Item& it) {
+  return !(it.flags & MF_SEPARATOR) && !(it.flags & (MF_GRAYED | MF_DISABLED));
+}
 
 // ---- Measuring ---------------------------------------------------------------------------
 
@@ -300,7 +305,8 @@ void PaintPopup(HWND wnd, HDC dc, const Level& lv) {
     const bool sel = static_cast<int>(i) == lv.sel;
     const bool grey = (it.flags & MF_GRAYED) != 0;
     if (sel) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    const COLORREF text = grey ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    const COLORREF text = grey ? GetSysColor(COLOR_GRAYTEXT)
+                               : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     SetTextColor(dc, text);
     if (it.flags & MF_CHECKED) DrawCheck(dc, r.left + 3, (r.top + r.bottom) / 2, text);
     const auto tab = it.text.find('\t');
@@ -325,7 +331,8 @@ LRESULT TrackerProc(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterClasses() {
   static bool done = false;
-  if (done && platform::win::FindClass("#32768") && platform::win::FindClass("#KvMenuTracker")) return;
+  if (done && platform::win::FindClass("#32768") && platform::win::FindClass("#KvMenuTracker"))
+    return;
   if (!platform::win::FindClass("#32768")) {
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS;
@@ -358,9 +365,12 @@ LRESULT CALLBACK_PopupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    default: return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      return DefWindowProc(hwnd, msg, wp, lp);
   }
 }
 
@@ -393,23 +403,34 @@ void UpdateSystemMenu(HWND hwnd, HMENU m) {
   const bool iconic = (style & WS_MINIMIZE) != 0;
   EnableMenuItem(m, SC_RESTORE, MF_BYCOMMAND | (iconic ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(m, SC_MOVE, MF_BYCOMMAND | MF_ENABLED);
-  EnableMenuItem(m, SC_MINIMIZE, MF_BYCOMMAND | ((style & WS_MINIMIZEBOX) && !iconic ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(m, SC_MINIMIZE,
+                 MF_BYCOMMAND | ((style & WS_MINIMIZEBOX) && !iconic ? MF_ENABLED : MF_GRAYED));
   const UINT clsStyle = static_cast<UINT>(GetClassWord(hwnd, GCW_STYLE));
   EnableMenuItem(m, SC_CLOSE, MF_BYCOMMAND | ((clsStyle & CS_NOCLOSE) ? MF_GRAYED : MF_ENABLED));
 }
 
 // ---- The menu mode -------------------------------------------------------------------------
 
-Tracker& T() { return M().t; }
+Tracker& T() {
+  return M().t;
+}
 
 int BarCount(HWND owner) {
   Menu* m = Find(GetMenu(owner));
   return m ? static_cast<int>(m->items.size()) : 0;
 }
-int SlotCount() { return (T().hasSys ? 1 : 0) + (T().barMode ? BarCount(T().owner) : 0); }
-bool SlotIsSys(int slot) { return T().hasSys && slot == 0; }
-int BarIndexOf(int slot) { return slot - (T().hasSys ? 1 : 0); }
-int SlotOfBar(int index) { return index + (T().hasSys ? 1 : 0); }
+int SlotCount() {
+  return (T().hasSys ? 1 : 0) + (T().barMode ? BarCount(T().owner) : 0);
+}
+bool SlotIsSys(int slot) {
+  return T().hasSys && slot == 0;
+}
+int BarIndexOf(int slot) {
+  return slot - (T().hasSys ? 1 : 0);
+}
+int SlotOfBar(int index) {
+  return index + (T().hasSys ? 1 : 0);
+}
 
 const Item* SlotItem(int slot) {
   if (slot < 0 || SlotIsSys(slot)) return nullptr;
@@ -422,7 +443,8 @@ const Item* SlotItem(int slot) {
 HMENU SlotPopup(int slot) {
   if (SlotIsSys(slot)) return SystemMenuOf(T().owner, true);
   const Item* it = SlotItem(slot);
-  return it && (it->flags & MF_POPUP) && !(it->flags & (MF_GRAYED | MF_DISABLED)) ? it->popup : HMENU();
+  return it && (it->flags & MF_POPUP) && !(it->flags & (MF_GRAYED | MF_DISABLED)) ? it->popup
+                                                                                  : HMENU();
 }
 
 RECT BarRectScreen(HWND hwnd, int index) {
@@ -472,11 +494,13 @@ int NextSelectable(const Menu* m, int from, int dir) {
 
 // Opens `menu` as a new innermost level with its top-left at `at` (screen),
 // kept on the screen; `above` is the rectangle to flip over when it does not fit below.
-void OpenLevel(HMENU menu, POINT at, const RECT& avoid, bool isSys, int position, bool selectFirst) {
+void OpenLevel(HMENU menu, POINT at, const RECT& avoid, bool isSys, int position,
+               bool selectFirst) {
   Tracker& t = T();
   if (!Find(menu)) return;
   if (isSys) UpdateSystemMenu(t.owner, menu);
-  SendMessage(t.owner, WM_INITMENUPOPUP, static_cast<WPARAM>(menu.value), MAKELPARAM(position, isSys ? 1 : 0));
+  SendMessage(t.owner, WM_INITMENUPOPUP, static_cast<WPARAM>(menu.value),
+              MAKELPARAM(position, isSys ? 1 : 0));
   if (!t.active || !Find(menu)) return;
   RegisterClasses();
   const PopupLayout l = LayoutPopup(menu);
@@ -485,8 +509,8 @@ void OpenLevel(HMENU menu, POINT at, const RECT& avoid, bool isSys, int position
   if (x + l.size.cx > scr.cx) x = std::max(0, scr.cx - l.size.cx);
   if (y + l.size.cy > scr.cy) y = std::max(0, (avoid.Empty() ? scr.cy : avoid.top) - l.size.cy);
   HWND owner = platform::win::TopLevelOf(t.owner);
-  HWND wnd = CreateWindowEx(WS_EX_TOPMOST, "#32768", "", WS_POPUP, x, y, l.size.cx, l.size.cy, owner, HMENU(),
-                            HINSTANCE(), nullptr);
+  HWND wnd = CreateWindowEx(WS_EX_TOPMOST, "#32768", "", WS_POPUP, x, y, l.size.cx, l.size.cy,
+                            owner, HMENU(), HINSTANCE(), nullptr);
   if (!wnd) return;
   Level lv;
   lv.menu = menu;
@@ -508,7 +532,8 @@ void OpenSlotPopup(int slot, bool selectFirst) {
     OpenLevel(popup, POINT{r.left, r.top - l.size.cy}, r, true, 0, selectFirst);
     return;
   }
-  OpenLevel(popup, POINT{r.left, r.bottom}, r, SlotIsSys(slot), SlotIsSys(slot) ? 0 : BarIndexOf(slot), selectFirst);
+  OpenLevel(popup, POINT{r.left, r.bottom}, r, SlotIsSys(slot),
+            SlotIsSys(slot) ? 0 : BarIndexOf(slot), selectFirst);
 }
 
 void SelectSlot(int slot, bool open, bool selectFirst) {
@@ -533,7 +558,8 @@ HWND TrackerWindow() {
   static HWND tracker;
   if (IsWindow(tracker)) return tracker;
   RegisterClasses();
-  tracker = CreateWindowEx(0, "#KvMenuTracker", "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(), nullptr);
+  tracker = CreateWindowEx(0, "#KvMenuTracker", "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(),
+                           HINSTANCE(), nullptr);
   return tracker;
 }
 
@@ -552,7 +578,8 @@ bool Start(HWND owner, bool barMode, bool iconMenu) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(owner, GWL_STYLE));
   t.hasSys = (barMode || iconMenu) && (style & WS_SYSMENU);
   platform::win::TakeInput(tracker);
-  HMENU entered = barMode && GetMenu(owner) && !IsIconic(owner) ? GetMenu(owner) : SystemMenuOf(owner, t.hasSys);
+  HMENU entered = barMode && GetMenu(owner) && !IsIconic(owner) ? GetMenu(owner)
+                                                                : SystemMenuOf(owner, t.hasSys);
   SendMessage(owner, WM_INITMENU, static_cast<WPARAM>(entered.value), 0);
   if (!T().active || !IsWindow(owner)) {
     End(false);
@@ -596,8 +623,10 @@ void End(bool choose, UINT id, bool isSys) {
   if (IsWindow(owner)) platform::menus::RepaintBar(owner);
   if (!choose || !IsWindow(owner) || t.returnCmd) return;
   // The command arrives after the menu has gone, as a posted message.
-  if (isSys) PostMessage(owner, WM_SYSCOMMAND, id, 0);
-  else PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0);
+  if (isSys)
+    PostMessage(owner, WM_SYSCOMMAND, id, 0);
+  else
+    PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0);
 }
 
 // Where a screen point falls: a level's item, or a bar slot.
@@ -653,9 +682,10 @@ void OnMouse(UINT msg, WPARAM wp, POINT p) {
     case WM_MOUSEMOVE:
       if (h.level >= 0) {
         const Menu* m = Find(t.levels[static_cast<std::size_t>(h.level)].menu);
-        const int item = (h.item >= 0 && m && !(m->items[static_cast<std::size_t>(h.item)].flags & MF_SEPARATOR))
-                             ? h.item
-                             : -1;
+        const int item =
+            (h.item >= 0 && m && !(m->items[static_cast<std::size_t>(h.item)].flags & MF_SEPARATOR))
+                ? h.item
+                : -1;
         if (item >= 0 || static_cast<std::size_t>(h.level) + 1 == t.levels.size())
           SelectInLevel(static_cast<std::size_t>(h.level), item);
         if (item >= 0 && m && (m->items[static_cast<std::size_t>(item)].flags & MF_POPUP) &&
@@ -674,7 +704,8 @@ void OnMouse(UINT msg, WPARAM wp, POINT p) {
         return;
       }
       if (h.slot >= 0) {
-        if (SlotIsSys(h.slot) && t.startedOnSys && platform::clock::Now() - t.startTime <= GetDoubleClickTime()) {
+        if (SlotIsSys(h.slot) && t.startedOnSys &&
+            platform::clock::Now() - t.startTime <= GetDoubleClickTime()) {
           // The second click of a double click: an icon restores, the box closes.
           End(true, t.iconMenu ? SC_RESTORE : SC_CLOSE, true);
           return;
@@ -700,14 +731,17 @@ void OnMouse(UINT msg, WPARAM wp, POINT p) {
       if (h.slot >= 0) {
         const Item* it = SlotItem(h.slot);
         if (it && !(it->flags & MF_POPUP) && h.slot == t.barSel) {
-          if (Selectable(*it)) End(true, it->id, false);
-          else End(false);
+          if (Selectable(*it))
+            End(true, it->id, false);
+          else
+            End(false);
         }
         return;
       }
       End(false);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -740,10 +774,14 @@ void OnKey(UINT vk) {
       }
       End(false);
       return;
-    case VK_F10: End(false); return;
+    case VK_F10:
+      End(false);
+      return;
     case VK_LEFT:
-      if (t.levels.size() > 1) CloseLevelsFrom(t.levels.size() - 1);
-      else if (t.barMode) StepSlot(-1);
+      if (t.levels.size() > 1)
+        CloseLevelsFrom(t.levels.size() - 1);
+      else if (t.barMode)
+        StepSlot(-1);
       return;
     case VK_RIGHT: {
       if (!t.levels.empty()) {
@@ -778,7 +816,8 @@ void OnKey(UINT vk) {
         }
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -840,7 +879,8 @@ LRESULT TrackerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: return 0;
+    case WM_MBUTTONUP:
+      return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (wp == VK_MENU) {
@@ -861,10 +901,15 @@ LRESULT TrackerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == VK_MENU && t.sawAltDown) End(false);
       return 0;
     case WM_CHAR:
-    case WM_SYSCHAR: OnChar(static_cast<UINT>(wp)); return 0;
+    case WM_SYSCHAR:
+      OnChar(static_cast<UINT>(wp));
+      return 0;
     case WM_CANCELMODE:
-    case WM_KILLFOCUS: End(false); return 0;
-    default: return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_KILLFOCUS:
+      End(false);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wp, lp);
   }
 }
 
@@ -901,8 +946,12 @@ HMENU Build(const platform::MenuTemplate& items, bool popup, int depth) {
 
 // ---- Menus and items ---------------------------------------------------------------------------
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+  return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+  return NewMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
   if (!Find(menu)) return FALSE;
@@ -916,7 +965,9 @@ BOOL DestroyMenu(HMENU menu) {
   return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return Find(menu) != nullptr; }
+BOOL IsMenu(HMENU menu) {
+  return Find(menu) != nullptr;
+}
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   Menu* m = Find(menu);
@@ -998,7 +1049,8 @@ int GetMenuItemCount(HMENU menu) {
 
 UINT GetMenuItemID(HMENU menu, int position) {
   Menu* m = Find(menu);
-  if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return static_cast<UINT>(-1);
+  if (!m || position < 0 || position >= static_cast<int>(m->items.size()))
+    return static_cast<UINT>(-1);
   const Item& it = m->items[static_cast<std::size_t>(position)];
   return (it.flags & MF_POPUP) ? static_cast<UINT>(-1) : it.id;
 }
@@ -1021,9 +1073,13 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags)
 
 // ---- Resources ----------------------------------------------------------------------------------
 
-void platform::RegisterMenu(LPCSTR name, MenuTemplate menu) { RegisterResource("MENU", name, std::move(menu)); }
+void platform::RegisterMenu(LPCSTR name, MenuTemplate menu) {
+  RegisterResource("MENU", name, std::move(menu));
+}
 
-HMENU LoadMenuIndirect(const platform::MenuTemplate& tmpl) { return Build(tmpl, false, 0); }
+HMENU LoadMenuIndirect(const platform::MenuTemplate& tmpl) {
+  return Build(tmpl, false, 0);
+}
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
   const std::any* res = platform::FindResource("MENU", name);
@@ -1032,7 +1088,8 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
   return tmpl ? LoadMenuIndirect(*tmpl) : HMENU();
 }
 
-// ---- Menu bars -------------------------------------------------------------------------------------
+// ---- Menu bars
+// -------------------------------------------------------------------------------------
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
   Window* w = Get(hwnd);
@@ -1040,7 +1097,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (menu && !Find(menu)) return FALSE;
   if (T().active && T().owner == hwnd) platform::menus::CancelTracking();
   w->menu = menu;
-  SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
 }
 
@@ -1054,7 +1112,8 @@ void DrawMenuBar(HWND hwnd) {
   Window* w = Get(hwnd);
   if (!w) return;
   // The bar may need another row: recompute the frame, then repaint it.
-  SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
@@ -1077,8 +1136,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
   Tracker& t = T();
   t.returnCmd = (flags & TPM_RETURNCMD) != 0;
   const PopupLayout l = LayoutPopup(menu);
-  if (flags & TPM_RIGHTALIGN) x -= l.size.cx;
-  else if (flags & TPM_CENTERALIGN) x -= l.size.cx / 2;
+  if (flags & TPM_RIGHTALIGN)
+    x -= l.size.cx;
+  else if (flags & TPM_CENTERALIGN)
+    x -= l.size.cx / 2;
   OpenLevel(menu, POINT{x, y}, RECT{}, false, 0, false);
   if (t.levels.empty()) {
     End(false);
@@ -1100,7 +1161,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
   return TRUE;
 }
 
-// ---- The frame's side ---------------------------------------------------------------------------------
+// ---- The frame's side
+// ---------------------------------------------------------------------------------
 
 namespace platform::menus {
 
@@ -1116,9 +1178,10 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& band) {
   if (!m) return;
   const BarLayout l = LayoutBar(bar, band.right - band.left);
   Tracker& t = T();
-  const int selected = (t.active && t.owner == hwnd && t.barMode && t.barSel >= 0 && !SlotIsSys(t.barSel))
-                           ? BarIndexOf(t.barSel)
-                           : -1;
+  const int selected =
+      (t.active && t.owner == hwnd && t.barMode && t.barSel >= 0 && !SlotIsSys(t.barSel))
+          ? BarIndexOf(t.barSel)
+          : -1;
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   SetBkMode(dc, TRANSPARENT);
   for (std::size_t i = 0; i < m->items.size() && i < l.items.size(); ++i) {
@@ -1128,8 +1191,9 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& band) {
     r.right = std::min(r.right, band.right);
     const bool sel = static_cast<int>(i) == selected;
     if (sel) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    SetTextColor(dc, (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
-                                            : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    SetTextColor(dc, (it.flags & MF_GRAYED)
+                         ? GetSysColor(COLOR_GRAYTEXT)
+                         : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     DrawText(dc, it.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   SelectObject(dc, old);
@@ -1204,11 +1268,17 @@ void ForgetWindow(HWND hwnd) {
   }
 }
 
-void CancelTracking() { End(false); }
+void CancelTracking() {
+  End(false);
+}
 
-HWND TrackingWindow() { return T().active ? T().owner : HWND(); }
+HWND TrackingWindow() {
+  return T().active ? T().owner : HWND();
+}
 
-RECT BarItemRect(HWND hwnd, int position) { return BarRectScreen(hwnd, position); }
+RECT BarItemRect(HWND hwnd, int position) {
+  return BarRectScreen(hwnd, position);
+}
 
 RECT PopupItemRect(HMENU popup, int position) {
   for (const Level& lv : T().levels) {

@@ -85,8 +85,8 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags)
 namespace platform {
 // A menu defined in code, as a resource script would define it.
 struct MenuTemplateItem {
-  std::string text;  // "&File"; empty for a separator
-  UINT id = 0;       // the command of a plain item
+  std::string text;        // "&File"; empty for a separator
+  UINT id = 0;             // the command of a plain item
   UINT flags = MF_STRING;  // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, MF_HELP ...
   std::vector<MenuTemplateItem> items;  // the pop-up's items (with MF_POPUP)
 };
@@ -95,10 +95,13 @@ using MenuTemplate = std::vector<MenuTemplateItem>;
 inline MenuTemplateItem MenuCommand(std::string text, UINT id, UINT flags = MF_STRING) {
   return MenuTemplateItem{std::move(text), id, flags & ~MF_POPUP, {}};
 }
-inline MenuTemplateItem MenuPopup(std::string text, std::vector<MenuTemplateItem> items, UINT flags = 0) {
+inline MenuTemplateItem MenuPopup(std::string text, std::vector<MenuTemplateItem> items,
+                                  UINT flags = 0) {
   return MenuTemplateItem{std::move(text), 0, flags | MF_POPUP, std::move(items)};
 }
-inline MenuTemplateItem MenuSeparator() { return MenuTemplateItem{"", 0, MF_SEPARATOR, {}}; }
+inline MenuTemplateItem MenuSeparator() {
+  return MenuTemplateItem{"", 0, MF_SEPARATOR, {}};
+}
 
 // Registers a menu under a name (MAKEINTRESOURCE(id) or a string) for LoadMenu.
 void RegisterMenu(LPCSTR name, MenuTemplate menu);
@@ -124,7 +127,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Shows a pop-up at a screen point and tracks it (modal). The chosen item's
 // WM_COMMAND goes to owner; with TPM_RETURNCMD the id is returned instead
 // (0 when nothing was chosen). Otherwise nonzero when shown.
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, LPCRECT notUsed);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    LPCRECT notUsed);
 
 namespace platform::menus {
 // The window whose menu is being tracked, or null when no menu is open.

@@ -37,22 +37,33 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+      return {{IDOK, "OK"}};
   }
 }
 
 LPCSTR IconName(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
-    default: return nullptr;
+    case MB_ICONHAND:
+      return IDI_HAND;
+    case MB_ICONQUESTION:
+      return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+      return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+      return IDI_ASTERISK;
+    default:
+      return nullptr;
   }
 }
 
@@ -67,7 +78,8 @@ BOOL BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
       Box* b = reinterpret_cast<Box*>(lp);
       b->dlg = dlg;
-      if (b->icon) SendDlgItemMessage(dlg, kIconId, STM_SETICON, static_cast<WPARAM>(b->icon.value), 0);
+      if (b->icon)
+        SendDlgItemMessage(dlg, kIconId, STM_SETICON, static_cast<WPARAM>(b->icon.value), 0);
       // Centred on the screen, as the classic box is.
       RECT wr;
       GetWindowRect(dlg, &wr);
@@ -90,12 +102,17 @@ BOOL BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return TRUE;
     }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
-int DluX(int px, SIZE base) { return (px * 4 + base.cx - 1) / std::max<LONG>(base.cx, 1); }
-int DluY(int px, SIZE base) { return (px * 8 + base.cy - 1) / std::max<LONG>(base.cy, 1); }
+int DluX(int px, SIZE base) {
+  return (px * 4 + base.cx - 1) / std::max<LONG>(base.cx, 1);
+}
+int DluY(int px, SIZE base) {
+  return (px * 8 + base.cy - 1) / std::max<LONG>(base.cy, 1);
+}
 
 }  // namespace
 
@@ -119,7 +136,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   const SIZE scr = platform::ScreenSize();
   RECT tr{0, 0, std::max(120, static_cast<int>(scr.cx * 5 / 8)), 0};
-  DrawText(dc, body.empty() ? " " : body.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  DrawText(dc, body.empty() ? " " : body.c_str(), -1, &tr,
+           DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   int buttonW = 0;
   for (const ButtonSpec& b : specs) {
     RECT br{0, 0, 0, 0};
@@ -129,7 +147,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   SelectObject(dc, old);
   DeleteDC(dc);
 
-  const int iconW = box.icon ? GetSystemMetrics(SM_CXICON) : 0, iconH = box.icon ? GetSystemMetrics(SM_CYICON) : 0;
+  const int iconW = box.icon ? GetSystemMetrics(SM_CXICON) : 0,
+            iconH = box.icon ? GetSystemMetrics(SM_CYICON) : 0;
   const int mx = base.cx * 2, my = base.cy * 3 / 4 + 4;
   const int textW = tr.right, textH = tr.bottom;
   const int textX = mx + (iconW ? iconW + mx : 0);
@@ -137,7 +156,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const int rowH = std::max(textH, iconH);
   buttonW = std::max(buttonW, base.cx * 10);
   const int buttonH = base.cy * 14 / 8, gap = base.cx * 3 / 2;
-  const int buttonsW = static_cast<int>(specs.size()) * buttonW + (static_cast<int>(specs.size()) - 1) * gap;
+  const int buttonsW =
+      static_cast<int>(specs.size()) * buttonW + (static_cast<int>(specs.size()) - 1) * gap;
   const int clientW = std::max(textX + textW + mx, buttonsW + 2 * mx);
   const int buttonsY = top + rowH + my;
   const int clientH = buttonsY + buttonH + my;
@@ -147,13 +167,15 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (box.icon)
     t.items.push_back({WC_STATIC, kIconId, "", DluX(mx, base), DluY(top + (rowH - iconH) / 2, base),
                        DluX(iconW, base), DluY(iconH, base), WS_VISIBLE | SS_ICON, 0});
-  t.items.push_back({WC_STATIC, kTextId, body, DluX(textX, base), DluY(top + (rowH - textH) / 2, base),
-                     DluX(textW + 2, base), DluY(textH, base), WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
+  t.items.push_back({WC_STATIC, kTextId, body, DluX(textX, base),
+                     DluY(top + (rowH - textH) / 2, base), DluX(textW + 2, base), DluY(textH, base),
+                     WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
   int x = (clientW - buttonsW) / 2;
   for (const ButtonSpec& b : specs) {
     const DWORD kind = b.id == box.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    t.items.push_back({WC_BUTTON, b.id, b.text, DluX(x, base), DluY(buttonsY, base), DluX(buttonW, base),
-                       DluY(buttonH, base), WS_VISIBLE | WS_TABSTOP | kind, 0});
+    t.items.push_back({WC_BUTTON, b.id, b.text, DluX(x, base), DluY(buttonsY, base),
+                       DluX(buttonW, base), DluY(buttonH, base), WS_VISIBLE | WS_TABSTOP | kind,
+                       0});
     box.buttons.push_back(b.id);
     x += buttonW + gap;
   }
@@ -163,7 +185,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   while (top_ && (GetWindowLong(top_, GWL_STYLE) & WS_CHILD)) top_ = GetParent(top_);
   if (type & MB_ICONMASK) MessageBeep(type & MB_ICONMASK);
   Boxes().push_back(&box);
-  const INT_PTR r = DialogBoxIndirectParam(HINSTANCE(), t, top_, &BoxProc, reinterpret_cast<LPARAM>(&box));
+  const INT_PTR r =
+      DialogBoxIndirectParam(HINSTANCE(), t, top_, &BoxProc, reinterpret_cast<LPARAM>(&box));
   Boxes().erase(std::find(Boxes().begin(), Boxes().end(), &box));
   return r < 0 ? 0 : static_cast<int>(r);
 }
@@ -183,7 +206,8 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
   const std::string* prompt = platform::FindString(promptId);
-  return AfxMessageBox(prompt ? prompt->c_str() : "", type, helpId == static_cast<UINT>(-1) ? promptId : helpId);
+  return AfxMessageBox(prompt ? prompt->c_str() : "", type,
+                       helpId == static_cast<UINT>(-1) ? promptId : helpId);
 }
 
 HWND platform::msgbox::Current() {

@@ -47,11 +47,11 @@ struct NamedKey {
   UINT vk;
 };
 constexpr NamedKey kKeys[] = {
-    {"tab", VK_TAB},         {"enter", VK_RETURN},   {"return", VK_RETURN}, {"escape", VK_ESCAPE},
-    {"esc", VK_ESCAPE},      {"space", VK_SPACE},    {"left", VK_LEFT},     {"right", VK_RIGHT},
-    {"up", VK_UP},           {"down", VK_DOWN},      {"home", VK_HOME},     {"end", VK_END},
-    {"pageup", VK_PRIOR},    {"pagedown", VK_NEXT},  {"insert", VK_INSERT}, {"delete", VK_DELETE},
-    {"backspace", VK_BACK},  {"plus", VK_OEM_PLUS},  {"minus", VK_OEM_MINUS},
+    {"tab", VK_TAB},        {"enter", VK_RETURN},  {"return", VK_RETURN},   {"escape", VK_ESCAPE},
+    {"esc", VK_ESCAPE},     {"space", VK_SPACE},   {"left", VK_LEFT},       {"right", VK_RIGHT},
+    {"up", VK_UP},          {"down", VK_DOWN},     {"home", VK_HOME},       {"end", VK_END},
+    {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"insert", VK_INSERT},   {"delete", VK_DELETE},
+    {"backspace", VK_BACK}, {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
 };
 
 bool ParseStroke(const std::string& token, Stroke* out, std::string* why) {
@@ -264,7 +264,9 @@ HWND TopWindow() {
   return first;
 }
 
-int Along(int v, int size) { return v < 0 ? size + v : v; }
+int Along(int v, int size) {
+  return v < 0 ? size + v : v;
+}
 
 }  // namespace
 
@@ -343,7 +345,8 @@ bool ScriptHost::Resolve(const Step& step, const Point& p, POINT* out) {
     GetWindowRect(top, &r);
   } else {
     HWND target = p.id == 0 ? top : FindDescendant(top, p.id);
-    if (!target) return Fail(&step, "the active window has no control " + std::to_string(p.id)), false;
+    if (!target)
+      return Fail(&step, "the active window has no control " + std::to_string(p.id)), false;
     GetClientRect(target, &r);
     POINT origin{0, 0};
     ClientToScreen(target, &origin);
@@ -363,7 +366,9 @@ bool ScriptHost::Run(const Step& step) {
   auto button = [&](bool down) {
     pending_.push_back(Raw{Raw::Kind::Button, {}, step.button, 0, down, 0});
   };
-  auto key = [&](UINT vk, bool down) { pending_.push_back(Raw{Raw::Kind::Key, {}, 0, vk, down, 0}); };
+  auto key = [&](UINT vk, bool down) {
+    pending_.push_back(Raw{Raw::Kind::Key, {}, 0, vk, down, 0});
+  };
   switch (step.op) {
     case Op::Move:
       if (!Resolve(step, *step.at, &pt)) return true;

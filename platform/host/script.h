@@ -58,12 +58,12 @@ struct Stroke {
 struct Step {
   Op op = Op::Wait;
   int line = 0;
-  std::optional<Point> at;     // Move, Click; optional for Press and Release
-  int button = input::kLeft;   // Press, Release, Click
-  std::vector<Stroke> keys;    // Key
-  std::string text;            // Type: the characters; Screenshot: the file
-  bool windowOnly = false;     // Screenshot of the active top-level window
-  int ms = 0;                  // Wait
+  std::optional<Point> at;    // Move, Click; optional for Press and Release
+  int button = input::kLeft;  // Press, Release, Click
+  std::vector<Stroke> keys;   // Key
+  std::string text;           // Type: the characters; Screenshot: the file
+  bool windowOnly = false;    // Screenshot of the active top-level window
+  int ms = 0;                 // Wait
 };
 
 struct Script {

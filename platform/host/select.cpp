@@ -1,8 +1,9 @@
 #include "platform/host/select.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace platform::host {
 
@@ -15,7 +16,9 @@ State& St() {
   static State s;
   return s;
 }
-bool Set(const char* v) { return v && *v; }
+bool Set(const char* v) {
+  return v && *v;
+}
 }  // namespace
 
 bool Decide(const char* kvHost, bool displayPresent, Choice* out, std::string* error) {
@@ -74,6 +77,8 @@ void Uninstall() {
   St().kind = Kind::Headless;
 }
 
-Kind Installed() { return St().kind; }
+Kind Installed() {
+  return St().kind;
+}
 
 }  // namespace platform::host

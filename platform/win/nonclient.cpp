@@ -30,14 +30,16 @@ struct FrameState {
 
 struct FrameGlobals {
   std::unordered_map<HWND, FrameState> frames;
-  bool altAlone = false;  // Alt went down and nothing else since
+  bool altAlone = false;                      // Alt went down and nothing else since
   std::unordered_map<HWND, HWND> savedFocus;  // per input-mode tracker
 };
 FrameGlobals& G() {
   static FrameGlobals g;
   return g;
 }
-void ResetFrames() { G() = FrameGlobals{}; }
+void ResetFrames() {
+  G() = FrameGlobals{};
+}
 const bool kResetRegistered = (platform::AddResetHandler(&ResetFrames), true);
 
 struct Insets {
@@ -64,7 +66,8 @@ Insets InsetsOf(const Window* w, int windowWidth) {
     f.edge = GetSystemMetrics(SM_CXBORDER);
   }
   if ((st & WS_CAPTION) == WS_CAPTION) f.caption = GetSystemMetrics(SM_CYCAPTION);
-  if (!(st & WS_CHILD) && w->menu) f.menu = platform::menus::BarHeight(w->menu, windowWidth - 2 * f.edge);
+  if (!(st & WS_CHILD) && w->menu)
+    f.menu = platform::menus::BarHeight(w->menu, windowWidth - 2 * f.edge);
   if (st & WS_VSCROLL) f.vscroll = GetSystemMetrics(SM_CXVSCROLL);
   if (st & WS_HSCROLL) f.hscroll = GetSystemMetrics(SM_CYHSCROLL);
   return f;
@@ -77,8 +80,12 @@ void Fill(HDC dc, RECT r, COLORREF c) {
   DeleteObject(b);
 }
 
-RECT Offset(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+RECT Offset(RECT r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 HICON ClassIcon(const Window* w) {
   HICON icon = w->cls->wc.hIcon;
@@ -89,15 +96,18 @@ HICON ClassIcon(const Window* w) {
 
 // ---- Icons on the desktop ----------------------------------------------------------
 
-int IconCellWidth() { return GetSystemMetrics(SM_CXICONSPACING) + 12; }
+int IconCellWidth() {
+  return GetSystemMetrics(SM_CXICONSPACING) + 12;
+}
 
 RECT IconSlotRect(int slot) {
   const SIZE scr = platform::ScreenSize();
-  const int cw = IconCellWidth(), ch = GetSystemMetrics(SM_CYICONSPACING) + 8;
+  // A cell holds the icon and up to three lines of title under it.
+  const int cw = IconCellWidth(), ch = GetSystemMetrics(SM_CYICONSPACING) + 16;
   const int perRow = std::max(1, scr.cx / cw);
   const int col = slot % perRow, row = slot / perRow;
   const int x = col * cw + (cw - GetSystemMetrics(SM_CXICON)) / 2;
-  const int y = scr.cy - (row + 1) * ch + 6;
+  const int y = scr.cy - (row + 1) * ch + 2;
   return {x, y, x + GetSystemMetrics(SM_CXICON), y + GetSystemMetrics(SM_CYICON)};
 }
 
@@ -208,7 +218,8 @@ void PaintFrame(HWND h, HDC dc) {
   if (w->style & WS_MINIMIZE) {
     // Only the icon: the desktop shows around it.
     Fill(dc, {0, 0, W, H}, GetSysColor(COLOR_BACKGROUND));
-    DrawIcon(dc, (W - GetSystemMetrics(SM_CXICON)) / 2, (H - GetSystemMetrics(SM_CYICON)) / 2, ClassIcon(w));
+    DrawIcon(dc, (W - GetSystemMetrics(SM_CXICON)) / 2, (H - GetSystemMetrics(SM_CYICON)) / 2,
+             ClassIcon(w));
     return;
   }
   const Insets f = InsetsOf(w, W);
@@ -220,8 +231,9 @@ void PaintFrame(HWND h, HDC dc) {
     Fill(dc, {0, 0, 1, H}, frame);
     Fill(dc, {W - 1, 0, W, H}, frame);
     if (f.edge > 1) {
-      const COLORREF band = f.thick ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
-                                    : GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+      const COLORREF band = f.thick
+                                ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                : GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
       const int e = f.edge;
       Fill(dc, {1, 1, W - 1, e}, band);
       Fill(dc, {1, H - e, W - 1, H - 1}, band);
@@ -236,13 +248,17 @@ void PaintFrame(HWND h, HDC dc) {
   const platform::win::FrameParts parts = FramePartsOf(h);
   if (f.caption) {
     Fill(dc, parts.caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    Fill(dc, {parts.caption.left, parts.caption.bottom, parts.caption.right, parts.caption.bottom + 1}, frame);
+    Fill(dc,
+         {parts.caption.left, parts.caption.bottom, parts.caption.right, parts.caption.bottom + 1},
+         frame);
     if (!parts.sysBox.Empty()) {
       PaintSysBox(dc, parts.sysBox, platform::menus::SysBoxHighlighted(h));
-      Fill(dc, {parts.sysBox.right, parts.sysBox.top, parts.sysBox.right + 1, parts.sysBox.bottom}, frame);
+      Fill(dc, {parts.sysBox.right, parts.sysBox.top, parts.sysBox.right + 1, parts.sysBox.bottom},
+           frame);
     }
     if (!parts.minBox.Empty()) {
-      Fill(dc, {parts.minBox.left - 1, parts.minBox.top, parts.minBox.left, parts.minBox.bottom}, frame);
+      Fill(dc, {parts.minBox.left - 1, parts.minBox.top, parts.minBox.left, parts.minBox.bottom},
+           frame);
       PaintMinBox(dc, parts.minBox, Press().hwnd == h && Press().minPressed);
     }
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -254,14 +270,18 @@ void PaintFrame(HWND h, HDC dc) {
   }
   if (f.menu) {
     platform::menus::PaintBar(h, dc, parts.menuBar);
-    Fill(dc, {parts.menuBar.left, parts.menuBar.bottom, parts.menuBar.right, parts.menuBar.bottom + 1}, frame);
+    Fill(dc,
+         {parts.menuBar.left, parts.menuBar.bottom, parts.menuBar.right, parts.menuBar.bottom + 1},
+         frame);
   }
   if (f.vscroll || f.hscroll) {
     RECT cr = ClientScreenRect(w);
     cr = Offset(cr, -wr.left, -wr.top);
-    if (f.vscroll) Fill(dc, {cr.right, cr.top, cr.right + f.vscroll, cr.bottom}, GetSysColor(COLOR_SCROLLBAR));
+    if (f.vscroll)
+      Fill(dc, {cr.right, cr.top, cr.right + f.vscroll, cr.bottom}, GetSysColor(COLOR_SCROLLBAR));
     if (f.hscroll)
-      Fill(dc, {cr.left, cr.bottom, cr.right + f.vscroll, cr.bottom + f.hscroll}, GetSysColor(COLOR_SCROLLBAR));
+      Fill(dc, {cr.left, cr.bottom, cr.right + f.vscroll, cr.bottom + f.hscroll},
+           GetSysColor(COLOR_SCROLLBAR));
   }
 }
 
@@ -278,9 +298,9 @@ void RepaintMinBox(HWND h) {
 
 struct InputMode {
   enum Kind { None, Drag, KeyMove, MinButton } kind = None;
-  HWND hwnd;       // the window being moved or pressed
-  HWND tracker;    // owns the mouse and the keyboard while the mode lasts
-  POINT start{};   // pointer at the start (screen)
+  HWND hwnd;      // the window being moved or pressed
+  HWND tracker;   // owns the mouse and the keyboard while the mode lasts
+  POINT start{};  // pointer at the start (screen)
   RECT startRect{};
   RECT outline{};  // the outline now on screen (screen), empty when none
   bool moved = false;
@@ -299,7 +319,8 @@ void InvertOutline(const RECT& r) {
   const int t = 3;
   Region band(r);
   band.Subtract(RECT{r.left + t, r.top + t, r.right - t, r.bottom - t});
-  for (const RECT& p : band.Rects()) PatBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, DSTINVERT);
+  for (const RECT& p : band.Rects())
+    PatBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, DSTINVERT);
   platform::gdi::DestroyScreenDC(dc);
 }
 
@@ -323,7 +344,8 @@ HWND ModeTracker() {
     wc.lpszClassName = "#KvFrameMode";
     registered = RegisterClass(&wc) != 0 || FindClass("#KvFrameMode");
   }
-  tracker = CreateWindowEx(0, "#KvFrameMode", "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(), nullptr);
+  tracker = CreateWindowEx(0, "#KvFrameMode", "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(),
+                           HINSTANCE(), nullptr);
   return tracker;
 }
 
@@ -356,7 +378,8 @@ void EndMode(bool accept) {
     // The window moves where its outline was left.
     Window* w = Get(m.hwnd);
     POINT origin{o.left, o.top};
-    if (Window* p = w ? Get(w->parent) : nullptr; p && p->self != S().desktop) ScreenToClient(p->self, &origin);
+    if (Window* p = w ? Get(w->parent) : nullptr; p && p->self != S().desktop)
+      ScreenToClient(p->self, &origin);
     MoveTopLevel(m.hwnd, origin.x, origin.y);
   } else if (accept && m.iconic && m.kind == InputMode::Drag) {
     // A click on an icon that did not move it opens its system menu.
@@ -434,7 +457,8 @@ LRESULT ModeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == VK_DOWN) dy = step;
         if (dx || dy) {
           m.moved = true;
-          ShowOutline(ClampedOutline(m, r.left + dx - m.startRect.left, r.top + dy - m.startRect.top));
+          ShowOutline(
+              ClampedOutline(m, r.left + dx - m.startRect.left, r.top + dy - m.startRect.top));
         }
       }
       return 0;
@@ -442,7 +466,8 @@ LRESULT ModeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
       if (msg == WM_CANCELMODE || m.kind == InputMode::KeyMove) EndMode(false);
       return 0;
-    default: return DefWindowProc(hwnd, msg, wp, lp);
+    default:
+      return DefWindowProc(hwnd, msg, wp, lp);
   }
 }
 
@@ -474,16 +499,29 @@ void SysCommand(HWND h, WPARAM wp, LPARAM lp) {
   const UINT cmd = static_cast<UINT>(wp) & 0xFFF0;
   const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   switch (cmd) {
-    case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;
-    case SC_MINIMIZE: MinimizeWindow(h); break;
-    case SC_RESTORE: RestoreWindow(h); break;
-    case SC_MOVE:
-      if ((wp & 0x000F) == HTCAPTION) BeginMode(InputMode::Drag, h, pt);
-      else BeginMode(InputMode::KeyMove, h, platform::input::PointerPos());
+    case SC_CLOSE:
+      SendMessage(h, WM_CLOSE, 0, 0);
       break;
-    case SC_MOUSEMENU: platform::menus::TrackFromMouse(h, static_cast<int>(wp & 0x000F), pt); break;
-    case SC_KEYMENU: platform::menus::TrackFromKey(h, static_cast<UINT>(lp)); break;
-    default: break;
+    case SC_MINIMIZE:
+      MinimizeWindow(h);
+      break;
+    case SC_RESTORE:
+      RestoreWindow(h);
+      break;
+    case SC_MOVE:
+      if ((wp & 0x000F) == HTCAPTION)
+        BeginMode(InputMode::Drag, h, pt);
+      else
+        BeginMode(InputMode::KeyMove, h, platform::input::PointerPos());
+      break;
+    case SC_MOUSEMENU:
+      platform::menus::TrackFromMouse(h, static_cast<int>(wp & 0x000F), pt);
+      break;
+    case SC_KEYMENU:
+      platform::menus::TrackFromKey(h, static_cast<UINT>(lp));
+      break;
+    default:
+      break;
   }
 }
 
@@ -557,7 +595,8 @@ void platform::win::MinimizeWindow(HWND h) {
   }
   if (st.focusBeforeMinimize) SetFocus(h);
   if (!Valid(h)) return;
-  SendMessage(h, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+  SendMessage(h, WM_SIZE, SIZE_MINIMIZED,
+              MAKELPARAM(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
   if (Window* a = Get(h)) SendMessage(h, WM_MOVE, 0, MAKELPARAM(a->rect.left, a->rect.top));
 }
 
@@ -587,7 +626,8 @@ void platform::win::RestoreWindow(HWND h) {
   const int cw = w->client.right - w->client.left, ch = w->client.bottom - w->client.top;
   SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
   if (!(w = Get(h))) return;
-  SendMessage(h, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+  SendMessage(h, WM_MOVE, 0,
+              MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
   if (!Valid(h)) return;
   if (IsWindowVisible(h)) {
     if (S().active != h) SetActiveWindow(h);
@@ -626,11 +666,11 @@ LRESULT platform::win::NcHitTest(HWND h, POINT p) {
   const POINT q{p.x - wr.left, p.y - wr.top};
   if (!parts.sysBox.Empty() && Inside(parts.sysBox, q)) return HTSYSMENU;
   if (!parts.minBox.Empty() && Inside(parts.minBox, q)) return HTMINBUTTON;
-  if (!parts.caption.Empty() && q.y >= parts.caption.top && q.y <= parts.caption.bottom && q.x >= parts.edge &&
-      q.x < wr.right - wr.left - parts.edge)
+  if (!parts.caption.Empty() && q.y >= parts.caption.top && q.y <= parts.caption.bottom &&
+      q.x >= parts.edge && q.x < wr.right - wr.left - parts.edge)
     return HTCAPTION;
-  if (!parts.menuBar.Empty() && q.y >= parts.menuBar.top && q.y <= parts.menuBar.bottom && q.x >= parts.edge &&
-      q.x < wr.right - wr.left - parts.edge)
+  if (!parts.menuBar.Empty() && q.y >= parts.menuBar.top && q.y <= parts.menuBar.bottom &&
+      q.x >= parts.edge && q.x < wr.right - wr.left - parts.edge)
     return HTMENU;
   const Insets f = InsetsOf(w, wr.right - wr.left);
   if (f.vscroll && p.x >= cr.right && p.y >= cr.top && p.y < cr.bottom) return HTVSCROLL;
@@ -651,7 +691,9 @@ void platform::win::NcPaint(HWND h) {
   ReleaseDC(h, dc);
 }
 
-void platform::win::ForgetAltKey() { G().altAlone = false; }
+void platform::win::ForgetAltKey() {
+  G().altAlone = false;
+}
 
 void platform::win::TakeInput(HWND tracker) {
   State& s = S();
@@ -692,11 +734,15 @@ bool platform::win::NcDefProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
       }
       return false;
     }
-    case WM_NCPAINT: NcPaint(hwnd); return true;
+    case WM_NCPAINT:
+      NcPaint(hwnd);
+      return true;
     case WM_NCACTIVATE:
       w->activeCaption = wp != 0;
-      if (w->style & WS_MINIMIZE) InvalidateTitle(hwnd);
-      else if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w)) NcPaint(hwnd);
+      if (w->style & WS_MINIMIZE)
+        InvalidateTitle(hwnd);
+      else if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w))
+        NcPaint(hwnd);
       *result = TRUE;
       return true;
     case WM_NCLBUTTONDOWN: {
@@ -704,11 +750,20 @@ bool platform::win::NcDefProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
       HWND top = TopLevelOf(hwnd);
       if (top != hwnd) return false;
       switch (static_cast<int>(wp)) {
-        case HTCAPTION: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp); return true;
-        case HTSYSMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lp); return true;
-        case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lp); return true;
-        case HTMINBUTTON: BeginMode(InputMode::MinButton, hwnd, pt); return true;
-        default: return false;
+        case HTCAPTION:
+          SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
+          return true;
+        case HTSYSMENU:
+          SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lp);
+          return true;
+        case HTMENU:
+          SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lp);
+          return true;
+        case HTMINBUTTON:
+          BeginMode(InputMode::MinButton, hwnd, pt);
+          return true;
+        default:
+          return false;
       }
     }
     case WM_NCLBUTTONDBLCLK:
@@ -773,6 +828,7 @@ bool platform::win::NcDefProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
       G().frames.erase(hwnd);
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win/internal.h"
+#include "platform/win/nonclient.h"
 
 namespace platform::win {
 
@@ -952,6 +953,15 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Get(hwnd);
   if (!w || hwnd == S().desktop) return FALSE;
   const bool was = (w->style & WS_VISIBLE) != 0;
+  // Minimizing to the icon and restoring belong to the frame (nonclient.cpp).
+  if (IsTopLevel(w) && (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE ||
+                        (cmd == SW_RESTORE && (w->style & WS_MINIMIZE)))) {
+    if (!was) ShowWindow(hwnd, cmd == SW_RESTORE ? SW_SHOW : SW_SHOWNA);
+    if (!Valid(hwnd)) return was;
+    if (cmd == SW_RESTORE) RestoreWindow(hwnd);
+    else MinimizeWindow(hwnd);
+    return was;
+  }
   if (cmd == SW_HIDE) {
     if (!was) return FALSE;
     SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);

@@ -108,7 +108,8 @@ TEST_F(DialogTest, EachControlsDialogCodeDecidesWhichKeysItGets) {
   wc.lpszClassName = "KvTestWantsKeys";
   RegisterClass(&wc);
   DialogTemplate t = ctltest::DemoLikeTemplate();
-  t.items.insert(t.items.begin() + 1, {"KvTestWantsKeys", 50, "", 10, 25, 40, 40, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
+  t.items.insert(t.items.begin() + 1,
+                 {"KvTestWantsKeys", 50, "", 10, 25, 40, 40, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
   RegisterDialogTemplate(MAKEINTRESOURCE(100), t);
   Open();
   struct Case {
@@ -117,9 +118,12 @@ TEST_F(DialogTest, EachControlsDialogCodeDecidesWhichKeysItGets) {
     bool reachesControl;
   };
   const Case cases[] = {
-      {DLGC_WANTARROWS | DLGC_WANTCHARS, VK_DOWN, true},  {DLGC_WANTARROWS | DLGC_WANTCHARS, VK_TAB, false},
-      {DLGC_WANTARROWS | DLGC_WANTCHARS, VK_RETURN, false}, {DLGC_WANTTAB, VK_TAB, true},
-      {DLGC_WANTALLKEYS, VK_RETURN, true},                {DLGC_WANTALLKEYS, VK_ESCAPE, true},
+      {DLGC_WANTARROWS | DLGC_WANTCHARS, VK_DOWN, true},
+      {DLGC_WANTARROWS | DLGC_WANTCHARS, VK_TAB, false},
+      {DLGC_WANTARROWS | DLGC_WANTCHARS, VK_RETURN, false},
+      {DLGC_WANTTAB, VK_TAB, true},
+      {DLGC_WANTALLKEYS, VK_RETURN, true},
+      {DLGC_WANTALLKEYS, VK_ESCAPE, true},
       {0, VK_DOWN, false},
   };
   for (const Case& c : cases) {
@@ -295,6 +299,37 @@ DialogTemplate ButtonsTemplate() {
   return t;
 }
 
+LPARAM g_initParam = 0;
+HWND g_initFocus;
+BOOL RecordInitProc(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  g_initParam = lp;
+  g_initFocus = HWND(static_cast<std::uint32_t>(wp));
+  return TRUE;
+}
+
+TEST_F(DialogTest, ModelessDialogFromANamedTemplate) {
+  DialogTemplate t = ButtonsTemplate();
+  t.style |= WS_VISIBLE;
+  RegisterDialogTemplate("RawBox", t);
+  ASSERT_NE(FindDialogTemplate("rawbox"), nullptr);  // names are case-insensitive
+  const HWND box = CreateDialogParam(HINSTANCE{}, "RawBox", HWND{}, &RecordInitProc, 1234);
+  ASSERT_TRUE(box);
+  robot.Pump();
+  EXPECT_TRUE(platform::dialogs::IsDialog(box));
+  EXPECT_EQ(g_initParam, 1234);
+  EXPECT_EQ(g_initFocus, GetDlgItem(box, 10));
+  EXPECT_EQ(GetFocus(), GetDlgItem(box, 10));
+  EXPECT_TRUE(IsWindowVisible(box));
+  // Ending a modeless dialog hides it; it is destroyed by its owner's code.
+  EXPECT_TRUE(EndDialog(box, 5));
+  EXPECT_TRUE(IsWindow(box));
+  EXPECT_FALSE(IsWindowVisible(box));
+  DestroyWindow(box);
+  EXPECT_FALSE(platform::dialogs::IsDialog(box));
+  EXPECT_FALSE(EndDialog(box, 5));
+}
+
 TEST_F(DialogTest, DialogBoxEndsWithTheButtonChosen) {
   kvtest::MessageSpy owner(RECT{0, 0, 640, 480});
   struct Case {
@@ -315,6 +350,49 @@ TEST_F(DialogTest, DialogBoxEndsWithTheButtonChosen) {
         DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
         c.want);
     EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
+  }
+  // The default look follows the focus among push buttons and comes back
+  // to the default button when the focus leaves them.
+  {
+    ctltest::ScriptHost host;
+    DWORD yesStyle = 0, noStyle = 0, noStyleBack = 0;
+    auto type = [](int id) {
+      return static_cast<DWORD>(GetWindowLong(GetDlgItem(GetActiveWindow(), id), GWL_STYLE)) &
+             BS_TYPEMASK;
+    };
+    host.steps.push_back([] { ctltest::KeyPress(VK_TAB); });
+    host.steps.push_back([&] {
+      yesStyle = type(IDYES);
+      noStyle = type(IDNO);
+      for (int i = 0; i < 3; ++i) ctltest::KeyPress(VK_TAB);  // round to the edit
+    });
+    host.steps.push_back([&] {
+      noStyleBack = type(IDNO);
+      ctltest::KeyPress(VK_ESCAPE);
+    });
+    DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0);
+    EXPECT_EQ(yesStyle, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(noStyle, BS_PUSHBUTTON);
+    EXPECT_EQ(noStyleBack, BS_DEFPUSHBUTTON);
+  }
+  // Mnemonics: Alt+letter from the edit, the plain letter from a button.
+  {
+    ctltest::ScriptHost host;
+    host.steps.push_back([] { platform::input::Key(VK_MENU, true); });
+    host.steps.push_back([] { ctltest::KeyPress('Y'); });
+    EXPECT_EQ(
+        DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
+        100 + IDYES);
+    platform::input::Key(VK_MENU, false);
+    robot.Pump();
+  }
+  {
+    ctltest::ScriptHost host;
+    host.steps.push_back([] { ctltest::KeyPress(VK_TAB); });
+    host.steps.push_back([] { platform::input::Char('n'); });
+    EXPECT_EQ(
+        DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
+        100 + IDNO);
   }
   // A click on a button, found on the screen.
   {
@@ -368,6 +446,8 @@ TEST_F(DialogTest, ThreeDLookGreysTheFaceAndSinksEditsAndCheckBoxes) {
   robot.Screenshot(ctltest::OutputPath("dialog3d"));
   // Checked, the sunken box shows a black tick on white.
   dlg.CheckDlgButton(1013, BST_CHECKED);
+  SetDlgItemText(dlg.m_hWnd, 113, "3/5/95");
+  SetDlgItemText(dlg.m_hWnd, 108, "March, 05, 1995");
   robot.Pump();
   const RECT tick = platform::controls::CheckBoxRect(Item(1013));
   EXPECT_EQ(kvtest::ClientPixel(Item(1013), tick.left + 6, tick.top + 7),

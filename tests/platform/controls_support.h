@@ -2,6 +2,7 @@
 // host for nested loops, and a demo-like dialog template.
 #pragma once
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -67,7 +68,12 @@ inline DialogTemplate DemoLikeTemplate() {
   return t;
 }
 
+// The name for Robot::Screenshot, under <build>/test-output/controls even
+// when the test runs from another directory.
 inline std::string OutputPath(const std::string& name) {
+#ifdef KV_TEST_OUTPUT_DIR
+  setenv("KV_TEST_OUTPUT_DIR", KV_TEST_OUTPUT_DIR, 0);
+#endif
   std::filesystem::create_directories(kvtest::TestOutputDir() + "/controls");
   return "controls/" + name;
 }

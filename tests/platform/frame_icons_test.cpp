@@ -1,9 +1,9 @@
 // The 16-colour icon pictures: decoding, its faults, and LoadIcon/DrawIcon
 // with transparency on the screen.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/icons.h"
 #include "tests/fixtures/pixels.h"

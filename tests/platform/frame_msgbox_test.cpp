@@ -1,11 +1,11 @@
 // The message box and the help failure box. Both are modal: the tests feed
 // their input through a host that the box's nested loop asks for input, the
 // way a real display host feeds it.
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "platform/afx/afx.h"
 #include "platform/controls/controls.h"
@@ -66,7 +66,8 @@ class MsgBoxTest : public kvtest::PlatformTest {
 
 TEST_F(MsgBoxTest, ABoxBlocksItsOwnerUntilOkAndReturnsIt) {
   MessageSpy owner({40, 40, 400, 300}, HWND(), WS_CAPTION | WS_SYSMENU);
-  HWND child = CreateWindow("BUTTON", "x", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, owner.hwnd(), HMENU(5), HINSTANCE(), nullptr);
+  HWND child = CreateWindow("BUTTON", "x", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, owner.hwnd(),
+                            HMENU(5), HINSTANCE(), nullptr);
   robot.Pump();
   owner.Clear();
   bool checked = false;
@@ -82,7 +83,8 @@ TEST_F(MsgBoxTest, ABoxBlocksItsOwnerUntilOkAndReturnsIt) {
     checked = true;
   });
   feed.steps.push_back([&] { kvtest::Robot().Screenshot("frame/message_box"); });
-  feed.steps.push_back([&] { ClickAt(CenterOnScreen(GetDlgItem(platform::msgbox::Current(), IDOK))); });
+  feed.steps.push_back(
+      [&] { ClickAt(CenterOnScreen(GetDlgItem(platform::msgbox::Current(), IDOK))); });
   EXPECT_EQ(MessageBox(owner.hwnd(), "The text.", "Caption", MB_OK | MB_ICONEXCLAMATION), IDOK);
   EXPECT_TRUE(checked);
   EXPECT_EQ(platform::msgbox::Current(), HWND());
@@ -98,19 +100,17 @@ TEST_F(MsgBoxTest, KeysChooseButtonsByTheClassicRules) {
     UINT key;
     int expected;
   } cases[] = {
-      {MB_OK, VK_RETURN, IDOK},
-      {MB_OK, VK_ESCAPE, IDOK},
-      {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
-      {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
-      {MB_YESNOCANCEL, VK_RETURN, IDYES},
-      {MB_RETRYCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
+      {MB_OK, VK_RETURN, IDOK},           {MB_OK, VK_ESCAPE, IDOK},
+      {MB_OKCANCEL, VK_ESCAPE, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+      {MB_YESNOCANCEL, VK_RETURN, IDYES}, {MB_RETRYCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
   };
   for (const Case& c : cases) {
     feed.steps.push_back([&] {
       platform::input::Key(c.key, true);
       platform::input::Key(c.key, false);
     });
-    EXPECT_EQ(MessageBox(HWND(), "Question?", nullptr, c.type), c.expected) << "type " << c.type << " key " << c.key;
+    EXPECT_EQ(MessageBox(HWND(), "Question?", nullptr, c.type), c.expected)
+        << "type " << c.type << " key " << c.key;
   }
   // Escape on a box without Cancel that is not OK-only does nothing; Enter then chooses.
   feed.steps.push_back([] {
@@ -132,8 +132,8 @@ TEST_F(MsgBoxTest, TheFrameworksBoxAndTheHelpFailureBoxUseTheApplicationTitle) {
   CWinApp app;
   app.InitApplication();
   CWnd main;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50, 300, 200,
-                            HWND(), HMENU()));
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50,
+                            50, 300, 200, HWND(), HMENU()));
   app.m_pMainWnd = &main;
   robot.Pump();
 
@@ -185,7 +185,8 @@ TEST(Help, WinHelpFailsWithoutAnEngineAndTheFileComesFromTheProgramPath) {
       {"demo.x.y", "demo.x.HLP"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::help::HelpFileFor(c.program), c.help);
-  EXPECT_EQ(std::string(AfxGetHelpFilePath()), platform::help::HelpFileFor(platform::help::ProgramPath()));
+  EXPECT_EQ(std::string(AfxGetHelpFilePath()),
+            platform::help::HelpFileFor(platform::help::ProgramPath()));
   EXPECT_NE(platform::help::ProgramPath().find("test_"), std::string::npos);
 }
 

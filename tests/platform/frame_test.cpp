@@ -1,8 +1,8 @@
 // The window frame through the robot: caption dragging, the minimize button
 // and the icon, the system menu, Alt+F4, activation colours.
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
@@ -28,8 +28,9 @@ class FrameTest : public kvtest::PlatformTest {
   void Make(RECT r = {100, 80, 400, 260}) {
     spy = std::make_unique<MessageSpy>(r, HWND(), kFrameStyle);
     SetWindowText(h(), "Frame");
-    SetMenu(h(), LoadMenuIndirect({platform::MenuPopup("&File", {platform::MenuCommand("E&xit", 106)}),
-                                   platform::MenuCommand("&Help", 57669)}));
+    SetMenu(h(),
+            LoadMenuIndirect({platform::MenuPopup("&File", {platform::MenuCommand("E&xit", 106)}),
+                              platform::MenuCommand("&Help", 57669)}));
     robot.Pump();
     spy->Clear();
   }
@@ -54,14 +55,18 @@ TEST_F(FrameTest, CaptionShowsTitleInActiveColoursAndInactiveWhenAnotherWindowIs
   const auto parts = Parts();
   const RECT cap = parts.caption;
   const RECT wr = WindowRect();
-  const RECT capScreen{wr.left + parts.title.left, wr.top + cap.top, wr.left + parts.title.right, wr.top + cap.bottom};
-  EXPECT_GT(kvtest::CountColor(capScreen, GetSysColor(COLOR_CAPTIONTEXT)), 20) << "the title is drawn";
-  EXPECT_EQ(ScreenPixel(wr.left + parts.title.left + 2, wr.top + cap.top + 2), GetSysColor(COLOR_ACTIVECAPTION));
+  const RECT capScreen{wr.left + parts.title.left, wr.top + cap.top, wr.left + parts.title.right,
+                       wr.top + cap.bottom};
+  EXPECT_GT(kvtest::CountColor(capScreen, GetSysColor(COLOR_CAPTIONTEXT)), 20)
+      << "the title is drawn";
+  EXPECT_EQ(ScreenPixel(wr.left + parts.title.left + 2, wr.top + cap.top + 2),
+            GetSysColor(COLOR_ACTIVECAPTION));
   EXPECT_EQ(ScreenPixel(wr.left, wr.top + 5), GetSysColor(COLOR_WINDOWFRAME)) << "the border";
 
   MessageSpy other({450, 300, 600, 400}, HWND(), kFrameStyle);
   robot.Pump();
-  EXPECT_EQ(ScreenPixel(wr.left + parts.title.left + 2, wr.top + cap.top + 2), GetSysColor(COLOR_INACTIVECAPTION));
+  EXPECT_EQ(ScreenPixel(wr.left + parts.title.left + 2, wr.top + cap.top + 2),
+            GetSysColor(COLOR_INACTIVECAPTION));
   EXPECT_GT(kvtest::CountColor(capScreen, GetSysColor(COLOR_INACTIVECAPTIONTEXT)), 20);
   robot.Screenshot("frame/inactive_caption");
 }
@@ -81,9 +86,12 @@ TEST_F(FrameTest, DraggingTheCaptionMovesTheWindowAndRepaintsWhatItUncovered) {
   EXPECT_EQ(after.top, before.top + 40);
   EXPECT_EQ(spy->Count(WM_MOVE), 1);
   // The strip it left is desktop again, and no outline is left behind.
-  EXPECT_TRUE(kvtest::AllColor(RECT{before.left, before.top, before.right, after.top}, GetSysColor(COLOR_BACKGROUND)));
-  EXPECT_TRUE(kvtest::AllColor(RECT{before.left, before.top, after.left, before.bottom}, GetSysColor(COLOR_BACKGROUND)));
-  EXPECT_EQ(ScreenPixel(after.left + Parts().title.left + 2, after.top + 3), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_TRUE(kvtest::AllColor(RECT{before.left, before.top, before.right, after.top},
+                               GetSysColor(COLOR_BACKGROUND)));
+  EXPECT_TRUE(kvtest::AllColor(RECT{before.left, before.top, after.left, before.bottom},
+                               GetSysColor(COLOR_BACKGROUND)));
+  EXPECT_EQ(ScreenPixel(after.left + Parts().title.left + 2, after.top + 3),
+            GetSysColor(COLOR_ACTIVECAPTION));
 }
 
 TEST_F(FrameTest, EscapeDuringADragLeavesTheWindowWhereItWas) {
@@ -107,6 +115,7 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
   img.mask.assign(32 * 32, 0);
   for (int i = 0; i < 32; ++i) img.mask[static_cast<std::size_t>(i)] = 1;  // a transparent top row
   SetClassWord(h(), GCW_HICON, platform::RegisterIcon("FrameTestIcon", img).value);
+  SetWindowText(h(), "A Long Window Title Wraps");
   const RECT normal = WindowRect();
 
   // Pressing shows the button pressed; releasing outside does nothing.
@@ -122,13 +131,17 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
   EXPECT_EQ(icon.right - icon.left, 32);
   EXPECT_EQ(icon.bottom - icon.top, 32);
   EXPECT_GT(icon.top, 400) << "icons sit along the bottom of the desktop";
-  EXPECT_TRUE(kvtest::AllColor(normal, GetSysColor(COLOR_BACKGROUND))) << "the window's place is desktop again";
-  EXPECT_TRUE(kvtest::AllColor(RECT{icon.left, icon.top + 1, icon.right, icon.bottom}, RGB(255, 255, 0)));
-  EXPECT_TRUE(kvtest::AllColor(RECT{icon.left, icon.top, icon.right, icon.top + 1}, GetSysColor(COLOR_BACKGROUND)))
+  EXPECT_TRUE(kvtest::AllColor(normal, GetSysColor(COLOR_BACKGROUND)))
+      << "the window's place is desktop again";
+  EXPECT_TRUE(
+      kvtest::AllColor(RECT{icon.left, icon.top + 1, icon.right, icon.bottom}, RGB(255, 255, 0)));
+  EXPECT_TRUE(kvtest::AllColor(RECT{icon.left, icon.top, icon.right, icon.top + 1},
+                               GetSysColor(COLOR_BACKGROUND)))
       << "transparent pixels show the desktop";
   const RECT title = platform::win::IconTitleRect(h());
   EXPECT_GE(title.top, icon.bottom);
-  EXPECT_GT(kvtest::CountColor(title, GetSysColor(COLOR_CAPTIONTEXT)), 10) << "the title under the icon";
+  EXPECT_GT(kvtest::CountColor(title, GetSysColor(COLOR_CAPTIONTEXT)), 10)
+      << "the title under the icon";
   EXPECT_EQ(spy->Of(WM_SIZE).back().wParam, SIZE_MINIMIZED);
   robot.Screenshot("frame/minimized_icon");
 
@@ -136,8 +149,25 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
   ASSERT_FALSE(IsIconic(h()));
   EXPECT_EQ(WindowRect(), normal);
   EXPECT_TRUE(kvtest::AllColor(title, GetSysColor(COLOR_BACKGROUND))) << "the icon title is gone";
-  EXPECT_EQ(ScreenPixel(normal.left + Parts().title.left + 2, normal.top + 3), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(ScreenPixel(normal.left + Parts().title.left + 2, normal.top + 3),
+            GetSysColor(COLOR_ACTIVECAPTION));
   EXPECT_EQ(spy->Of(WM_SIZE).back().wParam, SIZE_RESTORED);
+}
+
+TEST_F(FrameTest, ShowWindowMinimizesAndRestoresLikeTheButtonAndTheMenu) {
+  Make();
+  const RECT normal = WindowRect();
+  ShowWindow(h(), SW_MINIMIZE);
+  robot.Pump();
+  EXPECT_TRUE(IsIconic(h()));
+  EXPECT_EQ(WindowRect().right - WindowRect().left, 32);
+  RECT client;
+  GetClientRect(h(), &client);
+  EXPECT_TRUE(client.Empty()) << "an icon has no client area";
+  ShowWindow(h(), SW_RESTORE);
+  robot.Pump();
+  EXPECT_FALSE(IsIconic(h()));
+  EXPECT_EQ(WindowRect(), normal);
 }
 
 TEST_F(FrameTest, TheIconsSystemMenuRestoresAndGreysWhatDoesNotApply) {
@@ -168,7 +198,8 @@ TEST_F(FrameTest, SystemMenuCloseAndAltF4SendWmClose) {
   };
   robot.Click(At(Parts().sysBox));
   HMENU sys = GetSystemMenu(h(), FALSE);
-  EXPECT_TRUE(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED) << "a normal window cannot be restored";
+  EXPECT_TRUE(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED)
+      << "a normal window cannot be restored";
   EXPECT_FALSE(GetMenuState(sys, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
   const RECT close = platform::menus::PopupItemRect(sys, 4);
   ASSERT_FALSE(close.Empty()) << "the system menu is open";
@@ -181,7 +212,8 @@ TEST_F(FrameTest, SystemMenuCloseAndAltF4SendWmClose) {
   robot.Key(VK_F4);
   robot.KeyUp(VK_MENU);
   EXPECT_EQ(spy->Count(WM_CLOSE), 2);
-  EXPECT_EQ(platform::menus::TrackingWindow(), HWND()) << "Alt+F4 does not leave the menu bar entered";
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND())
+      << "Alt+F4 does not leave the menu bar entered";
 
   // A double click on the system-menu box closes too; with the default answer the window goes.
   spy->react = nullptr;

@@ -1,10 +1,12 @@
 // Menus through the robot: the bar in the frame, pop-ups by mouse and by
 // keyboard, a command directly on the bar, and the messages the owner gets.
-#include <filesystem>
+#include "platform/controls/menu.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/controls/menu.h"
+#include <filesystem>
+
+#include "platform/controls/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/nonclient.h"
 #include "tests/fixtures/pixels.h"
@@ -19,19 +21,23 @@ constexpr UINT kExit = 106;
 constexpr UINT kHelp = 57669;
 constexpr UINT kOpen = 201;
 
-POINT Mid(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+POINT Mid(const RECT& r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 class MenuTest : public kvtest::PlatformTest {
  protected:
   void SetUp() override {
     kvtest::PlatformTest::SetUp();
     std::filesystem::create_directories(kvtest::TestOutputDir() + "/frame");
-    platform::RegisterMenu("TestMenu", {platform::MenuPopup("&File", {platform::MenuCommand("&Open", kOpen),
-                                                                      platform::MenuCommand("&Greyed", 202, MF_GRAYED),
-                                                                      platform::MenuSeparator(),
-                                                                      platform::MenuCommand("E&xit", kExit)}),
-                                        platform::MenuCommand("&Help", kHelp)});
-    spy = std::make_unique<MessageSpy>(RECT{60, 60, 360, 240}, HWND(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    platform::RegisterMenu(
+        "TestMenu", {platform::MenuPopup("&File", {platform::MenuCommand("&Open", kOpen),
+                                                   platform::MenuCommand("&Greyed", 202, MF_GRAYED),
+                                                   platform::MenuSeparator(),
+                                                   platform::MenuCommand("E&xit", kExit)}),
+                     platform::MenuCommand("&Help", kHelp)});
+    spy = std::make_unique<MessageSpy>(RECT{60, 60, 360, 240}, HWND(),
+                                       WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     SetWindowText(h(), "Menus");
     menu = LoadMenu(HINSTANCE(), "TestMenu");
     ASSERT_TRUE(menu);
@@ -68,18 +74,22 @@ TEST_F(MenuTest, TheBarSitsInTheFrameAndShrinksTheClientArea) {
   GetWindowRect(h(), &wr);
   GetClientRect(h(), &cr);
   const int frameH = (wr.bottom - wr.top) - cr.bottom;
-  EXPECT_EQ(frameH, 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
-  const RECT file = platform::menus::BarItemRect(h(), 0), help = platform::menus::BarItemRect(h(), 1);
+  EXPECT_EQ(frameH, 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) +
+                        GetSystemMetrics(SM_CYMENU));
+  const RECT file = platform::menus::BarItemRect(h(), 0),
+             help = platform::menus::BarItemRect(h(), 1);
   EXPECT_LT(file.right, help.left + 1);
   EXPECT_EQ(file.top, help.top);
-  EXPECT_TRUE(kvtest::AllColor(RECT{help.right + 2, help.top, wr.right - 2, help.bottom}, GetSysColor(COLOR_MENU)));
+  EXPECT_TRUE(kvtest::AllColor(RECT{help.right + 2, help.top, wr.right - 2, help.bottom},
+                               GetSysColor(COLOR_MENU)));
   EXPECT_GT(kvtest::CountColor(file, GetSysColor(COLOR_MENUTEXT)), 10);
   // "&F" is underlined: a row of text-coloured pixels below the letters.
   int underline = 0;
   for (int y = file.top; y < file.bottom; ++y) {
     int run = 0;
     for (int x = file.left; x < file.right; ++x)
-      run = kvtest::ScreenPixel(x, y) == GetSysColor(COLOR_MENUTEXT) ? run + 1 : 0, underline = std::max(underline, run);
+      run = kvtest::ScreenPixel(x, y) == GetSysColor(COLOR_MENUTEXT) ? run + 1 : 0,
+      underline = std::max(underline, run);
   }
   EXPECT_GE(underline, 5);
   robot.Screenshot("frame/framed_window");
@@ -201,6 +211,56 @@ TEST_F(MenuTest, ItemsAndHandles) {
   EXPECT_FALSE(IsMenu(menu));
   EXPECT_FALSE(IsMenu(file));
   EXPECT_FALSE(DestroyMenu(menu));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog with a menu from its template, its keys going through the dialog manager.
+TEST_F(MenuTest, ADialogsMenuFromItsTemplateWorksWithTheDialogManagersKeys) {
+  DestroyWindow(h());
+  static std::vector<UINT> commands;
+  commands.clear();
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT | WS_VISIBLE;
+  t.x = 20, t.y = 20, t.cx = 160, t.cy = 80;
+  t.menu = ResourceName("TestMenu");
+  t.caption = "Dialog";
+  t.faceName = "MS Sans Serif";
+  t.items.push_back(
+      {WC_EDIT, 112, "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0});
+  auto proc = [](HWND, UINT msg, WPARAM wp, LPARAM) -> BOOL {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND && LOWORD(wp) != 112) {
+      commands.push_back(LOWORD(wp));
+      return TRUE;
+    }
+    return FALSE;
+  };
+  HWND dlg = CreateDialogIndirectParam(HINSTANCE(), t, HWND(), proc, 0);
+  ASSERT_TRUE(dlg);
+  ASSERT_TRUE(GetMenu(dlg));
+  platform::SetMessageFilter(&platform::dialogs::DialogMessageFilter);
+  robot.Pump();
+  HWND edit = GetDlgItem(dlg, 112);
+  SetFocus(edit);
+  robot.Type("ab");
+  robot.KeyDown(VK_MENU);
+  robot.Key('F');
+  robot.KeyUp(VK_MENU);
+  robot.Key('X');
+  robot.Key(VK_MENU);
+  robot.Key(VK_RIGHT);
+  robot.Key(VK_RETURN);
+  robot.Click(Mid(platform::menus::BarItemRect(dlg, 0)));
+  robot.Click(Mid(platform::menus::PopupItemRect(GetSubMenu(GetMenu(dlg), 0), 0)));
+  platform::SetMessageFilter(nullptr);
+  EXPECT_EQ(commands, (std::vector<UINT>{kExit, kHelp, kOpen}));
+  char text[16];
+  GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "ab") << "the menu's keys did not reach the edit box";
+  EXPECT_EQ(GetFocus(), edit);
 }
 
 }  // namespace

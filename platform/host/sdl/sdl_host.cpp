@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -27,53 +28,95 @@ UINT VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<UINT>(k - SDLK_F1);
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(k - SDLK_KP_1);
   switch (k) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_KP_0:
+      return VK_NUMPAD0;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    case SDLK_TAB:
+      return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_SPACE:
+      return VK_SPACE;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: return VK_MENU;  // the right Alt is AltGr on many layouts: it types
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    default: return 0;
+    case SDLK_RCTRL:
+      return VK_CONTROL;
+    case SDLK_LALT:
+      return VK_MENU;  // the right Alt is AltGr on many layouts: it types
+    case SDLK_SEMICOLON:
+      return VK_OEM_1;
+    case SDLK_EQUALS:
+      return VK_OEM_PLUS;
+    case SDLK_COMMA:
+      return VK_OEM_COMMA;
+    case SDLK_MINUS:
+      return VK_OEM_MINUS;
+    case SDLK_PERIOD:
+      return VK_OEM_PERIOD;
+    case SDLK_SLASH:
+      return VK_OEM_2;
+    case SDLK_BACKQUOTE:
+      return VK_OEM_3;
+    case SDLK_LEFTBRACKET:
+      return VK_OEM_4;
+    case SDLK_BACKSLASH:
+      return VK_OEM_5;
+    case SDLK_RIGHTBRACKET:
+      return VK_OEM_6;
+    case SDLK_QUOTE:
+      return VK_OEM_7;
+    case SDLK_KP_PLUS:
+      return VK_ADD;
+    case SDLK_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE:
+      return VK_DIVIDE;
+    case SDLK_KP_PERIOD:
+      return VK_DECIMAL;
+    case SDLK_PAUSE:
+      return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+      return VK_CAPITAL;
+    default:
+      return 0;
   }
 }
 
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
-void SetDesktopClipboard(const std::string& text) { SDL_SetClipboardText(platform::cp1252::ToUtf8(text).c_str()); }
+void SetDesktopClipboard(const std::string& text) {
+  SDL_SetClipboardText(platform::cp1252::ToUtf8(text).c_str());
+}
 
 std::optional<std::string> DesktopClipboard() {
   if (!SDL_HasClipboardText()) return std::nullopt;
@@ -108,23 +151,39 @@ class SdlHost : public platform::Host {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // With only an X display named, go straight to it.
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (x && *x && !(wl && *wl) && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "SDL cannot open a display: ");
+    // SDL falls back to drivers that draw nowhere; those are no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0)) {
+      if (error)
+        *error = std::string("SDL found no display to open (DISPLAY=") +
+                 (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + "; only its " + driver +
+                 " driver)";
+      return false;
+    }
     const SIZE scr = platform::ScreenSize();
     w_ = scr.cx;
     h_ = scr.cy;
     scale_ = ChooseScale();
-    window_ = SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_ * scale_,
-                               h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error, "SDL cannot open a window: ");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return Fail(error, "SDL cannot draw in its window: ");
-    SDL_RenderSetLogicalSize(renderer_, w_, h_);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w_, h_);
     if (!texture_) return Fail(error, "SDL cannot make the screen texture: ");
     buffer_.assign(std::size_t(w_) * h_, 0);
-    OpenAudio();
     SDL_StartTextInput();
     platform::input::SetTextFromHost(true);
     platform::clipboard::SetHostClipboard({&SetDesktopClipboard, &DesktopClipboard});
@@ -136,7 +195,8 @@ class SdlHost : public platform::Host {
   }
 
   void Present(const Surface& screen, const RECT& dirty) override {
-    const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0), std::min({dirty.right, w_, screen.width}),
+    const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0),
+                 std::min({dirty.right, w_, screen.width}),
                  std::min({dirty.bottom, h_, screen.height})};
     if (r.right > r.left && r.bottom > r.top) {
       const int rw = r.right - r.left;
@@ -145,7 +205,8 @@ class SdlHost : public platform::Host {
         std::uint32_t* dst = &buffer_[std::size_t(y - r.top) * rw];
         for (int x = 0; x < rw; ++x) {
           const COLORREF c = src[x];
-          dst[x] = 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+          dst[x] = 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) |
+                   (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
         }
       }
       SDL_Rect sr{r.left, r.top, rw, r.bottom - r.top};
@@ -164,13 +225,21 @@ class SdlHost : public platform::Host {
     SDL_Event e;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
     if (!got) return true;
-    Handle(e);
-    while (SDL_PollEvent(&e)) Handle(e);
+    // Input is routed when it is posted, so each press, release or key goes
+    // in only after the loop has dispatched what came before it: a press
+    // that starts a mode (a menu, a drag) has taken the capture by then.
+    bool routed = Handle(e);
+    while (!routed && SDL_PollEvent(&e)) routed = Handle(e);
     return true;
   }
 
   void Beep(UINT type) override {
     ++g_stats.beeps;
+    // The sound device opens at the first beep, so a program that never beeps never touches it.
+    if (!audioTried_) {
+      audioTried_ = true;
+      OpenAudio();
+    }
     if (!audio_) {
       std::fputc('\a', stderr);  // the terminal's bell, when there is no sound device
       std::fflush(stderr);
@@ -183,7 +252,8 @@ class SdlHost : public platform::Host {
     for (int i = 0; i < n; ++i) {
       const double phase = std::fmod(i * freq / rate, 1.0);
       const double fade = std::min(1.0, (n - i) / (rate * 0.01));
-      wave[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((phase < 0.5 ? 3000 : -3000) * fade);
+      wave[static_cast<std::size_t>(i)] =
+          static_cast<std::int16_t>((phase < 0.5 ? 3000 : -3000) * fade);
     }
     SDL_ClearQueuedAudio(audio_);
     SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
@@ -193,15 +263,32 @@ class SdlHost : public platform::Host {
   void SetCursorShape(HCURSOR cursor) override {
     SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
     switch (cursor.value) {
-      case 32513: id = SDL_SYSTEM_CURSOR_IBEAM; break;
-      case 32514: id = SDL_SYSTEM_CURSOR_WAIT; break;
-      case 32515: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
-      case 32640: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
-      case 32642: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
-      case 32643: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
-      case 32644: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
-      case 32645: id = SDL_SYSTEM_CURSOR_SIZENS; break;
-      default: break;
+      case 32513:
+        id = SDL_SYSTEM_CURSOR_IBEAM;
+        break;
+      case 32514:
+        id = SDL_SYSTEM_CURSOR_WAIT;
+        break;
+      case 32515:
+        id = SDL_SYSTEM_CURSOR_CROSSHAIR;
+        break;
+      case 32640:
+        id = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+      case 32642:
+        id = SDL_SYSTEM_CURSOR_SIZENWSE;
+        break;
+      case 32643:
+        id = SDL_SYSTEM_CURSOR_SIZENESW;
+        break;
+      case 32644:
+        id = SDL_SYSTEM_CURSOR_SIZEWE;
+        break;
+      case 32645:
+        id = SDL_SYSTEM_CURSOR_SIZENS;
+        break;
+      default:
+        break;
     }
     SDL_Cursor*& c = cursors_[id];
     if (!c) c = SDL_CreateSystemCursor(id);
@@ -219,7 +306,8 @@ class SdlHost : public platform::Host {
       char* end = nullptr;
       const long v = std::strtol(s, &end, 10);
       if (end && !*end && v >= 1 && v <= 8) return static_cast<int>(v);
-      std::fprintf(stderr, "KV_SCALE=%s is not a whole number from 1 to 8; choosing from the display\n", s);
+      std::fprintf(stderr,
+                   "KV_SCALE=%s is not a whole number from 1 to 8; choosing from the display\n", s);
     }
     int scale = 1;
     float hdpi = 0;
@@ -249,7 +337,8 @@ class SdlHost : public platform::Host {
     HWND active = GetActiveWindow();
     std::vector<HWND> tops;
     EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
-    HWND h = active && !GetWindow(active, GW_OWNER) ? active : (tops.empty() ? HWND() : tops.front());
+    HWND h =
+        active && !GetWindow(active, GW_OWNER) ? active : (tops.empty() ? HWND() : tops.front());
     char buf[256] = "";
     if (h) GetWindowText(h, buf, sizeof buf);
     std::string t = platform::cp1252::ToUtf8(buf);
@@ -257,8 +346,13 @@ class SdlHost : public platform::Host {
   }
 
   void Show() {
+    // Whole pixels, centred if the window came out larger than asked.
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    SDL_Rect dst{(ww - w_ * scale_) / 2, (wh - h_ * scale_) / 2, w_ * scale_, h_ * scale_};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     ++g_stats.presents;
   }
@@ -282,7 +376,8 @@ class SdlHost : public platform::Host {
     std::vector<HWND> tops;
     EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
     for (HWND h : tops)
-      if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) return;  // one says no: nothing ends
+      if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0))
+        return;  // one says no: nothing ends
     for (HWND h : tops)
       if (IsWindow(h)) PostMessage(h, WM_CLOSE, 0, 0);
   }
@@ -294,43 +389,53 @@ class SdlHost : public platform::Host {
     platform::win::ForgetAltKey();
   }
 
-  void Handle(const SDL_Event& e) {
+  // True when the event was a button, a key or text: the loop runs before the next.
+  bool Handle(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_MOUSEMOTION: Pointer(e.motion.x, e.motion.y); break;
+      case SDL_MOUSEMOTION:
+        Pointer(e.motion.x, e.motion.y);
+        return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const int b = e.button.button == SDL_BUTTON_LEFT    ? platform::input::kLeft
-                      : e.button.button == SDL_BUTTON_RIGHT ? platform::input::kRight
+        const int b = e.button.button == SDL_BUTTON_LEFT     ? platform::input::kLeft
+                      : e.button.button == SDL_BUTTON_RIGHT  ? platform::input::kRight
                       : e.button.button == SDL_BUTTON_MIDDLE ? platform::input::kMiddle
                                                              : -1;
-        if (b < 0) break;
+        if (b < 0) return false;
         Pointer(e.button.x, e.button.y);
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         buttons_ = down ? (buttons_ | (1 << b)) : (buttons_ & ~(1 << b));
         // The pointer stays ours while a button is held outside the window.
         SDL_CaptureMouse(buttons_ ? SDL_TRUE : SDL_FALSE);
         platform::input::Button(b, down);
-        break;
+        return true;
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (const UINT vk = VirtualKey(e.key.keysym.sym)) platform::input::Key(vk, e.type == SDL_KEYDOWN);
-        break;
+        if (const UINT vk = VirtualKey(e.key.keysym.sym))
+          platform::input::Key(vk, e.type == SDL_KEYDOWN);
+        return true;
       case SDL_TEXTINPUT: {
         // Alt and Ctrl combinations are keys, not text (AltGr, the right Alt, types).
         const SDL_Keymod mod = SDL_GetModState();
-        if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT))) break;
+        if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT))) return false;
         for (char c : platform::cp1252::FromUtf8(e.text.text))
-          if (static_cast<unsigned char>(c) >= 0x20) platform::input::Char(static_cast<unsigned char>(c));
-        break;
+          if (static_cast<unsigned char>(c) >= 0x20)
+            platform::input::Char(static_cast<unsigned char>(c));
+        return true;
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) LogOff();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Show();
-        break;
-      case SDL_QUIT: LogOff(); break;
-      default: break;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          Show();
+        return e.window.event == SDL_WINDOWEVENT_CLOSE;
+      case SDL_QUIT:
+        LogOff();
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -338,6 +443,7 @@ class SdlHost : public platform::Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
   SDL_AudioSpec audioSpec_{};
   std::vector<std::uint32_t> buffer_;
   std::unordered_map<int, SDL_Cursor*> cursors_;
@@ -355,6 +461,8 @@ std::unique_ptr<platform::Host> CreateHost(std::string* error) {
   return host;
 }
 
-Stats CurrentStats() { return g_stats; }
+Stats CurrentStats() {
+  return g_stats;
+}
 
 }  // namespace platform::sdl

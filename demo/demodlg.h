@@ -1,0 +1,42 @@
+// The demo's main dialog: dialog 100, modeless, with the calendar, the
+// long-date line above it, three edits and two check boxes.
+#pragma once
+
+#include <string>
+
+#include "platform/afx/afx.h"
+
+class CDemoDlg : public CDialog {
+ public:
+  CDemoDlg();
+  ~CDemoDlg() override;
+
+  // Dialog objects alive now (the shut-down deletes the one there is).
+  static int LiveCount();
+
+  // Creates the modeless dialog from resource 100 with no parent window.
+  BOOL Create();
+
+  // The text of the long-date line (control 108).
+  std::string LongDateText() const;
+
+ protected:
+  BOOL OnInitDialog() override;
+  // Enter and Escape, which the dialog manager turns into the OK and Cancel
+  // commands, leave the dialog up.
+  void OnOK() override;
+  void OnCancel() override;
+
+  afx_msg void OnClose();
+  afx_msg void OnExit();
+  afx_msg void OnHelp();
+  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  afx_msg LRESULT OnCalendarDateChanged(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The shut-down of the close box and of "E&xit": ends with the object.
+  void ShutDown();
+  // Prints each new long-date line on stdout (KV_DEMO_TRACE, a debugging aid).
+  bool m_trace = false;
+};

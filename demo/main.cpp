@@ -1,0 +1,91 @@
+// The demo program: in a real window when there is a display, else on the
+// headless screen through its tour (or the script that KV_TOUR names).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "demo/demoapp.h"
+#include "demo/tour.h"
+#include "platform/host/script.h"
+#include "platform/host/select.h"
+#ifdef KV_HAVE_SDL_HOST
+#include "platform/host/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+// Taken while the program is being loaded, as close to its start as code runs.
+const auto g_start = std::chrono::steady_clock::now();
+
+bool Tracing() {
+  const char* t = std::getenv("KV_DEMO_TRACE");
+  return t && *t && *t != '0';
+}
+
+// Passes everything to the tour's host; the first time the loop waits for
+// input, the dialog's first frame is complete, and with KV_DEMO_TRACE the
+// time it took is printed.
+class FirstFrameProbe : public platform::Host {
+ public:
+  explicit FirstFrameProbe(platform::Host* inner) : inner_(inner) {}
+  void Present(const platform::Surface& screen, const RECT& dirty) override {
+    inner_->Present(screen, dirty);
+  }
+  bool WaitForInput(int timeoutMs) override {
+    if (!seen_ && Tracing()) {
+      const std::chrono::duration<double, std::milli> ms =
+          std::chrono::steady_clock::now() - g_start;
+      std::printf("first frame: %.1f ms after start\n", ms.count());
+    }
+    seen_ = true;
+    return inner_->WaitForInput(timeoutMs);
+  }
+  void Beep(UINT type) override { inner_->Beep(type); }
+
+ private:
+  platform::Host* inner_;
+  bool seen_ = false;
+};
+
+int RunTour() {
+  std::string error;
+  auto script = platform::script::LoadTour(demo::kTour, demo::kTourName, &error);
+  if (!script) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    return 2;
+  }
+  const std::string dir = platform::script::OutputDirectory();
+  platform::script::ScriptHost host(std::move(*script), dir);
+  host.SetVerbose(true);
+  FirstFrameProbe probe(&host);
+  platform::SetHost(&probe);
+  const int code = AfxWinMain();
+  platform::SetHost(nullptr);
+  if (host.Failed()) {
+    std::fprintf(stderr, "demo: %s\n", host.Error().c_str());
+    return code ? code : platform::script::ScriptHost::kFailedExitCode;
+  }
+  std::printf("tour: %zu screenshot(s) in %s\n", host.Screenshots().size(), dir.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main() {
+#ifdef KV_HAVE_SDL_HOST
+  const platform::host::DisplayFactory display = &platform::sdl::CreateHost;
+#else
+  const platform::host::DisplayFactory display = nullptr;
+#endif
+  std::string message;
+  if (!platform::host::Install(display, &message)) {
+    std::fprintf(stderr, "demo: %s\n", message.c_str());
+    return 1;
+  }
+  if (!message.empty()) std::fprintf(stderr, "demo: %s\n", message.c_str());
+  if (platform::host::Installed() == platform::host::Kind::Headless) return RunTour();
+  const int code = AfxWinMain();
+  platform::host::Uninstall();
+  return code;
+}

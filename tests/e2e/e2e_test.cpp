@@ -1,0 +1,250 @@
+// End to end: a program of this platform runs under Xvfb with the SDL2
+// display host, and a real X pointer and keyboard (xdotool) use it the way a
+// person would. The program reports its events on stdout.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool Have(const char* tool) {
+  const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// A child process with its stdout read line by line.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  std::string pending;
+
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out = fds[0];
+    return pid > 0;
+  }
+  // The next line, or nothing after `ms` milliseconds.
+  bool ReadLine(std::string* line, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (auto nl = pending.find('\n'); nl != std::string::npos) {
+        *line = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        return true;
+      }
+      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            until - std::chrono::steady_clock::now())
+                                            .count());
+      if (left <= 0) return false;
+      pollfd p{out, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) return false;
+      char buf[512];
+      const ssize_t n = read(out, buf, sizeof buf);
+      if (n <= 0) return false;
+      pending.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  // Reads until a line starting with `prefix` (returned), or gives up.
+  std::string WaitFor(const std::string& prefix, int ms = 8000) {
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            until - std::chrono::steady_clock::now())
+                                            .count());
+      if (!ReadLine(&line, left)) break;
+      seen.push_back(line);
+      if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+  }
+  int Wait(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  void Kill() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    if (out >= 0) close(out);
+    out = -1;
+  }
+  ~Child() { Kill(); }
+  std::vector<std::string> seen;
+};
+
+std::string Output(const std::string& cmd) {
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, f)) out += buf;
+    pclose(f);
+  }
+  return out;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Have("Xvfb") || !Have("xdotool"))
+      GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/deps.sh test)";
+    // A free display number: no lock file yet.
+    for (int n = 91; n < 140; ++n) {
+      struct stat st;
+      if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0) continue;
+      display = ":" + std::to_string(n);
+      ASSERT_TRUE(
+          xvfb.Start({"Xvfb", display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {}));
+      for (int i = 0; i < 100; ++i) {
+        if (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      xvfb.Kill();
+    }
+    FAIL() << "could not start Xvfb";
+  }
+  void TearDown() override { xvfb.Kill(); }
+
+  // xdotool on our display.
+  void X(const std::string& args) {
+    const std::string cmd = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  // The X position of a screen point of the program (the centre of its pixel).
+  std::string At(const std::pair<int, int>& p) const {
+    return std::to_string(origin.first + p.first * scale + scale / 2) + " " +
+           std::to_string(origin.second + p.second * scale + scale / 2);
+  }
+
+  Child xvfb;
+  std::string display;
+  int scale = 1;
+  std::pair<int, int> origin;
+};
+
+std::pair<int, int> PointOf(const std::string& line) {
+  std::istringstream in(line);
+  std::string name;
+  int x = 0, y = 0;
+  in >> name >> x >> y;
+  return {x, y};
+}
+
+TEST_F(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
+  Child app;
+  ASSERT_TRUE(app.Start(
+      {KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=2", "SDL_AUDIODRIVER=dummy"}));
+  ASSERT_EQ(app.WaitFor("host"), "host display");
+  scale = std::stoi(app.WaitFor("scale").substr(6));
+  EXPECT_EQ(scale, 2);
+  const auto button = PointOf(app.WaitFor("button"));
+  const auto edit = PointOf(app.WaitFor("edit"));
+  app.WaitFor("file");
+  const auto help = PointOf(app.WaitFor("help"));
+  const auto caption = PointOf(app.WaitFor("caption"));
+  ASSERT_EQ(app.WaitFor("ready"), "ready");
+
+  const std::string id =
+      Output("DISPLAY=" + display + " xdotool search --sync --name 'E2E Test' | head -1");
+  ASSERT_FALSE(id.empty()) << "the program's window is on the display";
+  std::map<std::string, int> geo;
+  std::istringstream g(Output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id));
+  for (std::string kv; std::getline(g, kv);)
+    if (auto eq = kv.find('='); eq != std::string::npos)
+      geo[kv.substr(0, eq)] = std::atoi(kv.c_str() + eq + 1);
+  origin = {geo["X"], geo["Y"]};
+  EXPECT_EQ(geo["WIDTH"], 640 * scale);
+  EXPECT_EQ(geo["HEIGHT"], 480 * scale);
+
+  X("mousemove " + At(button) + " click 1");
+  EXPECT_EQ(app.WaitFor("clicked"), "clicked") << "a real click reaches the push button";
+
+  X("mousemove " + At(help) + " click 1");
+  EXPECT_EQ(app.WaitFor("help"), "help") << "the command on the menu bar";
+
+  X("mousemove " + At(edit) + " click 1");
+  X("type --delay 30 'Hi there'");
+  X("key BackSpace");
+
+  // Dragging the caption far outside the window: the pointer stays the program's.
+  X("mousemove " + At(caption) + " mousedown 1");
+  X("mousemove " + std::to_string(origin.first + 640 * scale + 100) + " " +
+    std::to_string(origin.second + 60));
+  X("mousemove " + std::to_string(origin.first + 640 * scale + 150) + " " +
+    std::to_string(origin.second + 80));
+  X("mouseup 1");
+
+  // The keyboard into the menu: Alt+F, then x for E&xit.
+  X("mousemove " + At(caption));
+  X("key alt+f");
+  X("key x");
+  EXPECT_EQ(app.WaitFor("exit"), "exit");
+  EXPECT_EQ(app.WaitFor("text="), "text=Hi ther")
+      << "typed text and Backspace reached the edit box";
+  const auto pos = PointOf(app.WaitFor("pos"));
+  EXPECT_GT(pos.first, 300) << "the window followed the pointer outside the display window";
+  const std::string uploaded = app.WaitFor("uploaded");
+  ASSERT_FALSE(uploaded.empty());
+  EXPECT_EQ(app.Wait(5000), 0) << "the program ends through its own shut-down with exit code 0";
+  for (const std::string& l : app.seen) std::printf("  app: %s\n", l.c_str());
+}
+
+TEST_F(EndToEnd, ClosingTheDisplayWindowEndsTheProgramThroughItsShutDown) {
+  Child app;
+  ASSERT_TRUE(app.Start(
+      {KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "SDL_AUDIODRIVER=dummy"}));
+  ASSERT_EQ(app.WaitFor("ready"), "ready");
+  // SIGINT reaches SDL as a request to quit, the same path as the window's close box.
+  kill(app.pid, SIGINT);
+  EXPECT_EQ(app.WaitFor("close"), "close") << "the top-level window got WM_CLOSE";
+  EXPECT_EQ(app.Wait(5000), 0);
+}
+
+TEST_F(EndToEnd, AForcedDisplayThatCannotOpenIsAClearMessage) {
+  Child app;
+  ASSERT_TRUE(
+      app.Start({"sh", "-c", std::string(KV_E2E_APP) + " 2>&1"}, {"DISPLAY=:1999", "KV_HOST=sdl"}));
+  const std::string line = app.WaitFor("e2e_app:");
+  EXPECT_NE(line.find("cannot show the program on a display"), std::string::npos) << line;
+  EXPECT_EQ(app.Wait(5000), 2);
+}
+
+}  // namespace

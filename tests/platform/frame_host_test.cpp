@@ -1,0 +1,70 @@
+// Choosing the host, and the character set the display host types in.
+#include <gtest/gtest.h>
+
+#include "platform/host/sdl/cp1252.h"
+#include "platform/host/select.h"
+
+namespace {
+
+using platform::host::Kind;
+
+TEST(HostChoice, TheEnvironmentForcesAHostElseADisplayDecides) {
+  struct Case {
+    const char* kvHost;
+    bool display;
+    Kind kind;
+    bool forced;
+  } cases[] = {
+      {nullptr, true, Kind::Display, false}, {nullptr, false, Kind::Headless, false},
+      {"", true, Kind::Display, false},      {"sdl", false, Kind::Display, true},
+      {"SDL", false, Kind::Display, true},   {"headless", true, Kind::Headless, true},
+  };
+  for (const Case& c : cases) {
+    platform::host::Choice choice;
+    std::string error;
+    ASSERT_TRUE(platform::host::Decide(c.kvHost, c.display, &choice, &error)) << error;
+    EXPECT_EQ(choice.kind, c.kind) << (c.kvHost ? c.kvHost : "(unset)") << " display " << c.display;
+    EXPECT_EQ(choice.forced, c.forced);
+  }
+  std::string error;
+  platform::host::Choice choice;
+  EXPECT_FALSE(platform::host::Decide("x11", true, &choice, &error));
+  EXPECT_NE(error.find("KV_HOST=x11"), std::string::npos) << error;
+}
+
+TEST(HostChoice, AForcedDisplayWithoutADisplayHostIsRefusedWithAMessage) {
+  setenv("KV_HOST", "sdl", 1);
+  std::string error;
+  EXPECT_FALSE(platform::host::Install(nullptr, &error));
+  EXPECT_NE(error.find("without the display host"), std::string::npos) << error;
+  setenv("KV_HOST", "headless", 1);
+  EXPECT_TRUE(platform::host::Install(nullptr, &error));
+  EXPECT_EQ(platform::host::Installed(), Kind::Headless);
+  unsetenv("KV_HOST");
+}
+
+TEST(Cp1252, TypedTextMapsToTheEightBitSetAndOtherCharactersAreDropped) {
+  struct Case {
+    const char* utf8;
+    std::string bytes;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},          // é
+      {"\xE2\x82\xAC 5", "\x80 5"},                // the euro sign
+      {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},  // curly quotes
+      {"\xE4\xB8\xAD-\xF0\x9F\x98\x80", "-"},      // CJK and emoji have no byte
+      {"\xC2\x81", ""},                            // a C1 control is not a character of the set
+      {"a\xFF"
+       "b",
+       "ab"},  // malformed UTF-8 is skipped
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::cp1252::FromUtf8(c.utf8), c.bytes) << c.utf8;
+  EXPECT_EQ(platform::cp1252::ToUtf8("\xE9\x80"), "\xC3\xA9\xE2\x82\xAC");
+  for (int b = 0x20; b < 0x100; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    if (b >= 0x80 && b <= 0x9F && !platform::cp1252::kHigh[b - 0x80]) continue;
+    EXPECT_EQ(platform::cp1252::FromUtf8(platform::cp1252::ToUtf8(one)), one) << b;
+  }
+}
+
+}  // namespace
