@@ -98,7 +98,8 @@ void platform::ResetForTests() {
   s.capture = HWND();
   s.active = HWND();
   s.pointer = POINT{};
-  for (int i = 0; i < 256; ++i) s.keyDown[i] = s.keyToggled[i] = false;
+  for (int i = 0; i < 256; ++i)
+    s.keyDown[i] = s.keyToggled[i] = s.syncKeyDown[i] = s.syncKeyToggled[i] = false;
   s.lastClickHwnd = HWND();
   s.lastClickButton = -1;
   s.lastClickWasDouble = false;

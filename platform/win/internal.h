@@ -95,8 +95,13 @@ struct State {
   HWND active;
 
   POINT pointer{};
+  // Device state, updated as input arrives (GetAsyncKeyState, mouse flags).
   bool keyDown[256] = {};
   bool keyToggled[256] = {};
+  // State as of the last input message taken from the queue (GetKeyState),
+  // so a handler sees the keys as they were when its message was made.
+  bool syncKeyDown[256] = {};
+  bool syncKeyToggled[256] = {};
   // Double-click tracking.
   HWND lastClickHwnd;
   int lastClickButton = -1;

@@ -21,6 +21,42 @@ Clock& C() {
   return c;
 }
 
+void SyncKeyState(const MSG& m) {
+  State& s = S();
+  auto set = [&s](UINT vk, bool down) {
+    if (vk > 255) return;
+    if (down && !s.syncKeyDown[vk]) s.syncKeyToggled[vk] = !s.syncKeyToggled[vk];
+    s.syncKeyDown[vk] = down;
+  };
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      set(static_cast<UINT>(m.wParam), true);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      set(static_cast<UINT>(m.wParam), false);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+      // Mouse messages carry the button and modifier flags of their moment.
+      s.syncKeyDown[VK_LBUTTON] = (m.wParam & MK_LBUTTON) != 0;
+      s.syncKeyDown[VK_RBUTTON] = (m.wParam & MK_RBUTTON) != 0;
+      s.syncKeyDown[VK_MBUTTON] = (m.wParam & MK_MBUTTON) != 0;
+      break;
+    default:
+      break;
+  }
+}
+
 bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
   if (lo == 0 && hi == 0) return true;
@@ -203,7 +239,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
     m = *it;
-    if (remove) s.queue.erase(it);
+    if (remove) {
+      s.queue.erase(it);
+      SyncKeyState(m);
+    }
     goto found;
   }
   if (s.quitPending &&
@@ -322,9 +361,9 @@ namespace {
 
 int CharOf(UINT vk) {
   State& s = S();
-  const bool shift = s.keyDown[VK_SHIFT];
-  const bool ctrl = s.keyDown[VK_CONTROL];
-  const bool caps = s.keyToggled[VK_CAPITAL];
+  const bool shift = s.syncKeyDown[VK_SHIFT];
+  const bool ctrl = s.syncKeyDown[VK_CONTROL];
+  const bool caps = s.syncKeyToggled[VK_CAPITAL];
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl) return static_cast<int>(vk - 'A' + 1);
     return (shift != caps) ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
@@ -402,10 +441,12 @@ BOOL TranslateMessage(const MSG* msg) {
 short GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   State& s = S();
-  return static_cast<short>((s.keyDown[vk] ? 0x8000 : 0) | (s.keyToggled[vk] ? 1 : 0));
+  return static_cast<short>((s.syncKeyDown[vk] ? 0x8000 : 0) | (s.syncKeyToggled[vk] ? 1 : 0));
 }
 short GetAsyncKeyState(int vk) {
-  return GetKeyState(vk);
+  if (vk < 0 || vk > 255) return 0;
+  State& s = S();
+  return static_cast<short>((s.keyDown[vk] ? 0x8000 : 0) | (s.keyToggled[vk] ? 1 : 0));
 }
 
 UINT platform::win::MouseKeyFlags() {

@@ -393,6 +393,32 @@ TEST_F(WinTest, KeysTranslateToCharactersForTheFocus) {
   EXPECT_TRUE(GetKeyState(VK_SHIFT) >= 0);
 }
 
+// A host may deliver a burst of events before the queue is served; each
+// handler must still see the keys as they were when its message was made.
+TEST_F(WinTest, KeyStateFollowsTheMessageBeingHandledNotTheDevice) {
+  HWND h = Popup({0, 0, 100, 100});
+  SetFocus(h);
+  platform::PumpUntilIdle();
+  std::string typed;
+  std::vector<bool> shiftAtKeyDown;
+  g_react = [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
+    if (m == WM_CHAR) typed += static_cast<char>(w);
+    if (m == WM_KEYDOWN && w == 'A') shiftAtKeyDown.push_back(GetKeyState(VK_SHIFT) < 0);
+    return false;
+  };
+  platform::input::Key(VK_SHIFT, true);
+  platform::input::Key('A', true);
+  platform::input::Key('A', false);
+  platform::input::Key(VK_SHIFT, false);
+  platform::input::Key('A', true);
+  platform::input::Key('A', false);
+  EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) >= 0);
+  platform::PumpUntilIdle();
+  EXPECT_EQ(typed, "Aa");
+  EXPECT_THAT(shiftAtKeyDown, ElementsAre(true, false));
+  EXPECT_TRUE(GetKeyState(VK_SHIFT) >= 0);
+}
+
 TEST_F(WinTest, WindowDataTreeAndProcedureReplacement) {
   HWND p = Popup({0, 0, 200, 200});
   HWND c = Child(p, {0, 0, 10, 10}, 112);
