@@ -278,9 +278,9 @@ void CCalendarCtrl::Notify(UINT message) {
   ::SendMessage(m_notifyTarget, message, static_cast<WPARAM>(m_hWnd.value), 0);
 }
 
-bool CCalendarCtrl::StillOwns(HWND h) const {
-  // Compares addresses only: `this` may be gone.
-  return h && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == this;
+bool CCalendarCtrl::StillOwns(HWND h, const CWnd* object) {
+  // Compares addresses only: the object may be gone.
+  return h && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == object;
 }
 
 void CCalendarCtrl::ClearMarks(bool repaint) {

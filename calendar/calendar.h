@@ -177,10 +177,11 @@ class CCalendarCtrl : public CWnd {
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
-  // True while this object still owns window h (after a send, the
-  // receiver may have destroyed the window and, for a CAutoCalendarCtrl,
-  // the object with it).
-  bool StillOwns(HWND h) const;
+  // True while `object` still owns window h. After a send the receiver may
+  // have destroyed the window and, for a CAutoCalendarCtrl, the object with
+  // it, so this is static: asking must not touch the object. Take `object`
+  // (this) before the send.
+  static bool StillOwns(HWND h, const CWnd* object);
   // Steps the month; false when the target month has no representable day.
   bool StepMonthImpl(bool forward);
   void Press(CPoint point);

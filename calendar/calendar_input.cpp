@@ -68,22 +68,22 @@ void CCalendarCtrl::MoveSelection(int delta) {
 void CCalendarCtrl::Press(CPoint p) {
   CRect client;
   GetClientRect(&client);
+  const HWND self = m_hWnd;
+  const CWnd* const me = this;
   if (m_dropDown && !client.PtInRect(p)) {
-    const HWND self = m_hWnd;
     ShowWindow(SW_HIDE);
     if (::GetCapture() == self) ::ReleaseCapture();
     Notify(CALM_CLOSEUP);
     // A hidden calendar must not keep the keyboard: if the receiver did not
     // take the focus back, it goes to the owner.
-    if (StillOwns(self) && ::GetFocus() == self) {
+    if (StillOwns(self, me) && ::GetFocus() == self) {
       if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
     }
     return;
   }
   if (::GetFocus() != m_hWnd) {
-    const HWND self = m_hWnd;
     SetFocus();
-    if (!StillOwns(self)) return;
+    if (!StillOwns(self, me)) return;
   }
   WORD bit = 0;
   if (ArrowRect(false).PtInRect(p)) {
@@ -137,22 +137,27 @@ void CCalendarCtrl::OnMouseMove(UINT, CPoint p) {
 void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
   if (!m_dropDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
   const WORD state = m_state;
-  const CRect tracked = TrackedRect();
-  m_state &= static_cast<WORD>(~kTrackBits);
-  if (!(state & kPressBits) || (state & CALF_OUTSIDE)) return;
-  if (state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) {
+  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) {
+    // The month steps, and its own notification goes out, while the arrow
+    // is still pressed; only then is the arrow drawn raised and the target
+    // told once more.
     const HWND self = m_hWnd;
+    const CWnd* const me = this;
     const bool stepped = StepMonthImpl((state & CALF_NEXTPRESSED) != 0);
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
+      Notify(CALM_DATECHANGED);
+      if (!StillOwns(self, me)) return;
     }
+    const CRect tracked = TrackedRect();
+    m_state &= static_cast<WORD>(~kTrackBits);
     Repaint(tracked);  // drawn raised again
-    if (!stepped) return;
-    Notify(CALM_DATECHANGED);
-    if (StillOwns(self)) Notify(CALM_DATECHANGED);
+    if (stepped) Notify(CALM_DATECHANGED);
     return;
   }
+  m_state &= static_cast<WORD>(~kTrackBits);
+  if (!(state & kPressBits) || (state & CALF_OUTSIDE)) return;
   // Day tracking: a pick ends on a day that can be chosen.
   if (m_closeOnPick && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
 }

@@ -121,7 +121,8 @@ TEST_F(CalendarInput, ArrowStepsOnReleaseOnlyOverTheArrow) {
 }
 
 // The target hears of a change only when the calendar's state and its
-// picture are complete.
+// picture are complete. An arrow click steps the month, and notifies, while
+// the arrow is still down; the second notice follows the raised arrow.
 TEST_F(CalendarInput, NotificationsComeAfterStateAndRepaint) {
   CCalendarCtrl* cal = MakeChild(0x3F);
   std::vector<std::string> seen;
@@ -134,14 +135,54 @@ TEST_F(CalendarInput, NotificationsComeAfterStateAndRepaint) {
     const bool raised = kvtest::ClientPixel(cal->m_hWnd, prev.left + 1, prev.top + 1) ==
                         ::GetSysColor(COLOR_BTNHIGHLIGHT);
     seen.push_back(Selected() + (framed ? " framed" : " unframed") +
-                   (raised ? " raised" : " pressed"));
+                   (raised ? " raised" : " pressed") +
+                   ((cal->m_state & CALF_PREVPRESSED) ? " tracking" : ""));
     return false;
   };
   robot.Click(CellCentre(20));
   robot.Click(At(cal->ArrowRect(false).CenterPoint()));
   spy_->react = nullptr;
-  EXPECT_EQ(seen, (std::vector<std::string>{"1995-04-15 framed raised", "1995-03-15 framed raised",
+  EXPECT_EQ(seen, (std::vector<std::string>{"1995-04-15 framed raised",
+                                            "1995-03-15 framed pressed tracking",
                                             "1995-03-15 framed raised"}));
+  EXPECT_EQ(Shown(), "1995-03");
+  EXPECT_EQ(cal->m_state, 0);
+}
+
+// A receiver may destroy the calendar (and so its object) inside any send;
+// the calendar must not touch itself afterwards. The sanitizer build catches
+// a use after the object is gone.
+TEST_F(CalendarInput, TargetMayDestroyTheCalendarInsideASend) {
+  struct Case {
+    const char* what;
+    DWORD options;
+    UINT destroyOn;  // the message to the spy parent on which it destroys the calendar
+  };
+  const Case cases[] = {
+      {"first notice of an arrow click", 0x3F, CALM_DATECHANGED},
+      {"close-up of a press outside", 0x3F | CALS_DROPDOWN, CALM_CLOSEUP},
+      {"focus taken by the press", 0x3F, WM_KILLFOCUS},
+  };
+  for (const Case& c : cases) {
+    CCalendarCtrl* cal = MakeChild(c.options);
+    const HWND h = cal->m_hWnd;
+    ::SetFocus(c.destroyOn == WM_KILLFOCUS ? spy_->hwnd() : h);
+    spy_->Clear();
+    spy_->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (m == c.destroyOn && ::IsWindow(h)) ::DestroyWindow(h);
+      return false;
+    };
+    if (c.destroyOn == CALM_CLOSEUP)
+      robot.Click(At({-30, 10}));
+    else
+      robot.Click(At(cal->ArrowRect(false).CenterPoint()));
+    spy_->react = nullptr;
+    EXPECT_FALSE(::IsWindow(h)) << c.what;
+    EXPECT_FALSE(CWnd::FromHandlePermanent(h)) << c.what;
+    EXPECT_EQ(spy_->CountFrom(CALM_DATECHANGED, h), c.destroyOn == CALM_DATECHANGED ? 1 : 0)
+        << c.what;
+    EXPECT_FALSE(::GetCapture()) << c.what;
+  }
 }
 
 TEST_F(CalendarInput, ArrowsIgnoredWithoutTheOption) {
