@@ -21,20 +21,10 @@ struct Button {
   HFONT font;
 };
 
-std::unordered_map<HWND, std::unique_ptr<Button>>& Buttons() {
-  static std::unordered_map<HWND, std::unique_ptr<Button>> buttons;
-  return buttons;
-}
+WindowStates<Button> g_states;
 
 Button* Get(HWND hwnd) {
-  auto it = Buttons().find(hwnd);
-  return it == Buttons().end() ? nullptr : it->second.get();
-}
-
-const bool kResetRegistered = (platform::AddResetHandler([] { Buttons().clear(); }), true);
-
-DWORD Style(HWND hwnd) {
-  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  return g_states.Get(hwnd);
 }
 DWORD Type(HWND hwnd) {
   return Style(hwnd) & BS_TYPEMASK;
@@ -279,14 +269,14 @@ RECT CheckBoxRect(HWND hwnd) {
 
 LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
-    Buttons()[hwnd] = std::make_unique<Button>();
+    g_states.Set(hwnd, std::make_unique<Button>());
     return ::DefWindowProc(hwnd, msg, wParam, lParam);
   }
   Button* b = Get(hwnd);
   if (!b) return ::DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_NCDESTROY:
-      Buttons().erase(hwnd);
+      g_states.Erase(hwnd);
       return ::DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       return 0;

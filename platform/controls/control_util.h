@@ -2,11 +2,38 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/api.h"
 
 namespace platform::controls {
+
+// The private state of each window of one predefined control class, keyed by
+// handle; emptied when the platform is reset.
+template <class T>
+class WindowStates {
+ public:
+  WindowStates() {
+    platform::AddResetHandler([] { Map().clear(); });
+  }
+  T* Get(HWND hwnd) const {
+    auto it = Map().find(hwnd);
+    return it == Map().end() ? nullptr : it->second.get();
+  }
+  void Set(HWND hwnd, std::unique_ptr<T> state) { Map()[hwnd] = std::move(state); }
+  void Erase(HWND hwnd) { Map().erase(hwnd); }
+
+ private:
+  static std::unordered_map<HWND, std::unique_ptr<T>>& Map() {
+    static std::unordered_map<HWND, std::unique_ptr<T>> map;
+    return map;
+  }
+};
+
+// A predefined control's window style.
+inline DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
 // Sets the default colours of `type` on hdc, asks the parent with
 // WM_CTLCOLOR and returns its brush, or the default brush if it gave none.

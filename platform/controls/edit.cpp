@@ -33,20 +33,10 @@ struct Edit {
   bool hasSel() const { return anchor != caret; }
 };
 
-std::unordered_map<HWND, std::unique_ptr<Edit>>& Edits() {
-  static std::unordered_map<HWND, std::unique_ptr<Edit>> edits;
-  return edits;
-}
+WindowStates<Edit> g_states;
 
 Edit* Get(HWND hwnd) {
-  auto it = Edits().find(hwnd);
-  return it == Edits().end() ? nullptr : it->second.get();
-}
-
-const bool kResetRegistered = (platform::AddResetHandler([] { Edits().clear(); }), true);
-
-DWORD Style(HWND hwnd) {
-  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  return g_states.Get(hwnd);
 }
 
 // One line only: a single-line box keeps the text up to the first line break.
@@ -418,7 +408,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto e = std::make_unique<Edit>();
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
     e->text = OneLine(cs ? cs->lpszName : nullptr);
-    Edits()[hwnd] = std::move(e);
+    g_states.Set(hwnd, std::move(e));
     if (!::DefWindowProc(hwnd, msg, wParam, lParam)) return FALSE;
     SyncWindowText(hwnd, *Get(hwnd));
     return TRUE;
@@ -427,7 +417,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!e) return ::DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_NCDESTROY: {
-      Edits().erase(hwnd);
+      g_states.Erase(hwnd);
       return ::DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE:

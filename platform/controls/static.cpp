@@ -16,20 +16,10 @@ struct Static {
   HICON icon;
 };
 
-std::unordered_map<HWND, std::unique_ptr<Static>>& Statics() {
-  static std::unordered_map<HWND, std::unique_ptr<Static>> statics;
-  return statics;
-}
+WindowStates<Static> g_states;
 
 Static* Get(HWND hwnd) {
-  auto it = Statics().find(hwnd);
-  return it == Statics().end() ? nullptr : it->second.get();
-}
-
-const bool kResetRegistered = (platform::AddResetHandler([] { Statics().clear(); }), true);
-
-DWORD Style(HWND hwnd) {
-  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  return g_states.Get(hwnd);
 }
 
 void Fill(HDC dc, int l, int t, int r, int b, int color) {
@@ -113,7 +103,7 @@ void Paint(HWND hwnd, const Static& s) {
 
 LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
-    Statics()[hwnd] = std::make_unique<Static>();
+    g_states.Set(hwnd, std::make_unique<Static>());
     // Frames paint only their outline, so the windows beneath them show.
     const DWORD type = Style(hwnd) & SS_TYPEMASK;
     if (type >= SS_BLACKFRAME && type <= SS_WHITEFRAME)
@@ -124,7 +114,7 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return ::DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_NCDESTROY:
-      Statics().erase(hwnd);
+      g_states.Erase(hwnd);
       return ::DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
