@@ -117,7 +117,9 @@ void CSpinButton::Press(CPoint point) {
     RepaintRgn(rgn);
   }
   Notify();
-  if (!::IsWindow(m_hWnd)) return;  // the owner destroyed the button
+  // The owner may have destroyed the button, or cancelled the press (say by
+  // disabling the button at a limit); neither leaves anything to track.
+  if (!::IsWindow(m_hWnd) || !(m_state & kPressedHalf)) return;
   SetCapture();
   SetTimer(SPIN_DELAY_TIMER, SPIN_DELAY_MS);
 }
@@ -143,6 +145,8 @@ void CSpinButton::OnMouseMove(UINT, CPoint point) {
 }
 
 void CSpinButton::OnTimer(UINT nIDEvent) {
+  // Idle, no timer of ours runs; a stray tick must not start the repeat.
+  if (!(m_state & kPressedHalf)) return;
   if (nIDEvent == SPIN_DELAY_TIMER) {
     KillTimer(SPIN_DELAY_TIMER);
     SetTimer(SPIN_REPEAT_TIMER, SPIN_REPEAT_MS);

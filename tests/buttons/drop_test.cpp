@@ -46,10 +46,13 @@ TEST_F(DropTest, SizeZeroOrLessTakesTheScrollArrowSize) {
 TEST_F(DropTest, ClickSendsOneClickedOnReleaseAfterTheRaisedRepaint) {
   auto drop = Make();
   const HWND h = drop->m_hWnd;
-  bool raisedWhenClicked = false;
+  bool raisedWhenClicked = false, releasedWhenClicked = false;
   spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
-    if (m == DROPM_CLICKED)
+    if (m == DROPM_CLICKED) {
       raisedWhenClicked = PixelsAre(h, {{1, 1, Ink::Light}, {15, 1, Ink::Shadow}});
+      // The owner may capture the mouse itself (a drop-down calendar does).
+      releasedWhenClicked = ::GetCapture() != h;
+    }
     return false;
   };
   robot.Press(Center(*drop));
@@ -60,6 +63,7 @@ TEST_F(DropTest, ClickSendsOneClickedOnReleaseAfterTheRaisedRepaint) {
   EXPECT_EQ(spy->CountFrom(DROPM_CLICKED, h), 1);
   EXPECT_EQ(spy->Of(DROPM_CLICKED)[0].lParam, 0);
   EXPECT_TRUE(raisedWhenClicked);
+  EXPECT_TRUE(releasedWhenClicked);
   EXPECT_EQ(::GetCapture(), HWND());
   EXPECT_EQ(drop->State(), 0);
 

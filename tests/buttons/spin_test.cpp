@@ -96,6 +96,60 @@ TEST_F(SpinTest, HeldPressRepeatsAfter400AndEvery50msAndStopsOnRelease) {
   EXPECT_EQ(times.size(), 4u) << "nothing after the release";
 }
 
+// Timer 500 is the first delay; its tick switches to timer 501, which
+// repeats every 50 ms. Driven by hand so the ids themselves are checked.
+TEST_F(SpinTest, DelayTimerIs500AndItsTickSwitchesToRepeatTimer501) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  RecordTimes();
+  robot.Press(Screen(h, 4, 4));
+  ::SendMessage(h, WM_TIMER, 500, 0);
+  EXPECT_EQ(times, (std::vector<DWORD>{0, 0})) << "the delay tick steps";
+  EXPECT_FALSE(::KillTimer(h, 500)) << "the delay timer is stopped by its tick";
+  robot.Wait(100);
+  EXPECT_EQ(times, (std::vector<DWORD>{0, 0, 50, 100}));
+  EXPECT_TRUE(::KillTimer(h, 501)) << "the repeat timer runs";
+  robot.Wait(1000);
+  EXPECT_EQ(times.size(), 4u);
+  robot.Release();
+}
+
+// An idle button has no timer and gets none from a stray tick; nothing is sent.
+TEST_F(SpinTest, StrayTicksWhileIdleChangeNothing) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  for (UINT id : {500u, 501u, 7u}) {
+    ::SendMessage(h, WM_TIMER, id, 0);
+    EXPECT_FALSE(::KillTimer(h, 500)) << "tick " << id;
+    EXPECT_FALSE(::KillTimer(h, 501)) << "tick " << id;
+  }
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 0);
+  EXPECT_EQ(spin->State(), 0);
+}
+
+// An owner that disables the button on the first step (a limit reached)
+// cancels the press; the press must not then take the capture and start
+// the delay timer after all.
+TEST_F(SpinTest, OwnerCancellingDuringTheFirstStepLeavesTheButtonIdle) {
+  auto spin = Make(kVisible | SPINS_VERTICAL);
+  const HWND h = spin->m_hWnd;
+  spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_VSCROLL) ::EnableWindow(h, FALSE);
+    return false;
+  };
+  robot.Press(Screen(h, 15, 15));
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
+  EXPECT_EQ(spin->State(), SPINF_DISABLED);
+  EXPECT_NE(::GetCapture(), h);
+  EXPECT_FALSE(::KillTimer(h, 500));
+  robot.Wait(500);
+  EXPECT_FALSE(::KillTimer(h, 501));
+  EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
+  // Drawn disabled and raised: etched arrows, the raised down-half edge.
+  EXPECT_TRUE(PixelsAre(h, {{13, 14, Ink::Face}, {10, 13, Ink::Text}, {10, 10, Ink::Light}}));
+  robot.Release();
+}
+
 TEST_F(SpinTest, DraggingOutStopsAndRaisesTheHalfDraggingBackResumes) {
   auto spin = Make(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
