@@ -67,6 +67,22 @@ void BM_TextOut30Glyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_TextOut30Glyphs);
 
+// One calendar cell's label: centred, two glyphs of the dialog font, with
+// the opaque background and without.
+void BM_DrawTextCell(benchmark::State& state) {
+  Mem m(kW, kH);
+  HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0x22, "MS Sans Serif");
+  HFONT old = SelectObject(m.dc, font);
+  SetBkColor(m.dc, RGB(192, 192, 192));
+  RECT cell{31, 40, 58, 56};
+  if (state.range(0)) SetBkMode(m.dc, TRANSPARENT);
+  for (auto _ : state) DrawText(m.dc, "28", 2, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(m.dc, old);
+  DeleteObject(font);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawTextCell)->ArgName("transparent")->Arg(0)->Arg(1);
+
 void BM_Line100(benchmark::State& state) {
   Mem m(kW, kH);
   for (auto _ : state) {

@@ -55,6 +55,10 @@ int RunTour() {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     return 2;
   }
+  // Real time, as for a person: on the virtual clock the loop would jump to
+  // each due timer and never come back for input while one is running (a
+  // held spin button repeats forever).
+  platform::clock::UseReal();
   const std::string dir = platform::script::OutputDirectory();
   platform::script::ScriptHost host(std::move(*script), dir);
   host.SetVerbose(true);

@@ -55,6 +55,7 @@ struct Tracker {
   bool iconMenu = false;  // the system menu of an icon
   bool hasSys = false;    // slot 0 is the system menu
   int barSel = -1;        // selected slot
+  bool dropped = false;   // pop-ups drop down as the selection moves along the bar
   std::vector<Level> levels;
   bool sawAltDown = false;
   bool returnCmd = false;
@@ -548,6 +549,7 @@ void SelectSlot(int slot, bool open, bool selectFirst) {
   }
   CloseLevelsFrom(0);
   t.barSel = slot;
+  if (open) t.dropped = true;
   platform::menus::RepaintBar(t.owner);
   if (open && t.active) OpenSlotPopup(slot, selectFirst);
 }
@@ -692,7 +694,7 @@ void OnMouse(UINT msg, WPARAM wp, POINT p) {
             static_cast<std::size_t>(h.level) + 1 == t.levels.size())
           Activate(static_cast<std::size_t>(h.level), item);
       } else if (h.slot >= 0) {
-        if ((held || !t.levels.empty()) && h.slot != t.barSel) SelectSlot(h.slot, true, false);
+        if ((held || t.dropped) && h.slot != t.barSel) SelectSlot(h.slot, true, false);
       } else if (!t.levels.empty() && t.levels.back().sel >= 0 && held) {
         SelectInLevel(t.levels.size() - 1, -1);
       }
@@ -759,7 +761,7 @@ void StepSlot(int dir) {
   Tracker& t = T();
   const int n = SlotCount();
   if (n == 0) return;
-  const bool open = !t.levels.empty();
+  const bool open = t.dropped;
   const int from = t.barSel < 0 ? 0 : t.barSel;
   SelectSlot((from + dir + n) % n, open, open);
 }
@@ -769,6 +771,7 @@ void OnKey(UINT vk) {
   switch (vk) {
     case VK_ESCAPE:
       if (!t.levels.empty() && (t.levels.size() > 1 || t.barMode)) {
+        if (t.levels.size() == 1) t.dropped = false;
         CloseLevelsFrom(t.levels.size() - 1);
         return;
       }
@@ -798,7 +801,7 @@ void OnKey(UINT vk) {
     case VK_DOWN:
     case VK_UP:
       if (t.levels.empty()) {
-        if (t.barSel >= 0) OpenSlotPopup(t.barSel, true);
+        if (t.barSel >= 0) SelectSlot(t.barSel, true, true);
         return;
       }
       MoveInLevel(vk == VK_DOWN ? 1 : -1);
@@ -810,7 +813,7 @@ void OnKey(UINT vk) {
       }
       if (t.barSel >= 0) {
         if (SlotPopup(t.barSel)) {
-          OpenSlotPopup(t.barSel, true);
+          SelectSlot(t.barSel, true, true);
         } else if (const Item* it = SlotItem(t.barSel)) {
           if (Selectable(*it)) End(true, it->id, false);
         }

@@ -13,20 +13,31 @@ HGDIOBJ DefaultBitmap();
 
 namespace platform::gdi {
 namespace detail {
+
+const std::vector<DC*>* g_dcIndex = nullptr;
+
 namespace {
 
-constexpr std::uint32_t kIndexBits = 20;
-constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uint32_t kIndexBits = kHandleIndexBits;
+constexpr std::uint32_t kIndexMask = kHandleIndexMask;
 
 struct DCTable {
   std::deque<DC> dcs;
+  std::vector<DC*> index;  // dcs[i], without the deque's arithmetic
   std::vector<std::uint32_t> freeList;
   int live = 0;
 };
 
-DCTable& D() {
+DCTable& MakeDCTable() {
   static DCTable t;
+  g_dcIndex = &t.index;
   return t;
+}
+
+DCTable* g_dcTable = nullptr;
+inline DCTable& D() {
+  if (!g_dcTable) g_dcTable = &MakeDCTable();
+  return *g_dcTable;
 }
 
 void (*g_dcReleaseHook)(HDC) = nullptr;
@@ -69,9 +80,9 @@ HDC AllocateDC() {
   } else {
     index = static_cast<std::uint32_t>(t.dcs.size());
     if (index >= kIndexMask) return {};
-    t.dcs.emplace_back();
+    t.index.push_back(&t.dcs.emplace_back());
   }
-  DC& dc = t.dcs[index];
+  DC& dc = *t.index[index];
   dc.inUse = true;
   dc.saved.clear();
   dc.clipDirty = true;
@@ -107,28 +118,27 @@ Region Everything() {
 
 }  // namespace
 
-DC* LookupDC(HDC h) {
-  std::uint32_t index = h.value & kIndexMask;
-  DCTable& t = D();
-  if (index == 0 || index > t.dcs.size()) return nullptr;
-  DC& dc = t.dcs[index - 1];
-  if (!dc.inUse || dc.generation != (h.value >> kIndexBits)) return nullptr;
-  return &dc;
-}
-
 void InvalidateClip(DC& dc) {
   dc.clipDirty = true;
 }
 
-Target TargetOf(DC& dc) {
+namespace {
+Target TargetImpl(DC& dc, bool forFill) {
   Target t;
   if (dc.screen) {
     t.surface = &ScreenSurface();
     t.ox = dc.screenOrigin.x;
     t.oy = dc.screenOrigin.y;
   } else if (Object* o = Lookup(dc.s.bitmap, Kind::Bitmap)) {
-    t.surface = &o->bitmap->surface;
-    t.mono = o->bitmap->mono;
+    Bitmap& b = *o->bitmap;
+    t.surface = &b.surface;
+    t.mono = b.mono;
+    if (!b.unwritten.IsEmpty()) {
+      if (forFill)
+        t.lazy = &b;
+      else
+        Materialize(b);
+    }
   }
   if (dc.clipDirty) {
     Region r;
@@ -144,6 +154,15 @@ Target TargetOf(DC& dc) {
   t.clip = &dc.clip;
   t.bounds = dc.clipBounds;
   return t;
+}
+}  // namespace
+
+Target TargetOf(DC& dc) {
+  return TargetImpl(dc, false);
+}
+
+Target TargetForFill(DC& dc) {
+  return TargetImpl(dc, true);
 }
 
 COLORREF ToTarget(const Target& t, COLORREF c) {

@@ -24,6 +24,10 @@ bool SetScreenDCClip(HDC hdc, POINT originOnScreen, const Region& clipOnScreen);
 // The DC's system clip, in screen coordinates (for paint records).
 Region ScreenDCClip(HDC hdc);
 
+// The pixels of a region handle, or null for a handle that is not a live
+// region. The pointer is valid until the region changes or is deleted.
+const Region* RegionOf(HRGN rgn);
+
 // Turns an object into a system one, like the stock objects: never
 // deleted, not counted among the live objects (the system colour brushes).
 bool MakeSystemObject(HGDIOBJ obj);

@@ -101,12 +101,6 @@ Strike::~Strike() {
   if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
 }
 
-const Glyph& Strike::Get(unsigned char ch) {
-  Glyph& g = glyphs_[ch];
-  if (!g.loaded) Load(g, ch);
-  return g;
-}
-
 namespace {
 std::uint64_t g_rastered = 0;
 }  // namespace
@@ -140,6 +134,15 @@ void Strike::Load(Glyph& g, unsigned char ch) {
       if (extra) g.bits[std::size_t(y) * g.width + x + 1] = 1;
     }
   }
+  g.pitch = (g.width + 3) & ~3;
+  g.mask.assign(std::size_t(g.pitch) * std::size_t(g.height), 0);
+  g.ink = 0;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.bits[std::size_t(y) * g.width + x]) {
+        g.mask[std::size_t(y) * g.pitch + x] = ~COLORREF(0);
+        ++g.ink;
+      }
 }
 
 namespace {

@@ -23,6 +23,12 @@ struct Glyph {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> bits;  // one byte per pixel, 1 = ink
+  // The ink as whole-pixel masks (all ones = ink), rows padded to a
+  // multiple of four, so drawing blends four pixels at a time without a
+  // branch on each pixel; and the number of ink pixels.
+  std::vector<COLORREF> mask;
+  int pitch = 0;
+  int ink = 0;
   bool loaded = false;
 };
 
@@ -33,7 +39,12 @@ class Strike {
   static std::unique_ptr<Strike> Open(const std::string& file, int pixelSize, bool syntheticBold);
   ~Strike();
 
-  const Glyph& Get(unsigned char ch);  // ANSI character; cached
+  // ANSI character; cached.
+  const Glyph& Get(unsigned char ch) {
+    Glyph& g = glyphs_[ch];
+    if (!g.loaded) Load(g, ch);
+    return g;
+  }
   int ascent = 0;
   int descent = 0;
   int pixelSize = 0;
@@ -62,7 +73,15 @@ struct Bitmap {
   Surface surface;
   bool mono = false;
   HDC selectedIn{};  // a bitmap is selected into at most one DC
+  // Pixels that read as black but are not stored yet: a new bitmap may take
+  // the buffer of a deleted one of the same size, and a paint that fills it
+  // whole (the usual first step) then never pays for clearing it.
+  Region unwritten;
 };
+
+// Stores black in a bitmap's unwritten pixels; called before anything
+// reads the pixels or draws other than by plain fills.
+void Materialize(Bitmap& b);
 
 struct Object {
   Kind kind = Kind::Free;
@@ -77,8 +96,28 @@ struct Object {
   Region region;
 };
 
-Object* Lookup(HGDIOBJ h);
-Object* Lookup(HGDIOBJ h, Kind kind);
+// Handles are index + 1 in the low bits and a generation above. Lookups
+// are inline: every drawing call makes several.
+constexpr std::uint32_t kHandleIndexBits = 20;
+constexpr std::uint32_t kHandleIndexMask = (1u << kHandleIndexBits) - 1;
+// The object table's index; null until the stock objects exist.
+extern const std::vector<Object*>* g_objectIndex;
+// Makes the stock objects, then looks the handle up.
+Object* LookupFirst(HGDIOBJ h);
+
+inline Object* Lookup(HGDIOBJ h) {
+  const std::vector<Object*>* v = g_objectIndex;
+  if (!v) return LookupFirst(h);
+  const std::uint32_t index = h.value & kHandleIndexMask;
+  if (index == 0 || index > v->size()) return nullptr;
+  Object* o = (*v)[index - 1];
+  if (o->kind == Kind::Free || o->generation != (h.value >> kHandleIndexBits)) return nullptr;
+  return o;
+}
+inline Object* Lookup(HGDIOBJ h, Kind kind) {
+  Object* o = Lookup(h);
+  return o && o->kind == kind ? o : nullptr;
+}
 Strike& Realize(Object& font);
 
 // ---- Device contexts -------------------------------------------------------------
@@ -114,7 +153,16 @@ struct DC {
   bool clipDirty = true;
 };
 
-DC* LookupDC(HDC h);
+// The DC table's index; null until the first DC is made.
+extern const std::vector<DC*>* g_dcIndex;
+inline DC* LookupDC(HDC h) {
+  const std::vector<DC*>* v = g_dcIndex;
+  const std::uint32_t index = h.value & kHandleIndexMask;
+  if (!v || index == 0 || index > v->size()) return nullptr;
+  DC* dc = (*v)[index - 1];
+  if (!dc->inUse || dc->generation != (h.value >> kHandleIndexBits)) return nullptr;
+  return dc;
+}
 
 // Where pixels go: a surface, the offset from device to surface
 // coordinates and the clip rectangles in device coordinates.
@@ -125,11 +173,17 @@ struct Target {
   bool mono = false;
   const std::vector<RECT>* clip = nullptr;
   RECT bounds{};  // of the clip
+  // Set by TargetForFill while the bitmap has unwritten pixels: plain fills
+  // take what they cover off its unwritten region.
+  Bitmap* lazy = nullptr;
 };
 
 // The target of a DC with its clip up to date; surface null when the DC
 // has nothing to draw on.
 Target TargetOf(DC& dc);
+// The same for a call that only stores whole rectangles of one colour
+// through FillRectRaw (no reads, no other primitives).
+Target TargetForFill(DC& dc);
 void InvalidateClip(DC& dc);
 
 // Colour as stored on the target (monochrome targets hold black or white).

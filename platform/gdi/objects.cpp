@@ -11,11 +11,13 @@ namespace platform::gdi {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kIndexBits = 20;
-constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uint32_t kIndexBits = kHandleIndexBits;
+constexpr std::uint32_t kIndexMask = kHandleIndexMask;
 
 struct Table {
-  std::deque<Object> objects;  // deque: references stay valid as it grows
+  std::deque<Object> objects;                       // deque: references stay valid as it grows
+  std::vector<Object*> index;                       // objects[i], without the deque's arithmetic
+  std::vector<std::vector<COLORREF>> spareBuffers;  // of deleted bitmaps
   std::vector<std::uint32_t> freeList;
   int live = 0;
   std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> stock{};
@@ -23,9 +25,17 @@ struct Table {
   bool stockMade = false;
 };
 
-Table& T() {
+Table& MakeTable() {
   static Table t;
   return t;
+}
+
+// Every object call goes through here: a plain pointer test, not the
+// guard of a function-local static, on the common path.
+Table* g_table = nullptr;
+inline Table& T() {
+  if (!g_table) g_table = &MakeTable();
+  return *g_table;
 }
 
 void (*g_objectDeleteHook)(HGDIOBJ) = nullptr;
@@ -39,9 +49,9 @@ HGDIOBJ Allocate(Kind kind, bool stock) {
   } else {
     index = static_cast<std::uint32_t>(t.objects.size());
     if (index >= kIndexMask) return {};
-    t.objects.emplace_back();
+    t.index.push_back(&t.objects.emplace_back());
   }
-  Object& o = t.objects[index];
+  Object& o = *t.index[index];
   o.kind = kind;
   o.stock = stock;
   o.selectCount = 0;
@@ -53,19 +63,16 @@ void MakeStock();
 
 }  // namespace
 
-Object* Lookup(HGDIOBJ h) {
+const std::vector<Object*>* g_objectIndex = nullptr;
+
+Object* LookupFirst(HGDIOBJ h) {
   Table& t = T();
   if (!t.stockMade) MakeStock();
   std::uint32_t index = (h.value & kIndexMask);
-  if (index == 0 || index > t.objects.size()) return nullptr;
-  Object& o = t.objects[index - 1];
+  if (index == 0 || index > t.index.size()) return nullptr;
+  Object& o = *t.index[index - 1];
   if (o.kind == Kind::Free || o.generation != (h.value >> kIndexBits)) return nullptr;
   return &o;
-}
-
-Object* Lookup(HGDIOBJ h, Kind kind) {
-  Object* o = Lookup(h);
-  return o && o->kind == kind ? o : nullptr;
 }
 
 Strike& Realize(Object& font) {
@@ -94,14 +101,42 @@ HGDIOBJ NewFont(const LOGFONT& lf, bool stock) {
   }
   return h;
 }
+// Small bitmaps (the system's own glyph bitmaps) never take a spare.
+constexpr std::size_t kMinSparePixels = 4096;
+
 HGDIOBJ NewBitmap(int w, int h, bool mono, bool stock) {
   HGDIOBJ handle = Allocate(Kind::Bitmap, stock);
   if (!handle) return handle;
   Object& o = T().objects[(handle.value & kIndexMask) - 1];
   o.bitmap = std::make_unique<Bitmap>();
-  o.bitmap->surface = Surface(w, h, mono ? RGB(0, 0, 0) : RGB(0, 0, 0));
   o.bitmap->mono = mono;
+  // A buffer of the same size from a deleted bitmap: its old pixels are
+  // never seen, they count as unwritten black.
+  const std::size_t n = std::size_t(w) * std::size_t(h);
+  auto& spares = T().spareBuffers;
+  for (auto it = spares.begin(); it != spares.end() && n >= kMinSparePixels; ++it)
+    if (it->size() == n) {
+      Surface& s = o.bitmap->surface;
+      s.width = w;
+      s.height = h;
+      s.pixels = std::move(*it);
+      spares.erase(it);
+      o.bitmap->unwritten = platform::Region(RECT{0, 0, w, h});
+      return handle;
+    }
+  o.bitmap->surface = Surface(w, h, RGB(0, 0, 0));
   return handle;
+}
+
+// Keeps a deleted bitmap's buffer for the next one of its size (a paint
+// that builds its picture in a bitmap makes the same one every time).
+void KeepBuffer(Bitmap& b) {
+  constexpr std::size_t kMaxPixels = std::size_t(1) << 20, kMaxSpares = 4;
+  std::vector<COLORREF>& px = b.surface.pixels;
+  if (px.size() < kMinSparePixels || px.size() > kMaxPixels) return;
+  auto& spares = T().spareBuffers;
+  if (spares.size() >= kMaxSpares) spares.erase(spares.begin());
+  spares.push_back(std::move(px));
 }
 
 LOGFONT StockFont(const char* face, int height, int weight, BYTE pitchFamily) {
@@ -138,6 +173,7 @@ void MakeStock() {
   t.stock[OEM_FIXED_FONT] = t.stock[ANSI_FIXED_FONT];
   t.stock[SYSTEM_FIXED_FONT] = t.stock[ANSI_FIXED_FONT];
   t.defaultBitmap = NewBitmap(1, 1, true, true);
+  g_objectIndex = &t.index;
 }
 
 }  // namespace
@@ -176,7 +212,9 @@ bool MakeSystemObject(HGDIOBJ obj) {
 
 const Surface* BitmapSurface(HBITMAP bitmap) {
   Object* o = Lookup(bitmap, Kind::Bitmap);
-  return o ? &o->bitmap->surface : nullptr;
+  if (!o) return nullptr;
+  Materialize(*o->bitmap);
+  return &o->bitmap->surface;
 }
 
 }  // namespace platform::gdi
@@ -198,6 +236,7 @@ BOOL DeleteObject(HGDIOBJ h) {
   if (o->selectCount > 0) return FALSE;
   if (g_objectDeleteHook) g_objectDeleteHook(h);
   o->kind = Kind::Free;
+  if (o->bitmap) KeepBuffer(*o->bitmap);
   o->bitmap.reset();
   o->region.Clear();
   o->strike = nullptr;
@@ -320,6 +359,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   } else {
     std::memcpy(s.pixels.data(), bits, s.pixels.size() * sizeof(COLORREF));
   }
+  Lookup(h, Kind::Bitmap)->bitmap->unwritten.Clear();  // every pixel stored above
   return h;
 }
 
@@ -454,6 +494,11 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   }
   d->region = std::move(r);
   return Complexity(d->region);
+}
+
+const platform::Region* platform::gdi::RegionOf(HRGN rgn) {
+  Object* o = Lookup(rgn, Kind::Region);
+  return o ? &o->region : nullptr;
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {

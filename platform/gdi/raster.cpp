@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "platform/gdi/internal.h"
 
 namespace platform::gdi::detail {
@@ -20,6 +24,119 @@ inline void Count(const Target& t, const RECT& devRect, std::uint64_t n) {
 
 inline COLORREF* Row(const Target& t, int y) {
   return t.surface->pixels.data() + std::size_t(y + t.oy) * t.surface->width + t.ox;
+}
+
+// Stores c in n pixels: eight at a time as one block of constant size,
+// which compiles to vector stores, the last block overlapping the tail.
+inline void FillSpan(COLORREF* p, std::size_t n, COLORREF c) {
+  if (n < 8) {
+    for (std::size_t k = 0; k < n; ++k) p[k] = c;
+    return;
+  }
+  const COLORREF block[8] = {c, c, c, c, c, c, c, c};
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) std::memcpy(p + k, block, sizeof block);
+  if (k < n) std::memcpy(p + n - 8, block, sizeof block);
+}
+
+using FillRowsFn = void (*)(COLORREF* first, std::size_t stride, int rows, std::size_t n,
+                            COLORREF c);
+
+void FillRowsPortable(COLORREF* p, std::size_t stride, int rows, std::size_t n, COLORREF c) {
+  for (int y = 0; y < rows; ++y, p += stride) FillSpan(p, n, c);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Fills are most of a paint's pixel work; 32-byte stores, aligned in the
+// middle of the row, run at about twice the rate of 16-byte ones.
+__attribute__((target("avx2"))) void FillRowsAvx2(COLORREF* p, std::size_t stride, int rows,
+                                                  std::size_t n, COLORREF c) {
+  if (n >= 8) {
+    const __m256i v = _mm256_set1_epi32(int(c));
+    for (int y = 0; y < rows; ++y, p += stride) {
+      COLORREF* end = p + n;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+      auto* a = reinterpret_cast<COLORREF*>((reinterpret_cast<std::uintptr_t>(p) + 32) &
+                                            ~std::uintptr_t(31));
+      for (; a + 8 <= end; a += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+    }
+  } else if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(int(c));
+    for (int y = 0; y < rows; ++y, p += stride) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+    }
+  } else {
+    for (int y = 0; y < rows; ++y, p += stride)
+      for (std::size_t k = 0; k < n; ++k) p[k] = c;
+  }
+}
+#endif
+
+FillRowsFn ChooseFillRows() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return &FillRowsAvx2;
+#endif
+  return &FillRowsPortable;
+}
+
+// Blends a glyph's padded mask rows (pitch a multiple of four) into rows
+// of pixels: ink where the mask is set, the pixel as it was elsewhere.
+using BlendRowsFn = void (*)(COLORREF* dst, std::size_t stride, const COLORREF* mask, int pitch,
+                             int rows, COLORREF c);
+
+void BlendRowsPortable(COLORREF* dst, std::size_t stride, const COLORREF* mask, int pitch, int rows,
+                       COLORREF c) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  Lanes ink;
+  for (int k = 0; k < 4; ++k) ink[k] = c;
+  for (int r = 0; r < rows; ++r, dst += stride, mask += pitch)
+    for (int k = 0; k < pitch; k += 4) {
+      Lanes mk, d;
+      std::memcpy(&mk, mask + k, sizeof mk);
+      std::memcpy(&d, dst + k, sizeof d);
+      d = (d & ~mk) | (ink & mk);
+      std::memcpy(dst + k, &d, sizeof d);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void BlendRowsAvx2(COLORREF* dst, std::size_t stride,
+                                                   const COLORREF* mask, int pitch, int rows,
+                                                   COLORREF c) {
+  const __m256i ink8 = _mm256_set1_epi32(int(c));
+  const __m128i ink4 = _mm_set1_epi32(int(c));
+  for (int r = 0; r < rows; ++r, dst += stride, mask += pitch) {
+    int k = 0;
+    for (; k + 8 <= pitch; k += 8) {
+      auto* p = reinterpret_cast<__m256i*>(dst + k);
+      const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + k));
+      _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), ink8, m));
+    }
+    if (k < pitch) {
+      auto* p = reinterpret_cast<__m128i*>(dst + k);
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + k));
+      _mm_storeu_si128(p, _mm_blendv_epi8(_mm_loadu_si128(p), ink4, m));
+    }
+  }
+}
+#endif
+
+BlendRowsFn ChooseBlendRows() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return &BlendRowsAvx2;
+#endif
+  return &BlendRowsPortable;
+}
+
+// Fills rows [top, bottom) of columns [left, right) of the target.
+inline void FillRows(const Target& t, const RECT& i, COLORREF c) {
+  static const FillRowsFn fill = ChooseFillRows();
+  fill(Row(t, i.top) + i.left, std::size_t(t.surface->width), i.bottom - i.top,
+       std::size_t(i.right - i.left), c);
 }
 
 inline bool Inside(const RECT& r, int x, int y) {
@@ -84,14 +201,20 @@ COLORREF Rop2(int rop2, COLORREF pen, COLORREF dst) {
 
 void FillRectRaw(const Target& t, const RECT& r, COLORREF c) {
   ForEachClipped(t, r, [&](const RECT& i) {
-    // One row by value, the others copied from it: copies run at memory speed.
-    COLORREF* first = Row(t, i.top) + i.left;
-    std::size_t n = std::size_t(i.right - i.left);
-    std::fill_n(first, n, c);
-    for (int y = i.top + 1; y < i.bottom; ++y)
-      std::memcpy(Row(t, y) + i.left, first, n * sizeof(COLORREF));
+    FillRows(t, i, c);
     Count(t, i, std::uint64_t(i.right - i.left) * std::uint64_t(i.bottom - i.top));
+    if (t.lazy) t.lazy->unwritten.Subtract(i);  // memory DCs: device = bitmap coordinates
   });
+}
+
+void Materialize(Bitmap& b) {
+  if (b.unwritten.IsEmpty()) return;
+  Surface& s = b.surface;
+  for (const RECT& r : b.unwritten.Rects())
+    for (int y = r.top; y < r.bottom; ++y)
+      std::fill_n(s.pixels.data() + std::size_t(y) * s.width + r.left, r.right - r.left,
+                  COLORREF(0));
+  b.unwritten.Clear();
 }
 
 void InvertRectRaw(const Target& t, const RECT& r) {
@@ -132,31 +255,54 @@ void LineRaw(const Target& t, POINT a, POINT b, COLORREF c, int rop2) {
   // Bresenham over the major axis; every pixel from a up to, not
   // including, b. Ties round toward the start so that a line and its
   // reverse differ only at the ends, as the classic rasteriser does.
-  int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-  int ax = std::abs(dx), ay = std::abs(dy);
-  if (ax >= ay) {
-    int err = -ax;  // decide at midpoints: step y when 2*ay*i >= ax ... (half rounds to start)
-    int y = a.y;
-    for (int i = 0, x = a.x; i < ax; ++i, x += sx) {
-      PenPixel(t, x, y, c, rop2);
-      err += 2 * ay;
-      if (err > 0) {
-        y += sy;
-        err -= 2 * ax;
+  auto walk = [&](auto&& plot) {
+    int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+    int ax = std::abs(dx), ay = std::abs(dy);
+    if (ax >= ay) {
+      int err = -ax;  // decide at midpoints: step y when 2*ay*i >= ax ... (half rounds to start)
+      int y = a.y;
+      for (int i = 0, x = a.x; i < ax; ++i, x += sx) {
+        plot(x, y);
+        err += 2 * ay;
+        if (err > 0) {
+          y += sy;
+          err -= 2 * ax;
+        }
+      }
+    } else {
+      int err = -ay;
+      int x = a.x;
+      for (int i = 0, y = a.y; i < ay; ++i, y += sy) {
+        plot(x, y);
+        err += 2 * ax;
+        if (err > 0) {
+          x += sx;
+          err -= 2 * ay;
+        }
       }
     }
-  } else {
-    int err = -ay;
-    int x = a.x;
-    for (int i = 0, y = a.y; i < ay; ++i, y += sy) {
-      PenPixel(t, x, y, c, rop2);
-      err += 2 * ax;
-      if (err > 0) {
-        x += sx;
-        err -= 2 * ay;
+  };
+  // A copy-pen line inside one clip rectangle needs no test per pixel.
+  const RECT span{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                  std::max(a.y, b.y) + 1};
+  if (rop2 == R2_COPYPEN)
+    for (const RECT& r : *t.clip)
+      if (span.left >= r.left && span.top >= r.top && span.right <= r.right &&
+          span.bottom <= r.bottom) {
+        RECT drawn{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        std::uint64_t n = 0;
+        walk([&](int x, int y) {
+          Row(t, y)[x] = c;
+          drawn.left = std::min(drawn.left, x);
+          drawn.top = std::min(drawn.top, y);
+          drawn.right = std::max(drawn.right, x + 1);
+          drawn.bottom = std::max(drawn.bottom, y + 1);
+          ++n;
+        });
+        Count(t, drawn, n);
+        return;
       }
-    }
-  }
+  walk([&](int x, int y) { PenPixel(t, x, y, c, rop2); });
 }
 
 void FillRegionRaw(const Target& t, const Region& rgn, COLORREF c) {
@@ -170,21 +316,49 @@ Region PolygonInterior(const POINT* pts, int count, int fillMode) {
 }
 
 void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF c, const RECT* limit) {
-  if (!t.surface || g.width == 0 || g.height == 0) return;
+  if (!t.surface || g.ink == 0) return;
   RECT box{x, y, x + g.width, y + g.height};
   if (limit) box = platform::IntersectRects(box, *limit);
+  // Ink is blended in, four pixels at a time: a branch per pixel on the
+  // glyph's bits mispredicts often enough to dominate text output.
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  Lanes ink;
+  for (int k = 0; k < 4; ++k) ink[k] = c;
+  COLORREF* const pixels = t.surface->pixels.data();
+  const std::size_t stride = std::size_t(t.surface->width);
+  const RECT whole{x, y, x + g.width, y + g.height};
   ForEachClipped(t, box, [&](const RECT& i) {
-    std::uint64_t n = 0;
-    for (int yy = i.top; yy < i.bottom; ++yy) {
-      const std::uint8_t* src = g.bits.data() + std::size_t(yy - y) * g.width - x;
-      COLORREF* dst = Row(t, yy);
-      for (int xx = i.left; xx < i.right; ++xx)
-        if (src[xx]) {
-          dst[xx] = c;
-          ++n;
-        }
+    if (i == whole && x + t.ox + g.pitch <= t.surface->width) {
+      // Whole rows of the padded mask: the padding blends nothing in, and
+      // the row has room for it, so there is no tail to treat apart.
+      static const BlendRowsFn blend = ChooseBlendRows();
+      blend(pixels + std::size_t(y + t.oy) * stride + std::size_t(x + t.ox), stride, g.mask.data(),
+            g.pitch, g.height, c);
+      Count(t, i, std::uint64_t(g.ink));
+      return;
     }
-    if (n) Count(t, i, n);
+    const int n = i.right - i.left;
+    Lanes count{0, 0, 0, 0};
+    std::uint64_t tail = 0;
+    for (int yy = i.top; yy < i.bottom; ++yy) {
+      const COLORREF* m = g.mask.data() + std::size_t(yy - y) * g.pitch + (i.left - x);
+      COLORREF* dst = pixels + std::size_t(yy + t.oy) * stride + t.ox + i.left;
+      int k = 0;
+      for (; k + 4 <= n; k += 4) {
+        Lanes mk, d;
+        std::memcpy(&mk, m + k, sizeof mk);
+        std::memcpy(&d, dst + k, sizeof d);
+        d = (d & ~mk) | (ink & mk);
+        std::memcpy(dst + k, &d, sizeof d);
+        count -= mk;  // a lane of all ones is -1
+      }
+      for (; k < n; ++k) {
+        dst[k] = (dst[k] & ~m[k]) | (c & m[k]);
+        tail += m[k] & 1;
+      }
+    }
+    const std::uint64_t written = tail + count[0] + count[1] + count[2] + count[3];
+    if (written) Count(t, i, written);
   });
 }
 
@@ -284,9 +458,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DC* dc = LookupDC(hdc);
   if (!dc) return FALSE;
   RECT r = Normalize(ToDevice(*dc, RECT{left, top, right, bottom}));
-  Target t = TargetOf(*dc);
   PenInfo pen = PenOf(*dc);
   BrushInfo brush = BrushOf(dc->s.brush);
+  Target t = !pen.draw || dc->s.rop2 == R2_COPYPEN ? TargetForFill(*dc) : TargetOf(*dc);
+  // Pen and brush together store every pixel of the rectangle: a fresh
+  // bitmap's unwritten pixels go once, not piece by piece.
+  Bitmap* lazy = nullptr;
+  if (t.lazy && pen.draw && brush.fill && !r.Empty()) std::swap(lazy, t.lazy);
   if (pen.draw) {
     if (brush.fill)
       FillRectRaw(t, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
@@ -311,6 +489,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     // Without a pen the figure is one pixel smaller on the right and bottom.
     FillRectRaw(t, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, ToTarget(t, brush.color));
   }
+  if (lazy)
+    for (const RECT& c : *t.clip) lazy->unwritten.Subtract(platform::IntersectRects(c, r));
   return TRUE;
 }
 
@@ -401,7 +581,7 @@ int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
   BrushInfo b = BrushOf(brush);
   if (!Lookup(brush, Kind::Brush)) return 0;
   if (!b.fill) return 1;
-  Target t = TargetOf(*dc);
+  Target t = TargetForFill(*dc);
   FillRectRaw(t, ToDevice(*dc, *rect), ToTarget(t, b.color));
   return 1;
 }
@@ -412,7 +592,7 @@ int FrameRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
   BrushInfo b = BrushOf(brush);
   RECT r = ToDevice(*dc, *rect);
   if (!b.fill || r.Empty()) return 1;
-  Target t = TargetOf(*dc);
+  Target t = TargetForFill(*dc);
   COLORREF c = ToTarget(t, b.color);
   FillRectRaw(t, RECT{r.left, r.top, r.right, r.top + 1}, c);
   FillRectRaw(t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, c);
@@ -539,7 +719,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   BYTE table = BYTE(rop >> 16);
   if (UsesSource(table)) return FALSE;
   RECT r = Normalize(ToDevice(*dc, RECT{x, y, x + width, y + height}));
-  Target t = TargetOf(*dc);
+  const bool plain = table == 0xF0 || table == 0x00 || table == 0xFF;
+  Target t = plain ? TargetForFill(*dc) : TargetOf(*dc);
   BrushInfo b = BrushOf(dc->s.brush);
   COLORREF p = ToTarget(t, b.color);
   if (table == 0xF0) {

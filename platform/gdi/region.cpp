@@ -3,15 +3,53 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 
 namespace platform {
 
-RECT IntersectRects(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.Empty()) return RECT{};
-  return r;
+namespace {
+
+// One past the last rectangle of the band that starts at i.
+std::size_t BandEnd(const RECT* v, std::size_t n, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < n && v[j].top == v[i].top) ++j;
+  return j;
 }
+
+// Appends the band [y0, y1) whose spans are the breakpoint pairs xs (left,
+// right, left, right ...), or stretches the band above when it touches and
+// has the same spans, which keeps the list in its one banded form.
+void AppendBand(std::vector<RECT>& out, std::size_t& lastBand, int y0, int y1,
+                const std::vector<int>& xs) {
+  if (xs.empty()) return;
+  const std::size_t spans = xs.size() / 2;
+  if (lastBand < out.size() && out[lastBand].bottom == y0 && out.size() - lastBand == spans) {
+    bool same = true;
+    for (std::size_t k = 0; k < spans && same; ++k)
+      same = out[lastBand + k].left == xs[2 * k] && out[lastBand + k].right == xs[2 * k + 1];
+    if (same) {
+      for (std::size_t k = lastBand; k < out.size(); ++k) out[k].bottom = y1;
+      return;
+    }
+  }
+  lastBand = out.size();
+  for (std::size_t k = 0; k < spans; ++k) out.push_back(RECT{xs[2 * k], y0, xs[2 * k + 1], y1});
+}
+
+// Scratch space reused by every operation, so that combining small regions
+// allocates nothing once warm.
+struct Scratch {
+  std::vector<int> ys;
+  std::vector<int> xs;
+  std::vector<RECT> out;
+};
+
+Scratch& Scratchpad() {
+  thread_local Scratch s;
+  return s;
+}
+
+}  // namespace
 
 Region::Region(const RECT& r) {
   if (!r.Empty()) rects_.push_back(r);
@@ -19,25 +57,31 @@ Region::Region(const RECT& r) {
 
 RECT Region::Bounds() const {
   if (rects_.empty()) return RECT{};
-  RECT b = rects_.front();
+  RECT b{rects_.front().left, rects_.front().top, rects_.front().right, rects_.back().bottom};
   for (const RECT& r : rects_) {
     b.left = std::min(b.left, r.left);
-    b.top = std::min(b.top, r.top);
     b.right = std::max(b.right, r.right);
-    b.bottom = std::max(b.bottom, r.bottom);
   }
   return b;
 }
 
 bool Region::Contains(int x, int y) const {
-  for (const RECT& r : rects_)
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  // Bands are ordered and never overlap in y, so bottoms rise with the list.
+  auto it = std::partition_point(rects_.begin(), rects_.end(),
+                                 [y](const RECT& r) { return r.bottom <= y; });
+  for (; it != rects_.end() && it->top <= y; ++it) {
+    if (x < it->left) return false;
+    if (x < it->right) return true;
+  }
   return false;
 }
 
 bool Region::Intersects(const RECT& q) const {
-  for (const RECT& r : rects_)
-    if (!IntersectRects(r, q).Empty()) return true;
+  if (q.Empty()) return false;
+  auto it = std::partition_point(rects_.begin(), rects_.end(),
+                                 [&q](const RECT& r) { return r.bottom <= q.top; });
+  for (; it != rects_.end() && it->top < q.bottom; ++it)
+    if (it->left < q.right && it->right > q.left) return true;
   return false;
 }
 
@@ -47,25 +91,102 @@ long long Region::Area() const {
   return a;
 }
 
-Region& Region::Subtract(const RECT& s) {
-  if (s.Empty()) return *this;
-  std::vector<RECT> out;
-  out.reserve(rects_.size() + 4);
-  for (const RECT& r : rects_) {
-    RECT i = IntersectRects(r, s);
-    if (i.Empty()) {
-      out.push_back(r);
-      continue;
-    }
-    // Up to four pieces: the bands above and below, then left and right.
-    if (r.top < i.top) out.push_back({r.left, r.top, r.right, i.top});
-    if (i.bottom < r.bottom) out.push_back({r.left, i.bottom, r.right, r.bottom});
-    if (r.left < i.left) out.push_back({r.left, i.top, i.left, i.bottom});
-    if (i.right < r.right) out.push_back({i.right, i.top, r.right, i.bottom});
+// The sweep: the y extents of both lists' bands cut the plane into slabs;
+// in each slab both sides have one fixed set of spans, merged by their
+// breakpoints with the operation's truth table.
+void Region::Combine(const std::vector<RECT>& av, const std::vector<RECT>& bv, Op op,
+                     std::vector<RECT>& out) {
+  out.clear();
+  const RECT* a = av.data();
+  const RECT* b = bv.data();
+  const std::size_t na = av.size(), nb = bv.size();
+  Scratch& s = Scratchpad();
+  std::vector<int>& ys = s.ys;
+  ys.clear();
+  for (std::size_t i = 0; i < na; i = BandEnd(a, na, i)) {
+    ys.push_back(a[i].top);
+    ys.push_back(a[i].bottom);
   }
+  for (std::size_t i = 0; i < nb; i = BandEnd(b, nb, i)) {
+    ys.push_back(b[i].top);
+    ys.push_back(b[i].bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+  auto inside = [op](bool inA, bool inB) {
+    switch (op) {
+      case Op::Union:
+        return inA || inB;
+      case Op::Intersect:
+        return inA && inB;
+      case Op::Subtract:
+        return inA && !inB;
+      case Op::Xor:
+        return inA != inB;
+    }
+    return false;
+  };
+  // Breakpoint k of the band [first, end): left, right, left, right ...
+  auto point = [](const RECT* v, std::size_t first, std::size_t k) {
+    const RECT& r = v[first + k / 2];
+    return (k & 1) ? r.right : r.left;
+  };
+
+  std::vector<int>& xs = s.xs;
+  std::size_t lastBand = SIZE_MAX;
+  std::size_t ia = 0, ib = 0;
+  for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+    const int y0 = ys[k], y1 = ys[k + 1];
+    while (ia < na && a[ia].bottom <= y0) ia = BandEnd(a, na, ia);
+    while (ib < nb && b[ib].bottom <= y0) ib = BandEnd(b, nb, ib);
+    const std::size_t ea = ia < na && a[ia].top <= y0 ? BandEnd(a, na, ia) : ia;
+    const std::size_t eb = ib < nb && b[ib].top <= y0 ? BandEnd(b, nb, ib) : ib;
+    const std::size_t pa_n = 2 * (ea - ia), pb_n = 2 * (eb - ib);
+    if (op == Op::Intersect && (pa_n == 0 || pb_n == 0)) continue;
+    if (op == Op::Subtract && pa_n == 0) continue;
+    xs.clear();
+    bool inA = false, inB = false, in = false;
+    std::size_t pa = 0, pb = 0;
+    while (pa < pa_n || pb < pb_n) {
+      const int xa = pa < pa_n ? point(a, ia, pa) : INT_MAX;
+      const int xb = pb < pb_n ? point(b, ib, pb) : INT_MAX;
+      const int x = std::min(xa, xb);
+      if (xa == x) {
+        inA = !inA;
+        ++pa;
+      }
+      if (xb == x) {
+        inB = !inB;
+        ++pb;
+      }
+      const bool now = inside(inA, inB);
+      if (now != in) {
+        xs.push_back(x);
+        in = now;
+      }
+    }
+    AppendBand(out, lastBand, y0, y1, xs);
+  }
+}
+
+Region& Region::Apply(const std::vector<RECT>& other, Op op) {
+  std::vector<RECT>& out = Scratchpad().out;
+  Combine(rects_, other, op, out);
+  // The result's buffer becomes ours; ours becomes the next scratch.
   rects_.swap(out);
-  Coalesce();
   return *this;
+}
+
+Region& Region::Subtract(const RECT& s) {
+  if (s.Empty() || rects_.empty()) return *this;
+  const RECT b = Bounds();
+  if (IntersectRects(b, s).Empty()) return *this;
+  if (s.left <= b.left && s.top <= b.top && s.right >= b.right && s.bottom >= b.bottom) {
+    rects_.clear();
+    return *this;
+  }
+  return Subtract(Region(s));
 }
 
 Region& Region::Subtract(const Region& other) {
@@ -73,53 +194,74 @@ Region& Region::Subtract(const Region& other) {
     rects_.clear();
     return *this;
   }
-  for (const RECT& r : other.rects_) Subtract(r);
-  return *this;
+  if (rects_.empty() || other.rects_.empty()) return *this;
+  return Apply(other.rects_, Op::Subtract);
 }
 
 Region& Region::Union(const RECT& r) {
   if (r.Empty()) return *this;
-  Subtract(r);
-  rects_.push_back(r);
-  Coalesce();
-  return *this;
+  if (rects_.empty()) {
+    rects_.push_back(r);
+    return *this;
+  }
+  const RECT b = Bounds();
+  if (r.left <= b.left && r.top <= b.top && r.right >= b.right && r.bottom >= b.bottom) {
+    rects_.assign(1, r);
+    return *this;
+  }
+  return Union(Region(r));
 }
 
 Region& Region::Union(const Region& other) {
-  if (&other == this) return *this;
-  for (const RECT& r : other.rects_) Union(r);
-  return *this;
+  if (&other == this || other.rects_.empty()) return *this;
+  if (rects_.empty()) {
+    rects_ = other.rects_;
+    return *this;
+  }
+  return Apply(other.rects_, Op::Union);
 }
 
 Region& Region::Intersect(const RECT& q) {
-  std::vector<RECT> out;
-  for (const RECT& r : rects_) {
-    RECT i = IntersectRects(r, q);
-    if (!i.Empty()) out.push_back(i);
+  if (rects_.empty()) return *this;
+  if (q.Empty()) {
+    rects_.clear();
+    return *this;
   }
-  rects_.swap(out);
-  return *this;
+  const RECT b = Bounds();
+  if (q.left <= b.left && q.top <= b.top && q.right >= b.right && q.bottom >= b.bottom)
+    return *this;
+  if (rects_.size() == 1) {
+    const RECT i = IntersectRects(rects_.front(), q);
+    if (i.Empty())
+      rects_.clear();
+    else
+      rects_.front() = i;
+    return *this;
+  }
+  return Intersect(Region(q));
 }
 
 Region& Region::Intersect(const Region& other) {
   if (&other == this) return *this;
-  std::vector<RECT> out;
-  for (const RECT& a : rects_)
-    for (const RECT& b : other.rects_) {
-      RECT i = IntersectRects(a, b);
-      if (!i.Empty()) out.push_back(i);
-    }
-  rects_.swap(out);
-  Coalesce();
-  return *this;
+  if (rects_.empty()) return *this;
+  if (other.rects_.empty()) {
+    rects_.clear();
+    return *this;
+  }
+  return Apply(other.rects_, Op::Intersect);
 }
 
 Region& Region::Xor(const Region& other) {
-  Region both = *this;
-  both.Intersect(other);
-  Union(other);
-  Subtract(both);
-  return *this;
+  if (&other == this) {
+    rects_.clear();
+    return *this;
+  }
+  if (other.rects_.empty()) return *this;
+  if (rects_.empty()) {
+    rects_ = other.rects_;
+    return *this;
+  }
+  return Apply(other.rects_, Op::Xor);
 }
 
 Region& Region::Offset(int dx, int dy) {
@@ -133,42 +275,14 @@ Region& Region::Offset(int dx, int dy) {
 }
 
 bool Region::SameAs(const Region& other) const {
-  Region a = *this;
-  a.Subtract(other);
-  if (!a.IsEmpty()) return false;
-  Region b = other;
-  b.Subtract(*this);
-  return b.IsEmpty();
-}
-
-// Merges rectangles that share a full edge, so repeated unions of cells and
-// scanlines stay a short list.
-void Region::Coalesce() {
-  bool merged = true;
-  while (merged && rects_.size() > 1) {
-    merged = false;
-    for (std::size_t i = 0; i < rects_.size() && !merged; ++i)
-      for (std::size_t j = i + 1; j < rects_.size(); ++j) {
-        RECT& a = rects_[i];
-        const RECT& b = rects_[j];
-        bool vertical = a.left == b.left && a.right == b.right &&
-                        (a.bottom == b.top || b.bottom == a.top);
-        bool horizontal = a.top == b.top && a.bottom == b.bottom &&
-                          (a.right == b.left || b.right == a.left);
-        if (vertical || horizontal) {
-          a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
-          rects_.erase(rects_.begin() + static_cast<long>(j));
-          merged = true;
-          break;
-        }
-      }
-  }
+  // The banded form is unique: equal sets have equal lists.
+  return rects_ == other.rects_;
 }
 
 // A pixel belongs to the polygon when its point (x, y) does, by the fill
 // rule; points on left and top edges are inside, on right and bottom edges
 // outside, as the classic rasteriser fills (the pen outline completes it).
+// Each scanline's spans become one band, built in order.
 Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
   Region out;
   if (count < 3 || pts == nullptr) return out;
@@ -181,7 +295,10 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
     double x;
     int dir;
   };
-  std::vector<Cross> xs;
+  thread_local std::vector<Cross> xs;
+  std::vector<int>& spans = Scratchpad().xs;
+  std::size_t lastBand = SIZE_MAX;
+  out.rects_.reserve(std::size_t(std::min(ymax - ymin, 64)));
   for (int y = ymin; y < ymax; ++y) {
     double cy = y;
     xs.clear();
@@ -195,6 +312,7 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
       xs.push_back({x, dir});
     }
     std::sort(xs.begin(), xs.end(), [](const Cross& p, const Cross& q) { return p.x < q.x; });
+    spans.clear();
     int wind = 0;
     double spanStart = 0;
     for (const Cross& c : xs) {
@@ -207,9 +325,16 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
         // Pixels whose point lies in [spanStart, c.x).
         int x0 = static_cast<int>(std::ceil(spanStart));
         int x1 = static_cast<int>(std::ceil(c.x));
-        if (x1 > x0) out.Union(RECT{x0, y, x1, y + 1});
+        if (x1 <= x0) continue;
+        if (!spans.empty() && x0 <= spans.back()) {
+          spans.back() = std::max(spans.back(), x1);  // touching spans are one
+        } else {
+          spans.push_back(x0);
+          spans.push_back(x1);
+        }
       }
     }
+    AppendBand(out.rects_, lastBand, y, y + 1, spans);
   }
   return out;
 }

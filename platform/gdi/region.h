@@ -1,5 +1,11 @@
 // A region: a set of pixels kept as disjoint rectangles. Shared by the window
 // system (update and visible regions) and drawing (clipping, HRGN objects).
+//
+// The rectangles are banded: sorted by top, then left; rectangles of one
+// band share top and bottom, never touch or overlap, and two touching bands
+// never have the same spans (they are merged into one). Every set of pixels
+// has exactly one such list, so a rectangle is always one rectangle and
+// equal sets compare equal rectangle for rectangle.
 #pragma once
 
 #include <vector>
@@ -37,10 +43,19 @@ class Region {
   bool SameAs(const Region& other) const;
 
  private:
-  void Coalesce();
+  enum class Op { Union, Intersect, Subtract, Xor };
+  static void Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, Op op,
+                      std::vector<RECT>& out);
+  Region& Apply(const std::vector<RECT>& other, Op op);
   std::vector<RECT> rects_;
 };
 
-RECT IntersectRects(const RECT& a, const RECT& b);
+// The common part of two rectangles, or the empty rectangle.
+inline RECT IntersectRects(const RECT& a, const RECT& b) {
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  if (r.Empty()) return RECT{};
+  return r;
+}
 
 }  // namespace platform

@@ -49,10 +49,13 @@ int Measure(Strike& s, const char* text, int count, int tabWidth = 0) {
 // mode fills the run's cell with the bk colour first. 'limit' (device)
 // clips everything when given. Returns the run's width.
 int DrawRun(DC& dc, Target& t, FontCtx& f, int x, int top, const char* text, int count,
-            const int* dx, const RECT* limit, int tabWidth = 0, int tabOrigin = 0) {
+            const int* dx, const RECT* limit, int tabWidth = 0, int tabOrigin = 0,
+            int measured = -1) {
   Strike& s = *f.strike;
   int width = 0;
-  if (dx) {
+  if (measured >= 0) {
+    width = measured;  // the caller measured the same run
+  } else if (dx) {
     for (int i = 0; i < count; ++i) width += dx[i];
   } else {
     width = Measure(s, text, count, tabWidth);
@@ -181,9 +184,58 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   int tabWidth = (format & DT_EXPANDTABS) ? 8 * std::max(1, s.aveWidth) : 0;
   int width = rect->right - rect->left;
 
+  // One line, as most labels are: no line table, no strings.
+  if ((format & DT_SINGLELINE) && count <= 256) {
+    char buf[256];
+    int n = 0, mnemonic = -1;
+    for (int i = 0; i < count; ++i) {
+      if (prefix && text[i] == '&') {
+        if (i + 1 < count && text[i + 1] == '&') {
+          buf[n++] = '&';
+          ++i;
+        } else if (i + 1 < count) {
+          mnemonic = n;
+        }
+        continue;
+      }
+      buf[n++] = text[i];
+    }
+    const int lw = Measure(s, buf, n, tabWidth);
+    if (format & DT_CALCRECT) {
+      rect->right = rect->left + lw;
+      rect->bottom = rect->top + lineH;
+      return lineH;
+    }
+    int y = rect->top;
+    if (format & DT_VCENTER)
+      y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - lineH;
+    int x = rect->left;
+    if (format & DT_CENTER)
+      x = rect->left + (width - lw) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - lw;
+    Target t = TargetOf(*dc);
+    RECT limitRect = ToDevice(*dc, *rect);
+    const RECT* limit = (format & DT_NOCLIP) ? nullptr : &limitRect;
+    POINT dev = ToDevice(*dc, x, y);
+    DrawRun(*dc, t, f, dev.x, dev.y, buf, n, nullptr, limit, tabWidth, 0, lw);
+    if (mnemonic >= 0) {
+      int ux = dev.x + Measure(s, buf, mnemonic, tabWidth);
+      int uw = Advance(s, static_cast<unsigned char>(buf[mnemonic]));
+      RECT u{ux, dev.y + s.ascent + 1, ux + std::max(1, uw - 1), dev.y + s.ascent + 2};
+      if (limit) u = platform::IntersectRects(u, *limit);
+      FillRectRaw(t, u, ToTarget(t, dc->s.textColor));
+    }
+    return (format & (DT_VCENTER | DT_BOTTOM)) ? (y + lineH - rect->top) : lineH;
+  }
+
   // Break the text into lines: at line ends unless single-line, and at
   // word boundaries that would pass the right edge with DT_WORDBREAK.
-  std::vector<Line> lines;
+  // Kept between calls: a paint draws dozens of labels, each a line or two.
+  thread_local std::vector<Line> lines;
+  lines.clear();
   auto addLine = [&](const char* p, int n) { lines.push_back(StripPrefix(p, n, prefix)); };
   auto visibleWidth = [&](const char* p, int n) {
     Line l = StripPrefix(p, n, prefix);

@@ -97,7 +97,7 @@ HICON ClassIcon(const Window* w) {
 // ---- Icons on the desktop ----------------------------------------------------------
 
 int IconCellWidth() {
-  return GetSystemMetrics(SM_CXICONSPACING) + 12;
+  return GetSystemMetrics(SM_CXICONSPACING) + 32;
 }
 
 RECT IconSlotRect(int slot) {
@@ -311,6 +311,14 @@ InputMode& Mode() {
   return m;
 }
 
+// A test reset destroys the tracker mid-mode: forget the mode, its outline went with the old
+// screen.
+void ResetModes() {
+  Mode() = InputMode{};
+  Press() = PressState{};
+}
+const bool kModesResetRegistered = (platform::AddResetHandler(&ResetModes), true);
+
 void InvertOutline(const RECT& r) {
   if (r.Empty()) return;
   const SIZE scr = platform::ScreenSize();
@@ -500,7 +508,8 @@ void SysCommand(HWND h, WPARAM wp, LPARAM lp) {
   const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   switch (cmd) {
     case SC_CLOSE:
-      SendMessage(h, WM_CLOSE, 0, 0);
+      // A class without a close command (CS_NOCLOSE) is not closed from the frame.
+      if (!(GetClassWord(h, GCW_STYLE) & CS_NOCLOSE)) SendMessage(h, WM_CLOSE, 0, 0);
       break;
     case SC_MINIMIZE:
       MinimizeWindow(h);
@@ -808,10 +817,18 @@ bool platform::win::NcDefProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
     case WM_SYSCHAR: {
       G().altAlone = false;
       HWND top = TopLevelOf(hwnd);
-      if (top && (HIWORD(static_cast<std::uintptr_t>(lp)) & KF_ALTDOWN) && wp != VK_ESCAPE)
+      if (top && (HIWORD(static_cast<std::uintptr_t>(lp)) & KF_ALTDOWN) && wp >= 0x20)
         SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
       return true;
     }
+    case WM_SETTEXT:
+      // A new title under an icon may take another number of lines.
+      if (!(w->style & WS_MINIMIZE)) return false;
+      InvalidateTitle(hwnd);
+      w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+      InvalidateTitle(hwnd);
+      *result = TRUE;
+      return true;
     case WM_SHOWWINDOW:
       if (!wp && (w->style & WS_MINIMIZE)) InvalidateTitle(hwnd);
       return false;

@@ -14,28 +14,21 @@ RECT ClientLocal(const Window* w) {
   return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
-// A region handle's pixels, read row by row through the drawing layer.
+// A region handle's pixels (empty for no region or a stale handle).
 Region RegionOfHandle(HRGN rgn) {
-  Region out;
-  RECT box{};
-  if (!rgn || GetRgnBox(rgn, &box) == ERROR) return out;
-  for (int y = box.top; y < box.bottom; ++y) {
-    int start = -1;
-    for (int x = box.left; x <= box.right; ++x) {
-      const bool in = x < box.right && PtInRegion(rgn, x, y);
-      if (in && start < 0) start = x;
-      if (!in && start >= 0) {
-        out.Union(RECT{start, y, x, y + 1});
-        start = -1;
-      }
-    }
-  }
-  return out;
+  const Region* r = rgn ? platform::gdi::RegionOf(rgn) : nullptr;
+  return r ? *r : Region();
 }
 
 void GiveScreen(HWND h, Region part) {
   Window* w = Get(h);
   if (!w || !(w->style & WS_VISIBLE) || part.IsEmpty()) return;
+  // Without WS_CLIPCHILDREN a parent paints under its children (a frame static
+  // leaves its inside to it), and without WS_CLIPSIBLINGS a lower sibling draws
+  // under an upper one: each of them repaints the part they share.
+  const bool clipChildren = (w->style & WS_CLIPCHILDREN) != 0;
+  Region above;
+  Region own = part;
   for (HWND c : w->children) {
     Window* cw = Get(c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
@@ -45,10 +38,12 @@ void GiveScreen(HWND h, Region part) {
     if (r.Empty()) continue;
     Region sub = part;
     sub.Intersect(r);
-    if (sub.IsEmpty()) continue;
-    GiveScreen(c, sub);
-    part.Subtract(sub);
+    if (cw->style & WS_CLIPSIBLINGS) sub.Subtract(above);
+    above.Union(r);
+    if (clipChildren) own.Subtract(r);
+    if (!sub.IsEmpty()) GiveScreen(c, sub);
   }
+  part = own;
   if (!(w = Get(h)) || part.IsEmpty()) return;
   const RECT cs = ClientScreenRect(w);
   Region client = part;
@@ -222,6 +217,14 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
 void UpdateWindow(HWND hwnd) {
   Window* w = Get(hwnd);
   if (!w || !VisibleChain(w)) return;
+  // A parent that paints under its children and still has to repaint goes
+  // first (it paints them after itself), or it would paint over this one.
+  if (!IsTopLevel(w))
+    if (Window* p = Get(w->parent); p && !(p->style & WS_CLIPCHILDREN) && !p->update.IsEmpty() &&
+                                    p->update.Intersects(w->rect)) {
+      UpdateWindow(p->self);
+      if (!(w = Get(hwnd)) || (w->update.IsEmpty() && !w->ncDirty)) return;
+    }
   if (!w->update.IsEmpty() || w->ncDirty) {
     MSG m;
     m.hwnd = hwnd;

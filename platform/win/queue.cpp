@@ -530,8 +530,12 @@ void platform::input::PointerMove(POINT screen) {
 namespace {
 bool g_textFromHost = false;
 }
-void platform::input::SetTextFromHost(bool on) { g_textFromHost = on; }
-bool platform::input::TextFromHost() { return g_textFromHost; }
+void platform::input::SetTextFromHost(bool on) {
+  g_textFromHost = on;
+}
+bool platform::input::TextFromHost() {
+  return g_textFromHost;
+}
 
 POINT platform::input::PointerPos() {
   return S().pointer;

@@ -954,12 +954,15 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!w || hwnd == S().desktop) return FALSE;
   const bool was = (w->style & WS_VISIBLE) != 0;
   // Minimizing to the icon and restoring belong to the frame (nonclient.cpp).
-  if (IsTopLevel(w) && (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE ||
-                        (cmd == SW_RESTORE && (w->style & WS_MINIMIZE)))) {
+  if (IsTopLevel(w) &&
+      (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE ||
+       (cmd == SW_RESTORE && (w->style & WS_MINIMIZE)))) {
     if (!was) ShowWindow(hwnd, cmd == SW_RESTORE ? SW_SHOW : SW_SHOWNA);
     if (!Valid(hwnd)) return was;
-    if (cmd == SW_RESTORE) RestoreWindow(hwnd);
-    else MinimizeWindow(hwnd);
+    if (cmd == SW_RESTORE)
+      RestoreWindow(hwnd);
+    else
+      MinimizeWindow(hwnd);
     return was;
   }
   if (cmd == SW_HIDE) {

@@ -58,7 +58,6 @@ class Hands : public platform::Host {
   void Play() {
     while (WaitForInput(0)) platform::PumpUntilIdle();
   }
-  bool Empty() const { return steps_.empty(); }
 
  private:
   std::deque<std::function<void()>> steps_;
@@ -317,7 +316,9 @@ struct Ending {
   std::function<void(HWND dialog, Hands& hands)> act;
 };
 
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const Ending& e, std::ostream* os) {
+  *os << e.name;
+}
 
 class DemoEndingTest : public DemoTest, public ::testing::WithParamInterface<Ending> {};
 

@@ -2,7 +2,6 @@
 // with a menu bar, a push button and an edit box. It reports what happens on
 // stdout, one line per event, so the test can check it from outside.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/api.h"
@@ -94,15 +93,12 @@ int main() {
   Say("caption " + std::to_string((wr.left + wr.right) / 2) + " " + std::to_string(wr.top + 8));
   Say("ready");
   MSG m;
-  const bool trace = std::getenv("E2E_TRACE") != nullptr;
   while (GetMessage(&m, HWND(), 0, 0) > 0) {
-    if (trace && m.message != WM_PAINT && m.message != WM_TIMER)
-      std::fprintf(stderr, "msg %04x hwnd %x wp %lx lp %lx cap %x\n", m.message, m.hwnd.value,
-                   (unsigned long)m.wParam, (unsigned long)m.lParam, GetCapture().value);
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  Say("uploaded " + std::to_string(platform::sdl::CurrentStats().uploadedPixels));
+  Say("uploaded " + std::to_string(platform::sdl::CurrentStats().uploadedPixels) + " " +
+      std::to_string(platform::sdl::CurrentStats().presents));
   platform::host::Uninstall();
   return static_cast<int>(m.wParam);
 }

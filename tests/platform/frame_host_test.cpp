@@ -1,6 +1,7 @@
 // Choosing the host, and the character set the display host types in.
 #include <gtest/gtest.h>
 
+#include "platform/controls/clipboard.h"
 #include "platform/host/sdl/cp1252.h"
 #include "platform/host/select.h"
 
@@ -65,6 +66,25 @@ TEST(Cp1252, TypedTextMapsToTheEightBitSetAndOtherCharactersAreDropped) {
     if (b >= 0x80 && b <= 0x9F && !platform::cp1252::kHigh[b - 0x80]) continue;
     EXPECT_EQ(platform::cp1252::FromUtf8(platform::cp1252::ToUtf8(one)), one) << b;
   }
+}
+
+std::string g_desktop;
+bool g_desktopHasText = false;
+
+TEST(HostClipboard, ADisplayHostSharesTheClipboardWithTheDesktop) {
+  platform::clipboard::SetHostClipboard(
+      {[](const std::string& t) { g_desktop = t, g_desktopHasText = true; },
+       []() -> std::optional<std::string> {
+         return g_desktopHasText ? std::optional(g_desktop) : std::nullopt;
+       }});
+  platform::clipboard::SetText("copied here");
+  EXPECT_EQ(g_desktop, "copied here");
+  g_desktop = "copied elsewhere";
+  EXPECT_EQ(platform::clipboard::Text(), "copied elsewhere");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  platform::clipboard::SetHostClipboard({});
+  EXPECT_EQ(platform::clipboard::Text(), "copied elsewhere") << "what was pasted last stays";
+  platform::clipboard::Clear();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/afx/afx.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/menu.h"
 #include "platform/controls/msgbox.h"
 #include "platform/help.h"
 #include "tests/fixtures/pixels.h"
@@ -168,6 +169,29 @@ TEST_F(MsgBoxTest, TheFrameworksBoxAndTheHelpFailureBoxUseTheApplicationTitle) {
   EXPECT_EQ(AfxMessageBox("Plain"), IDOK);
   EXPECT_EQ(caption, "Hi");
   app.m_pMainWnd = nullptr;
+}
+
+TEST_F(MsgBoxTest, TrackPopupMenuIsModalAndReturnsTheChosenCommand) {
+  MessageSpy owner({40, 40, 300, 200}, HWND(), WS_CAPTION);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 11, "&One");
+  AppendMenu(popup, MF_STRING, 12, "&Two");
+  feed.steps.push_back([&] {
+    const RECT two = platform::menus::PopupItemRect(popup, 1);
+    ClickAt(POINT{(two.left + two.right) / 2, (two.top + two.bottom) / 2});
+  });
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner.hwnd(), nullptr), 12);
+  feed.steps.push_back([] {
+    platform::input::Key('O', true);
+    platform::input::Key('O', false);
+  });
+  EXPECT_TRUE(TrackPopupMenu(popup, 0, 100, 100, 0, owner.hwnd(), nullptr));
+  robot.Pump();
+  ASSERT_EQ(owner.Count(WM_COMMAND), 1) << "without TPM_RETURNCMD the owner gets the command";
+  EXPECT_EQ(LOWORD(owner.Of(WM_COMMAND)[0].wParam), 11);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner.hwnd(), nullptr), 0)
+      << "no input: nothing chosen";
+  DestroyMenu(popup);
 }
 
 TEST(Help, WinHelpFailsWithoutAnEngineAndTheFileComesFromTheProgramPath) {

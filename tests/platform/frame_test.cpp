@@ -1,9 +1,12 @@
 // The window frame through the robot: caption dragging, the minimize button
 // and the icon, the system menu, Alt+F4, activation colours.
+#include "platform/controls/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/controls/controls.h"
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/nonclient.h"
@@ -94,6 +97,33 @@ TEST_F(FrameTest, DraggingTheCaptionMovesTheWindowAndRepaintsWhatItUncovered) {
             GetSysColor(COLOR_ACTIVECAPTION));
 }
 
+TEST_F(FrameTest, WhatAClosingWindowUncoversRepaintsOverlappingChildrenAndTheParentUnderThem) {
+  // As in a dialog: a black frame static over a text static inside it, the parent not
+  // clipping its children.
+  Make();
+  HWND text = CreateWindow("STATIC", "Long date", WS_CHILD | WS_VISIBLE | SS_CENTER, 20, 14, 160,
+                           16, h(), HMENU(2), HINSTANCE(), nullptr);
+  HWND frame = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 10, 10, 180, 24,
+                            h(), HMENU(3), HINSTANCE(), nullptr);
+  robot.Pump();
+  RECT tr, fr;
+  GetWindowRect(text, &tr);
+  GetWindowRect(frame, &fr);
+  const int textPixels = kvtest::CountColor(tr, GetSysColor(COLOR_WINDOWTEXT));
+  ASSERT_GT(textPixels, 20);
+  HWND cover = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, fr.left - 5,
+                            fr.top - 5, 300, 60, HWND(), HMENU(), HINSTANCE(), nullptr);
+  robot.Pump();
+  DestroyWindow(cover);
+  UpdateWindow(text);  // painting one child at once must not let the parent paint over it later
+  robot.Pump();
+  EXPECT_EQ(kvtest::CountColor(tr, GetSysColor(COLOR_WINDOWTEXT)), textPixels)
+      << "the text under the frame repaints";
+  EXPECT_TRUE(kvtest::AllColor(RECT{fr.left + 1, fr.top + 1, fr.right - 1, tr.top},
+                               GetSysColor(COLOR_BTNFACE)))
+      << "the parent repaints inside the frame, around the text";
+}
+
 TEST_F(FrameTest, EscapeDuringADragLeavesTheWindowWhereItWas) {
   Make();
   const RECT before = WindowRect();
@@ -118,10 +148,13 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
   SetWindowText(h(), "A Long Window Title Wraps");
   const RECT normal = WindowRect();
 
-  // Pressing shows the button pressed; releasing outside does nothing.
-  const POINT minBox = At(Parts().minBox);
+  // Pressed, the button is drawn sunk; dragged off it rises, and releasing there does nothing.
+  const RECT minRect = platform::frame::MinimizeBoxRect(h());
+  const POINT minBox{(minRect.left + minRect.right) / 2, (minRect.top + minRect.bottom) / 2};
   robot.Press(minBox);
+  EXPECT_EQ(ScreenPixel(minRect.left, minRect.top), GetSysColor(COLOR_BTNSHADOW));
   robot.MoveTo(minBox.x - 80, minBox.y);
+  EXPECT_EQ(ScreenPixel(minRect.left, minRect.top), GetSysColor(COLOR_BTNHIGHLIGHT));
   robot.Release();
   EXPECT_FALSE(IsIconic(h()));
 
@@ -144,6 +177,13 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
       << "the title under the icon";
   EXPECT_EQ(spy->Of(WM_SIZE).back().wParam, SIZE_MINIMIZED);
   robot.Screenshot("frame/minimized_icon");
+  SetWindowText(h(), "Short");
+  robot.Pump();
+  EXPECT_TRUE(kvtest::AllColor(RECT{title.left, title.bottom - 3, title.right, title.bottom},
+                               GetSysColor(COLOR_BACKGROUND)))
+      << "a shorter title leaves no lines of the longer one";
+  SetWindowText(h(), "A Long Window Title Wraps");
+  robot.Pump();
 
   robot.DoubleClick(POINT{icon.left + 16, icon.top + 16});
   ASSERT_FALSE(IsIconic(h()));

@@ -96,6 +96,7 @@ TEST_F(MenuTest, TheBarSitsInTheFrameAndShrinksTheClientArea) {
 }
 
 TEST_F(MenuTest, ClickOpensThePopupAndClickOnAnItemSendsItsCommandOnce) {
+  const int objects = platform::gdi::LiveObjectCount(), dcs = platform::gdi::LiveDCCount();
   robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
   EXPECT_EQ(spy->Count(WM_INITMENU), 1);
   ASSERT_EQ(spy->Count(WM_INITMENUPOPUP), 1);
@@ -112,6 +113,9 @@ TEST_F(MenuTest, ClickOpensThePopupAndClickOnAnItemSendsItsCommandOnce) {
   EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
   EXPECT_TRUE(platform::menus::PopupItemRect(File(), 3).Empty()) << "the pop-up is gone";
   ExpectChildUndisturbed();
+  EXPECT_EQ(platform::gdi::LiveObjectCount(), objects)
+      << "menus and the frame paint without leaking";
+  EXPECT_EQ(platform::gdi::LiveDCCount(), dcs);
 }
 
 TEST_F(MenuTest, PressDragReleaseChoosesAndGreyedItemsAndClicksOutsideChooseNothing) {
@@ -126,7 +130,14 @@ TEST_F(MenuTest, PressDragReleaseChoosesAndGreyedItemsAndClicksOutsideChooseNoth
   robot.Release();
   EXPECT_EQ(Commands(kOpen), 1);
 
+  // With a pop-up open the pointer tracks across the bar: over Help, File closes.
   robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.MoveTo(Mid(platform::menus::BarItemRect(h(), 1)));
+  EXPECT_TRUE(platform::menus::PopupItemRect(File(), 0).Empty());
+  robot.MoveTo(Mid(platform::menus::BarItemRect(h(), 0)));
+  EXPECT_FALSE(platform::menus::PopupItemRect(File(), 0).Empty())
+      << "and back over File it opens again";
+  EXPECT_EQ(spy->Count(WM_INITMENUPOPUP), 3);
   robot.Click(POINT{600, 450});
   EXPECT_EQ(platform::menus::TrackingWindow(), HWND()) << "a click outside closes the menu";
   EXPECT_EQ(spy->Count(WM_COMMAND), 1);
@@ -232,6 +243,10 @@ TEST_F(MenuTest, ADialogsMenuFromItsTemplateWorksWithTheDialogManagersKeys) {
       {WC_EDIT, 112, "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0});
   auto proc = [](HWND, UINT msg, WPARAM wp, LPARAM) -> BOOL {
     if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_CLOSE) {
+      commands.push_back(SC_CLOSE);
+      return TRUE;
+    }
     if (msg == WM_COMMAND && LOWORD(wp) != 112) {
       commands.push_back(LOWORD(wp));
       return TRUE;
@@ -255,8 +270,19 @@ TEST_F(MenuTest, ADialogsMenuFromItsTemplateWorksWithTheDialogManagersKeys) {
   robot.Key(VK_RETURN);
   robot.Click(Mid(platform::menus::BarItemRect(dlg, 0)));
   robot.Click(Mid(platform::menus::PopupItemRect(GetSubMenu(GetMenu(dlg), 0), 0)));
+  // Minimized and restored by a double click on its icon, it still takes Alt+F4.
+  SendMessage(dlg, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  robot.Pump();
+  RECT icon;
+  GetWindowRect(dlg, &icon);
+  robot.DoubleClick(POINT{icon.left + 16, icon.top + 16});
+  EXPECT_FALSE(IsIconic(dlg));
+  EXPECT_EQ(GetFocus(), edit);
+  robot.KeyDown(VK_MENU);
+  robot.Key(VK_F4);
+  robot.KeyUp(VK_MENU);
   platform::SetMessageFilter(nullptr);
-  EXPECT_EQ(commands, (std::vector<UINT>{kExit, kHelp, kOpen}));
+  EXPECT_EQ(commands, (std::vector<UINT>{kExit, kHelp, kOpen, SC_CLOSE}));
   char text[16];
   GetWindowText(edit, text, sizeof text);
   EXPECT_STREQ(text, "ab") << "the menu's keys did not reach the edit box";
