@@ -441,7 +441,7 @@ bool ScriptHost::Run(const Step& step) {
 
 bool ScriptHost::WaitForInput(int timeoutMs) {
   if (ended_) return false;
-  if (next_ >= script_.steps.size()) {
+  if (next_ >= script_.steps.size() && pending_.empty()) {
     // The loop asks for more input although the script is over.
     Fail(nullptr, "the script ended but the program is still running");
     return true;

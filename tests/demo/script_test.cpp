@@ -225,6 +225,18 @@ TEST_F(ScriptHostTest, AScriptThatLeavesTheProgramRunningIsAFault) {
   EXPECT_EQ(host->Error(), "t: the script ended but the program is still running");
 }
 
+TEST_F(ScriptHostTest, TheLastStepsInputIsDeliveredBeforeTheScriptCountsAsOver) {
+  kvtest::MessageSpy spy(RECT{100, 50, 300, 200});
+  SetFocus(spy.hwnd());
+  spy.react = [](UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
+    if (msg == WM_CHAR && wParam == 'q') PostQuitMessage(0);
+    return false;
+  };
+  ScriptHost* host = nullptr;
+  EXPECT_EQ(Play("key q", &host), 0);
+  EXPECT_FALSE(host->Failed()) << host->Error();
+}
+
 TEST_F(ScriptHostTest, WaitMovesTheVirtualClock) {
   kvtest::MessageSpy spy(RECT{100, 50, 300, 200});
   spy.react = [](UINT msg, WPARAM, LPARAM, LRESULT*) {
