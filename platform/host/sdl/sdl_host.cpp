@@ -385,7 +385,7 @@ class SdlHost : public platform::Host {
   void ReleaseKeys() {
     platform::win::ForgetAltKey();
     for (UINT vk : {VK_MENU, VK_SHIFT, VK_CONTROL})
-      if (GetKeyState(static_cast<int>(vk)) & 0x8000) platform::input::Key(vk, false);
+      if (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) platform::input::Key(vk, false);
     platform::win::ForgetAltKey();
   }
 
