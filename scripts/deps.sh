@@ -8,7 +8,7 @@ pkgs=(g++ cmake ninja-build pkg-config libfreetype-dev libfontconfig-dev libpng-
       libsdl2-dev xfonts-75dpi xfonts-100dpi fontconfig)
 case "$kind" in
   test) pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-               xvfb xdotool x11-apps) ;;
+               xvfb xdotool x11-apps locales) ;;
   demo) ;;
 esac
 

@@ -153,6 +153,10 @@ std::string Unquote(std::string_view s) {
 
 bool ParseLine(std::string_view line, Step* step, std::string* why) {
   const auto tok = Split(line);
+  if (tok.empty()) {
+    *why = "empty step";
+    return false;
+  }
   const std::string op = Lower(tok[0]);
   std::size_t i = 1;
   auto rest_empty = [&]() {
@@ -282,7 +286,8 @@ std::optional<Script> Parse(std::string_view text, const std::string& name, std:
     pos = end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto first = line.find_first_not_of(" \t");
+    // Blank means white space of any kind, as the tokenizer sees it.
+    const auto first = line.find_first_not_of(" \t\r\n\f\v");
     if (first == std::string_view::npos || line[first] == '#') {
       if (end == text.size()) break;
       continue;

@@ -22,7 +22,7 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
   std::string error;
   auto s = Parse(
       "# a comment\n"
-      "\n"
+      "\r\t\f\n"
       "move 10 20\n"
       "click #102 -12 9 right\n"
       "press #frame\n"

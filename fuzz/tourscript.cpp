@@ -1,0 +1,39 @@
+// Reads random tour scripts. Holds: nothing crashes; a script that parses has
+// steps in line order within the text, waits that are not negative and keys
+// for every key step; a fault names the script and a line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host/script.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  std::string error;
+  const auto script = platform::script::Parse(text, "t", &error);
+  if (!script) {
+    Check(error.rfind("t:", 0) == 0);
+    return 0;
+  }
+  Check(error.empty());
+  int previous = 0;
+  for (const auto& step : script->steps) {
+    Check(step.line > previous && step.line <= lines);
+    previous = step.line;
+    if (step.op == platform::script::Op::Wait) Check(step.ms >= 0);
+    if (step.op == platform::script::Op::Key) Check(!step.keys.empty());
+    if (step.op == platform::script::Op::Screenshot) Check(!step.text.empty());
+  }
+  return 0;
+}
