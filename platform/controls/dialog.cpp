@@ -76,8 +76,10 @@ SIZE BaseUnitsOf(HFONT font) {
 
 HFONT CreateTemplateFont(const DialogTemplate& t) {
   if (!(t.style & DS_SETFONT) || t.faceName.empty()) return HFONT{};
-  // Dialogs of this era show their font in bold.
-  return CreateFont(-MulDivRound(t.pointSize, platform::gdi::kScreenDpi, 72), 0, 0, 0, FW_BOLD, 0,
+  // Regular weight: the bold strike of the substitute face is wider than the
+  // classic one was, and dialog units from it would stretch every layout
+  // (the demo's calendar would stand far from the column it was placed by).
+  return CreateFont(-MulDivRound(t.pointSize, platform::gdi::kScreenDpi, 72), 0, 0, 0, FW_NORMAL, 0,
                     0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                     VARIABLE_PITCH | FF_SWISS, t.faceName.c_str());
 }
