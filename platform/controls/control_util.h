@@ -33,7 +33,9 @@ class WindowStates {
 };
 
 // A predefined control's window style.
-inline DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+inline DWORD Style(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
 // Sets the default colours of `type` on hdc, asks the parent with
 // WM_CTLCOLOR and returns its brush, or the default brush if it gave none.

@@ -33,7 +33,8 @@ struct Surface {
   void ClearDirty() { dirty = RECT{}; }
 
   Surface() = default;
-  Surface(int w, int h, COLORREF fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+  Surface(int w, int h, COLORREF fill = 0)
+      : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
   COLORREF At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
   COLORREF& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

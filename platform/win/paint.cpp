@@ -81,7 +81,8 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
     for (HWND sib : p->children) {
       if (sib == cur->self) break;
       // A WS_EX_TRANSPARENT sibling (a frame static) shows what lies beneath it.
-      if (Window* sw = Get(sib); sw && (sw->style & WS_VISIBLE) && !(sw->exStyle & WS_EX_TRANSPARENT))
+      if (Window* sw = Get(sib);
+          sw && (sw->style & WS_VISIBLE) && !(sw->exStyle & WS_EX_TRANSPARENT))
         r.Subtract(WindowScreenRect(sw));
     }
     cur = p;
