@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "demo/demoapp.h"
@@ -76,7 +77,7 @@ int RunTour() {
 
 }  // namespace
 
-int main() {
+static int Run() {
 #ifdef KV_HAVE_SDL_HOST
   const platform::host::DisplayFactory display = &platform::sdl::CreateHost;
 #else
@@ -92,4 +93,15 @@ int main() {
   const int code = AfxWinMain();
   platform::host::Uninstall();
   return code;
+}
+
+// A failure the program cannot go on from (a missing font, a window class the
+// platform refuses) ends it with its reason, not an abort.
+int main() {
+  try {
+    return Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "demo: %s\n", e.what());
+    return 1;
+  }
 }
