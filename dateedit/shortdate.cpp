@@ -76,14 +76,15 @@ ShortDateFormat LoadShortDateFormat() {
       break;
   }
 
-  AnsiUpper(value);
+  // Cut at the separator as written, then upper-case each piece: a letter
+  // separator must not match its other case.
   std::string_view rest(value, static_cast<std::size_t>(length));
   while (!rest.empty()) {
     std::size_t cut = rest.find(format.separator);
     std::string_view piece = rest.substr(0, cut);
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     if (piece.empty()) continue;
-    switch (piece.front()) {
+    switch (AnsiUpper(piece.front())) {
       case 'D':
         format.dayTwoDigits = piece.size() == 2;
         break;

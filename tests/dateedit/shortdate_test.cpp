@@ -64,6 +64,9 @@ TEST_F(DateText, SettingsTable) {
       // A bare space is trimmed away; quoted, it is the separator.
       {"yyy MM dd", " ", DateOrder::YearMonthDay, false, false, false, '/', "95/3/5"},
       {"yyyy MM dd", "\" \"", DateOrder::YearMonthDay, true, true, true, ' ', "1995 03 05"},
+      // The value is cut at the separator as written, before any upper-casing.
+      {"MMdyyyy", "d", DateOrder::MonthDayYear, false, true, true, 'd', "03d5d1995"},
+      {"ddmyy", "M", DateOrder::DayMonthYear, false, false, false, 'M', "5M3M95"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.shortDate ? r.shortDate : "(missing)") + " | " +
