@@ -543,11 +543,17 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   } else if (center && ::IsWindowVisible(center) && !::IsIconic(center)) {
     ::GetWindowRect(center, &around);
   }
-  int x = (around.left + around.right) / 2 - w / 2;
-  int y = (around.top + around.bottom) / 2 - h / 2;
-  // Keep it within the screen (or the parent's client area).
-  x = std::max(area.left, std::min(x, area.right - w));
-  y = std::max(area.top, std::min(y, area.bottom - h));
+  // Each half truncated on its own; a start before the area moves to its
+  // edge, otherwise an end past the area is moved back to end there (so a
+  // window one wider than an even area starts one pixel before it).
+  auto place = [](int mid, int size, int lo, int hi) {
+    const int start = mid - size / 2;
+    if (start < lo) return lo;
+    if (start + size > hi) return hi - size;
+    return start;
+  };
+  const int x = place((around.left + around.right) / 2, w, area.left, area.right);
+  const int y = place((around.top + around.bottom) / 2, h, area.top, area.bottom);
   ::SetWindowPos(m_hWnd, HWND(), x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -1,7 +1,9 @@
 // The demo application in-process: start-up, the dialog as a person meets
 // it through the headless screen, and shut-down.
 #include <gtest/gtest.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -132,6 +134,12 @@ class DemoTest : public kvtest::PlatformTest {
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     CWnd::DeleteTempMap();
     EXPECT_EQ(platform::gdi::LiveObjectCount(), gdiBefore);
+    // Deregistered from the 3-D look: it no longer takes a dialog on.
+    HWND other =
+        CreateWindow(WC_STATIC, "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(IsWindow(other));
+    EXPECT_FALSE(Look3dSubclassDialog(other, 0xFFFF));
+    DestroyWindow(other);
   }
 
   int gdiBefore_ = 0;
@@ -164,6 +172,109 @@ TEST_F(DemoTest, StartsCentredWithTodayInTheLongDateLine) {
   EXPECT_EQ(GetMenuItemCount(menu), 2);
   EXPECT_EQ(GetMenuItemID(menu, 1), ID_HELP);
   EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 0), 0), ID_FILE_EXIT);
+}
+
+// Starts the program again on a screen of the given size; the dialog's
+// window rectangle.
+RECT RestartOn(SIZE screen, HWND* dialog, kvtest::Robot& robot) {
+  if (IsWindow(*dialog)) SendMessage(*dialog, WM_CLOSE, 0, 0);
+  MSG m;
+  while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  platform::SetScreenSize(screen.cx, screen.cy);
+  RECT r{};
+  if (!theApp.InitInstance() || !theApp.m_pMainWnd) return r;
+  robot.Pump();
+  *dialog = theApp.m_pMainWnd->m_hWnd;
+  GetWindowRect(*dialog, &r);
+  return r;
+}
+
+TEST_F(DemoTest, CentringClampsTheStartFirstAndThenTheEnd) {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const SIZE before = platform::ScreenSize();
+  struct Case {
+    SIZE screen;
+    POINT at;
+  };
+  // A screen smaller than the dialog: the start clamp alone.
+  std::vector<Case> cases = {{{w - 21, h - 21}, {0, 0}}};
+  // One less than an odd extent: the half-truncated start is 0, the end one
+  // past the edge, so the dialog is moved back to start at -1.
+  if (w % 2) cases.push_back({{w - 1, 480}, {-1, 240 - h / 2}});
+  if (h % 2) cases.push_back({{640, h - 1}, {320 - w / 2, -1}});
+  ASSERT_GT(cases.size(), 1u) << "the dialog is " << w << " x " << h << ": no odd extent";
+  for (const Case& c : cases) {
+    r = RestartOn(c.screen, &hwnd_, robot);
+    EXPECT_EQ(r.left, c.at.x) << c.screen.cx << " x " << c.screen.cy;
+    EXPECT_EQ(r.top, c.at.y) << c.screen.cx << " x " << c.screen.cy;
+    EXPECT_EQ(r.right - r.left, w);
+    EXPECT_EQ(r.bottom - r.top, h);
+  }
+  RestartOn(before, &hwnd_, robot);
+}
+
+TEST_F(DemoTest, DialogHoldsTheEightControlsOfItsTemplateInOrder) {
+  struct Item {
+    const char* cls;
+    int id;
+    const char* text;
+    RECT units;  // x, y, width, height in dialog units
+    DWORD style;
+  };
+  const Item table[] = {
+      {"EDIT", 112, "", {125, 25, 60, 12}, 0x50810080},
+      {"BUTTON", 1012, "With Combo", {125, 40, 55, 10}, 0x50010003},
+      {"EDIT", 113, "", {125, 60, 60, 12}, 0x50810080},
+      {"BUTTON", 1013, "With Scroll", {125, 75, 55, 10}, 0x50010003},
+      {"EDIT", 114, "", {125, 95, 60, 12}, 0x50810080},
+      {"KVCalendar", 102, "", {10, 25, 105, 90}, 0x5080013F},
+      {"STATIC", -1, "", {10, 5, 105, 15}, 0x50000007},
+      {"STATIC", 108, "March, 05, 1995", {15, 8, 95, 9}, 0x50020001},
+  };
+  // Windows the date edits add later are not the template's: skip them.
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(hwnd_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    // Ids are 16 bits wide: -1 reads back as 0xFFFF.
+    const WORD id = static_cast<WORD>(GetDlgCtrlID(c));
+    if (std::any_of(std::begin(table), std::end(table),
+                    [&](const Item& i) { return static_cast<WORD>(i.id) == id; }))
+      children.push_back(c);
+  }
+  ASSERT_EQ(children.size(), std::size(table));
+  for (std::size_t n = 0; n < children.size(); ++n) {
+    const Item& want = table[n];
+    const HWND c = children[n];
+    SCOPED_TRACE(want.id);
+    EXPECT_EQ(static_cast<WORD>(GetDlgCtrlID(c)), static_cast<WORD>(want.id));
+    char cls[32] = {}, text[64] = {};
+    GetClassName(c, cls, sizeof cls);
+    EXPECT_TRUE(strcasecmp(cls, want.cls) == 0) << cls;
+    GetWindowText(c, text, sizeof text);
+    EXPECT_STREQ(text, want.text);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(c, GWL_STYLE)), want.style);
+    // Position and size map on their own, as the dialog manager maps them.
+    RECT px = want.units;
+    MapDialogRect(hwnd_, &px);
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(HWND(), hwnd_, reinterpret_cast<LPPOINT>(&r), 2);
+    EXPECT_EQ(r.left, px.left);
+    EXPECT_EQ(r.top, px.top);
+    if (want.id != IDC_CALENDAR) {  // which sizes itself from its font
+      EXPECT_EQ(r.right - r.left, px.right);
+      EXPECT_EQ(r.bottom - r.top, px.bottom);
+    }
+  }
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)), 0x80CA0040u | WS_VISIBLE);
+  // The dialog's client area is the template's 191 x 118 units.
+  RECT size{0, 0, 191, 118}, client;
+  MapDialogRect(hwnd_, &size);
+  GetClientRect(hwnd_, &client);
+  EXPECT_EQ(client.right, size.right);
+  EXPECT_EQ(client.bottom, size.bottom);
 }
 
 TEST_F(DemoTest, CalendarFitsBesideTheEditColumnAndInsideTheDialog) {
