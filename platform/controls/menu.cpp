@@ -556,8 +556,10 @@ void SelectSlot(int slot, bool open, bool selectFirst) {
 
 void End(bool choose, UINT id = 0, bool isSys = false);
 
+HWND g_trackerWindow;
+
 HWND TrackerWindow() {
-  static HWND tracker;
+  HWND& tracker = g_trackerWindow;
   if (IsWindow(tracker)) return tracker;
   RegisterClasses();
   tracker = CreateWindowEx(0, "#KvMenuTracker", "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(),
@@ -1273,6 +1275,13 @@ void ForgetWindow(HWND hwnd) {
 
 void CancelTracking() {
   End(false);
+}
+
+void ReleaseTracker() {
+  if (T().active) return;
+  const HWND tracker = g_trackerWindow;
+  g_trackerWindow = HWND();
+  if (IsWindow(tracker)) DestroyWindow(tracker);
 }
 
 HWND TrackingWindow() {

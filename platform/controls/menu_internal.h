@@ -30,5 +30,8 @@ void TrackIconMenu(HWND hwnd);
 void ForgetWindow(HWND hwnd);
 // Ends any menu mode at once, choosing nothing.
 void CancelTracking();
+// Destroys the hidden window that takes the input during menu modes, when no
+// mode is on (it is made again when next needed).
+void ReleaseTracker();
 
 }  // namespace platform::menus

@@ -100,10 +100,31 @@ int IconCellWidth() {
   return GetSystemMetrics(SM_CXICONSPACING) + 32;
 }
 
+HFONT IconTitleFont();
+
+constexpr int kIconTitleLines = 3;
+
+int IconTitleLineHeight() {
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(IconTitleFont()));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
+}
+
+// A cell holds the icon and up to three lines of title under it, with a
+// margin below so the lowest row's title box ends on the screen.
+int IconCellHeight() {
+  const int titleBox = kIconTitleLines * IconTitleLineHeight() + 2;
+  return std::max(GetSystemMetrics(SM_CYICONSPACING) + 16,
+                  2 + GetSystemMetrics(SM_CYICON) + 2 + titleBox + 2);
+}
+
 RECT IconSlotRect(int slot) {
   const SIZE scr = platform::ScreenSize();
-  // A cell holds the icon and up to three lines of title under it.
-  const int cw = IconCellWidth(), ch = GetSystemMetrics(SM_CYICONSPACING) + 16;
+  const int cw = IconCellWidth(), ch = IconCellHeight();
   const int perRow = std::max(1, scr.cx / cw);
   const int col = slot % perRow, row = slot / perRow;
   const int x = col * cw + (cw - GetSystemMetrics(SM_CXICON)) / 2;
@@ -135,6 +156,8 @@ RECT TitleRectFor(const Window* w, RECT iconScreen) {
   DrawText(dc, w->text.c_str(), -1, &r, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, old);
   DeleteDC(dc);
+  // A longer title is cut after its third line, which the cell has room for.
+  r.bottom = std::min<int>(r.bottom, kIconTitleLines * IconTitleLineHeight());
   const int width = std::min(cw, std::max(r.right, 8)) + 4;
   const int cx = (iconScreen.left + iconScreen.right) / 2;
   const int top = iconScreen.bottom + 2;
@@ -342,8 +365,10 @@ void ShowOutline(const RECT& r) {
 
 LRESULT ModeProc(HWND, UINT, WPARAM, LPARAM);
 
+HWND g_modeTracker;
+
 HWND ModeTracker() {
-  static HWND tracker;
+  HWND& tracker = g_modeTracker;
   if (IsWindow(tracker)) return tracker;
   static bool registered = false;
   if (!registered) {
@@ -499,6 +524,29 @@ void BeginMode(InputMode::Kind kind, HWND h, POINT start) {
     RepaintMinBox(h);
   }
   if (kind == InputMode::KeyMove) ShowOutline(m.startRect);
+}
+
+// ---- Hidden helpers ----------------------------------------------------------------
+
+bool IsHelperClass(const Window* w) {
+  const std::string& name = w->cls->name;
+  return name.rfind("#Kv", 0) == 0 || name == "#32768";
+}
+
+// The hidden windows of the input modes go with the last program window, so
+// that a program that closed all its windows leaves none of ours behind.
+void ReleaseHelpersAfter(HWND going) {
+  Window* d = Get(S().desktop);
+  if (!d) return;
+  for (HWND t : d->children) {
+    const Window* w = Get(t);
+    if (t != going && w && !IsHelperClass(w)) return;
+  }
+  if (Mode().kind != InputMode::None) return;
+  platform::menus::ReleaseTracker();
+  const HWND mode = g_modeTracker;
+  g_modeTracker = HWND();
+  if (IsWindow(mode)) DestroyWindow(mode);
 }
 
 // ---- System commands ----------------------------------------------------------------
@@ -843,6 +891,7 @@ bool platform::win::NcDefProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
         w->menu = HMENU();
       }
       G().frames.erase(hwnd);
+      if ((w = Get(hwnd)) && IsTopLevel(w) && !IsHelperClass(w)) ReleaseHelpersAfter(hwnd);
       return false;
     }
     default:

@@ -2,6 +2,7 @@
 // with a menu bar, a push button and an edit box. It reports what happens on
 // stdout, one line per event, so the test can check it from outside.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/api.h"
@@ -29,8 +30,13 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         DestroyWindow(h);
       }
       return 0;
+    case WM_QUERYENDSESSION:
+      Say("queryendsession");
+      return TRUE;
     case WM_CLOSE:
       Say("close");
+      // As a program whose user answered Cancel to "close?": it stays open.
+      if (const char* keep = std::getenv("KV_E2E_KEEP_ON_CLOSE"); keep && *keep == '1') return 0;
       DestroyWindow(h);
       return 0;
     case WM_DESTROY: {

@@ -7,6 +7,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef KV_E2E_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -242,6 +245,51 @@ TEST_F(EndToEnd, ClosingTheDisplayWindowEndsTheProgramThroughItsShutDown) {
   EXPECT_EQ(app.WaitFor("close"), "close") << "the top-level window got WM_CLOSE";
   EXPECT_EQ(app.Wait(5000), 0);
 }
+
+#ifdef KV_E2E_HAVE_X11
+// What a window manager sends when the window's close box is clicked.
+bool AskToClose(const std::string& display, unsigned long window) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(d, window, False, NoEventMask, &e) != 0;
+  XCloseDisplay(d);
+  return sent;
+}
+
+TEST_F(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
+  // The program keeps its window on WM_CLOSE, so a second log-off would reach it.
+  Child app;
+  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1",
+                                       "SDL_AUDIODRIVER=dummy", "KV_E2E_KEEP_ON_CLOSE=1"}));
+  ASSERT_EQ(app.WaitFor("ready"), "ready");
+  const std::string cmd =
+      "DISPLAY=" + display + " xdotool search --pid " + std::to_string(app.pid) + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  unsigned long window = 0;
+  const bool found = std::fscanf(p, "%lu", &window) == 1;
+  pclose(p);
+  ASSERT_TRUE(found) << "the program's window is on the display";
+  ASSERT_TRUE(AskToClose(display, window));
+  std::vector<std::string> lines;
+  for (std::string line; app.ReadLine(&line, 1500);) lines.push_back(line);
+  int asked = 0, closed = 0;
+  for (const std::string& l : lines) {
+    asked += l == "queryendsession";
+    closed += l == "close";
+  }
+  EXPECT_EQ(asked, 1) << "the window is asked once";
+  EXPECT_EQ(closed, 1) << "and closed once; it chose to stay";
+  app.Kill();
+}
+#endif
 
 TEST_F(EndToEnd, AForcedDisplayThatCannotOpenIsAClearMessage) {
   Child app;

@@ -10,6 +10,7 @@
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/nonclient.h"
+#include "platform/win/system.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
@@ -163,7 +164,7 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
   const RECT icon = WindowRect();
   EXPECT_EQ(icon.right - icon.left, 32);
   EXPECT_EQ(icon.bottom - icon.top, 32);
-  EXPECT_GT(icon.top, 400) << "icons sit along the bottom of the desktop";
+  EXPECT_GE(icon.top, 380) << "icons sit along the bottom of the desktop";
   EXPECT_TRUE(kvtest::AllColor(normal, GetSysColor(COLOR_BACKGROUND)))
       << "the window's place is desktop again";
   EXPECT_TRUE(
@@ -279,3 +280,74 @@ TEST_F(FrameTest, MoveFromTheSystemMenuTakesArrowKeys) {
 }
 
 }  // namespace
+
+TEST_F(FrameTest, AnIconsTitleOfManyLinesStaysOnTheScreenUnderTheIcon) {
+  Make();
+  for (const char* title : {"Korvel Custom Control Pack 1 Demo",
+                            "One Two Three Four Five Six Seven Eight Nine Ten Eleven Twelve"}) {
+    SetWindowText(h(), title);
+    ShowWindow(h(), SW_MINIMIZE);
+    robot.Pump();
+    ASSERT_TRUE(IsIconic(h()));
+    const RECT icon = WindowRect(), tr = platform::win::IconTitleRect(h());
+    const SIZE scr = platform::ScreenSize();
+    EXPECT_GE(tr.top, icon.bottom) << title;
+    EXPECT_LE(tr.bottom, scr.cy) << title << ": the title box ends on the screen";
+    EXPECT_TRUE(kvtest::AllColor(RECT{tr.left, tr.bottom - 1, tr.right, tr.bottom},
+                                 GetSysColor(COLOR_ACTIVECAPTION)))
+        << title << ": its bottom edge is drawn whole";
+    ShowWindow(h(), SW_RESTORE);
+    robot.Pump();
+  }
+}
+
+TEST_F(FrameTest, AltF4ClosesAWindowRestoredFromItsIconByEitherWay) {
+  Make();
+  HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 20, h(),
+                             HMENU(1), HINSTANCE(), nullptr);
+  SetFocus(edit);
+  spy->react = [](UINT msg, WPARAM, LPARAM, LRESULT* r) {
+    if (msg != WM_CLOSE) return false;
+    *r = 0;
+    return true;
+  };
+  auto altF4 = [&] {
+    robot.KeyDown(VK_MENU);
+    robot.Key(VK_F4);
+    robot.KeyUp(VK_MENU);
+  };
+  auto iconCentre = [&] {
+    const RECT icon = WindowRect();
+    return POINT{icon.left + 16, icon.top + 16};
+  };
+  // Restored by a double click, with a pause between the clicks as a person makes, so that
+  // the first click has opened the icon's system menu.
+  robot.Click(At(Parts().minBox));
+  ASSERT_TRUE(IsIconic(h()));
+  robot.Click(iconCentre());
+  robot.Wait(100);
+  robot.DoubleClick(iconCentre());
+  ASSERT_FALSE(IsIconic(h()));
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+  altF4();
+  EXPECT_EQ(spy->Count(WM_CLOSE), 1) << "after a double click";
+  EXPECT_EQ(GetFocus(), edit) << "the focus is back where it was";
+
+  // Restored from the icon's system menu by the keyboard.
+  ShowWindow(h(), SW_MINIMIZE);
+  robot.Pump();
+  robot.Click(iconCentre());
+  ASSERT_EQ(platform::menus::TrackingWindow(), h());
+  robot.Key('R');
+  ASSERT_FALSE(IsIconic(h()));
+  altF4();
+  EXPECT_EQ(spy->Count(WM_CLOSE), 2) << "after the system menu's Restore";
+
+  // And while minimized, with its system menu open.
+  ShowWindow(h(), SW_MINIMIZE);
+  robot.Pump();
+  robot.Click(iconCentre());
+  altF4();
+  EXPECT_EQ(spy->Count(WM_CLOSE), 3) << "from the icon";
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+}

@@ -290,3 +290,49 @@ TEST_F(MenuTest, ADialogsMenuFromItsTemplateWorksWithTheDialogManagersKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Top-level windows of the platform's hidden helper classes.
+BOOL CountHelper(HWND hwnd, LPARAM lp) {
+  char cls[64] = {};
+  GetClassName(hwnd, cls, sizeof cls);
+  if (std::string(cls).rfind("#Kv", 0) == 0) ++*reinterpret_cast<int*>(lp);
+  return TRUE;
+}
+int Helpers() {
+  int n = 0;
+  EnumWindows(&CountHelper, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+}  // namespace
+
+TEST_F(MenuTest, TheHiddenTrackersGoWithTheLastWindowAndComeBackForTheNext) {
+  // Menus and a caption drag made both helpers; a second window keeps them.
+  robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.Key(VK_ESCAPE);
+  robot.Key(VK_ESCAPE);
+  RECT wr;
+  GetWindowRect(h(), &wr);
+  robot.Drag(POINT{(wr.left + wr.right) / 2, wr.top + 8},
+             POINT{(wr.left + wr.right) / 2 + 20, wr.top + 8});
+  ASSERT_EQ(Helpers(), 2);
+  auto other = std::make_unique<MessageSpy>(RECT{400, 300, 500, 400}, HWND(), WS_CAPTION);
+  child.reset();
+  spy.reset();
+  robot.Pump();
+  EXPECT_EQ(Helpers(), 2) << "another program window still needs them";
+  other.reset();
+  robot.Pump();
+  EXPECT_EQ(Helpers(), 0) << "nothing of the menus outlives the last window";
+
+  // A new window's menus work as before.
+  spy = std::make_unique<MessageSpy>(RECT{60, 60, 360, 240}, HWND(), WS_CAPTION | WS_SYSMENU);
+  menu = LoadMenu(HINSTANCE(), "TestMenu");
+  SetMenu(h(), menu);
+  robot.Pump();
+  robot.Click(Mid(platform::menus::BarItemRect(h(), 1)));
+  EXPECT_EQ(Commands(kHelp), 1);
+  EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
+}

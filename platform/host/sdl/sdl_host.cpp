@@ -391,6 +391,11 @@ class SdlHost : public platform::Host {
 
   // True when the event was a button, a key or text: the loop runs before the next.
   bool Handle(const SDL_Event& e) {
+    // The close box of the last window comes as its close event followed at
+    // once by a quit: one request, so one log-off (a second would ask every
+    // window again, and close a window that had asked to stay open).
+    const bool afterClose = closeJustHandled_;
+    closeJustHandled_ = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
         Pointer(e.motion.x, e.motion.y);
@@ -425,14 +430,17 @@ class SdlHost : public platform::Host {
         return true;
       }
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) LogOff();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          LogOff();
+          closeJustHandled_ = true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Show();
         return e.window.event == SDL_WINDOWEVENT_CLOSE;
       case SDL_QUIT:
-        LogOff();
+        if (!afterClose) LogOff();
         return true;
       default:
         return false;
@@ -450,6 +458,7 @@ class SdlHost : public platform::Host {
   std::string title_;
   int w_ = 0, h_ = 0, scale_ = 1;
   int buttons_ = 0;
+  bool closeJustHandled_ = false;
   POINT lastPointer_{-100000, -100000};
 };
 
