@@ -70,7 +70,7 @@ POINT CentreOf(const RECT& r) {
 }
 
 // Top-level windows, but for the platform's own hidden helpers (the menu
-// tracker), which outlive any program window.
+// and frame trackers), which live as long as some program window does.
 BOOL CountWindow(HWND hwnd, LPARAM lp) {
   char cls[64] = {};
   GetClassName(hwnd, cls, sizeof cls);
@@ -80,6 +80,17 @@ BOOL CountWindow(HWND hwnd, LPARAM lp) {
 int TopLevelWindows() {
   int n = 0;
   EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+// Every top-level window, those helpers included.
+int AllTopLevelWindows() {
+  int n = 0;
+  EnumWindows(
+      [](HWND, LPARAM lp) -> BOOL {
+        ++*reinterpret_cast<int*>(lp);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&n));
   return n;
 }
 
@@ -129,7 +140,7 @@ class DemoTest : public kvtest::PlatformTest {
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(IsWindow(hwnd_));
     EXPECT_FALSE(IsWindow(calendarHwnd_));
-    EXPECT_EQ(TopLevelWindows(), 0);
+    EXPECT_EQ(AllTopLevelWindows(), 0);
     EXPECT_EQ(CDemoDlg::LiveCount(), 0);
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     CWnd::DeleteTempMap();
