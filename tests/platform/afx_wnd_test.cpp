@@ -176,7 +176,9 @@ TEST_F(AfxTest, SubclassingKeepsTheWindowsOwnProcedureForDefaults) {
   WNDCLASS wc{};
   wc.lpfnWndProc = OwnProc;
   wc.lpszClassName = "OwnProcClass";
-  if (!GetClassInfo(nullptr, wc.lpszClassName, &wc)) ASSERT_NE(RegisterClass(&wc), 0);
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &wc)) {
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
   HWND dlg = CreateWindow("OwnProcClass", "dlg", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, HWND(),
                           HMENU(), nullptr, nullptr);
   HWND item = CreateWindow("OwnProcClass", "item", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, dlg,
