@@ -3,6 +3,7 @@
 // wrappers for the others, dropped when their handle is released.
 #include "platform/afx/gdiobj.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -16,7 +17,7 @@ namespace {
 struct Maps {
   std::unordered_map<HDC, CDC*> permanentDC;
   std::unordered_map<HDC, std::unique_ptr<CDC>> tempDC;
-  std::unordered_map<HGDIOBJ, CGdiObject*> permanentObj;
+  afx::detail::HandleTable permanentObj;
   std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> tempObj;
   // Wrappers whose handle died; freed a little later, so that a temporary
   // releasing its own handle is never freed under its own feet.
@@ -96,7 +97,7 @@ CGdiObject::~CGdiObject() {
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
   if (!h) return nullptr;
   Maps& m = M();
-  if (auto it = m.permanentObj.find(h); it != m.permanentObj.end()) return it->second;
+  if (CGdiObject* o = m.permanentObj.Find(h)) return o;
   if (auto it = m.tempObj.find(h); it != m.tempObj.end()) return it->second.get();
   std::unique_ptr<CGdiObject> w = MakeWrapper(h);
   if (!w) return nullptr;
@@ -110,16 +111,13 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
 BOOL CGdiObject::Attach(HGDIOBJ h) {
   if (!h || m_hObject) return FALSE;
   m_hObject = h;
-  M().permanentObj[h] = this;
+  M().permanentObj.Set(h, this);
   return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ h = m_hObject;
-  if (h) {
-    auto& map = M().permanentObj;
-    if (auto it = map.find(h); it != map.end() && it->second == this) map.erase(it);
-  }
+  if (h) M().permanentObj.Erase(h, this);
   m_hObject = HGDIOBJ();
   return h;
 }

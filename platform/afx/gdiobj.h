@@ -4,6 +4,10 @@
 // must not keep it beyond the current message).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "platform/afx/types.h"  // CPoint, CSize, CRect
 #include "platform/api.h"        // PAINTSTRUCT, BeginPaint and friends
 #include "platform/gdi/gdi.h"
@@ -11,6 +15,75 @@
 
 class CWnd;
 class CDC;
+class CGdiObject;
+
+// ---- Handle map (internal) ---------------------------------------------------
+namespace afx::detail {
+// Handle to wrapper, open addressing with linear probing: every drawing
+// object made during a paint enters and leaves it, and a node-based map
+// would allocate and free for each of them.
+class HandleTable {
+ public:
+  CGdiObject* Find(HGDIOBJ h) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Home(h.value);; i = (i + 1) & Mask()) {
+      if (slots_[i].key == h.value) return slots_[i].obj;
+      if (slots_[i].key == 0) return nullptr;
+    }
+  }
+  void Set(HGDIOBJ h, CGdiObject* obj) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    std::size_t i = Home(h.value);
+    for (; slots_[i].key != 0; i = (i + 1) & Mask())
+      if (slots_[i].key == h.value) {
+        slots_[i].obj = obj;
+        return;
+      }
+    slots_[i] = {h.value, obj};
+    ++used_;
+  }
+  // Removes h only while it still names obj.
+  void Erase(HGDIOBJ h, const CGdiObject* obj) {
+    if (slots_.empty()) return;
+    std::size_t i = Home(h.value);
+    for (;; i = (i + 1) & Mask()) {
+      if (slots_[i].key == 0) return;
+      if (slots_[i].key == h.value) break;
+    }
+    if (slots_[i].obj != obj) return;
+    // Shift later members of the probe run back, so no run is broken.
+    for (std::size_t j = (i + 1) & Mask(); slots_[j].key != 0; j = (j + 1) & Mask()) {
+      const std::size_t home = Home(slots_[j].key);
+      const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+      if (movable) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = {};
+    --used_;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t key = 0;
+    CGdiObject* obj = nullptr;
+  };
+  std::size_t Mask() const { return slots_.size() - 1; }
+  std::size_t Home(std::uint32_t key) const {
+    return std::size_t((key * 0x9E3779B1u) >> 7) & Mask();
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    used_ = 0;
+    for (const Slot& e : old)
+      if (e.key) Set(HGDIOBJ(e.key), e.obj);
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+}  // namespace afx::detail
 
 // ---- Drawing objects --------------------------------------------------------
 class CGdiObject {

@@ -538,19 +538,25 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Polygon(HDC hdc, const POINT* pts, int count) {
   DC* dc = LookupDC(hdc);
   if (!dc || !pts || count < 2) return FALSE;
-  std::vector<POINT> dev(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) dev[std::size_t(i)] = ToDevice(*dc, pts[i].x, pts[i].y);
+  // Small shapes (arrows, ticks) convert on the stack: no allocation each.
+  POINT small[16];
+  std::vector<POINT> large;
+  POINT* dev = small;
+  if (count > 16) {
+    large.resize(static_cast<std::size_t>(count));
+    dev = large.data();
+  }
+  for (int i = 0; i < count; ++i) dev[i] = ToDevice(*dc, pts[i].x, pts[i].y);
   Target t = TargetOf(*dc);
   BrushInfo brush = BrushOf(dc->s.brush);
   if (brush.fill && count >= 3) {
-    Region fill = PolygonInterior(dev.data(), count, dc->s.fillMode);
+    Region fill = PolygonInterior(dev, count, dc->s.fillMode);
     FillRegionRaw(t, fill, ToTarget(t, brush.color));
   }
   PenInfo pen = PenOf(*dc);
   if (pen.draw) {
     COLORREF c = ToTarget(t, pen.color);
-    for (int i = 0; i < count; ++i)
-      LineRaw(t, dev[std::size_t(i)], dev[std::size_t((i + 1) % count)], c, dc->s.rop2);
+    for (int i = 0; i < count; ++i) LineRaw(t, dev[i], dev[(i + 1) % count], c, dc->s.rop2);
   }
   return TRUE;
 }

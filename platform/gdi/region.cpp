@@ -295,23 +295,46 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
     double x;
     int dir;
   };
+  // Edges oriented downwards once, horizontal ones dropped: rows then only
+  // test and interpolate.
+  struct Edge {
+    POINT a, b;
+    int dir;
+  };
+  thread_local std::vector<Edge> edges;
+  edges.clear();
+  for (int i = 0; i < count; ++i) {
+    POINT a = pts[i], b = pts[(i + 1) % count];
+    if (a.y == b.y) continue;
+    int dir = b.y > a.y ? 1 : -1;
+    if (dir < 0) std::swap(a, b);
+    edges.push_back({a, b, dir});
+  }
   thread_local std::vector<Cross> xs;
   std::vector<int>& spans = Scratchpad().xs;
   std::size_t lastBand = SIZE_MAX;
   out.rects_.reserve(std::size_t(std::min(ymax - ymin, 64)));
+  const auto byX = [](const Cross& p, const Cross& q) { return p.x < q.x; };
   for (int y = ymin; y < ymax; ++y) {
     double cy = y;
     xs.clear();
-    for (int i = 0; i < count; ++i) {
-      POINT a = pts[i], b = pts[(i + 1) % count];
-      if (a.y == b.y) continue;
-      int dir = b.y > a.y ? 1 : -1;
-      if (dir < 0) std::swap(a, b);
-      if (cy < a.y || cy >= b.y) continue;
-      double x = a.x + (cy - a.y) * double(b.x - a.x) / double(b.y - a.y);
-      xs.push_back({x, dir});
+    for (const Edge& e : edges) {
+      if (cy < e.a.y || cy >= e.b.y) continue;
+      double x = e.a.x + (cy - e.a.y) * double(e.b.x - e.a.x) / double(e.b.y - e.a.y);
+      xs.push_back({x, e.dir});
     }
-    std::sort(xs.begin(), xs.end(), [](const Cross& p, const Cross& q) { return p.x < q.x; });
+    // Few crossings per row: a plain insertion sort, which is also what the
+    // library sort does for such short runs, so equal crossings keep order.
+    if (xs.size() <= 16) {
+      for (std::size_t i = 1; i < xs.size(); ++i) {
+        Cross c = xs[i];
+        std::size_t j = i;
+        for (; j > 0 && byX(c, xs[j - 1]); --j) xs[j] = xs[j - 1];
+        xs[j] = c;
+      }
+    } else {
+      std::sort(xs.begin(), xs.end(), byX);
+    }
     spans.clear();
     int wind = 0;
     double spanStart = 0;
