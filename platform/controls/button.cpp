@@ -274,6 +274,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   Button* b = Get(hwnd);
   if (!b) return ::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (LRESULT r; CommonControlMessage(hwnd, msg, wParam, lParam, &b->font, &r)) return r;
   switch (msg) {
     case WM_NCDESTROY:
       g_states.Erase(hwnd);
@@ -285,20 +286,6 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_SETFONT:
-      b->font = HFONT(static_cast<std::uint32_t>(wParam));
-      if (LOWORD(static_cast<std::uintptr_t>(lParam))) RepaintNow(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(b->font.value);
-    case WM_SETTEXT: {
-      const LRESULT r = ::DefWindowProc(hwnd, msg, wParam, lParam);
-      RepaintNow(hwnd);
-      return r;
-    }
-    case WM_ENABLE:
-      RepaintNow(hwnd);
-      return 0;
     case WM_GETDLGCODE: {
       const DWORD type = Type(hwnd);
       if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

@@ -64,6 +64,11 @@ CharWidths MeasureFont(HFONT font);
 // Repaints the whole client area now (invalidate with erase, then update).
 void RepaintNow(HWND hwnd);
 
+// The messages the button and static classes answer alike: the font, the
+// text (repainted at once) and enabling. True when msg was one of them.
+bool CommonControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font,
+                          LRESULT* result);
+
 // Draws a two-pixel sunken frame on the outside of r: shadow and highlight
 // outside, black and face inside (the 3-D look of edit boxes and check boxes).
 void DrawSunkenFrame(HDC hdc, const RECT& r);

@@ -82,6 +82,30 @@ void RepaintNow(HWND hwnd) {
   UpdateWindow(hwnd);
 }
 
+bool CommonControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font,
+                          LRESULT* result) {
+  switch (msg) {
+    case WM_SETFONT:
+      *font = HFONT(static_cast<std::uint32_t>(wParam));
+      if (LOWORD(static_cast<std::uintptr_t>(lParam))) RepaintNow(hwnd);
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = static_cast<LRESULT>(font->value);
+      return true;
+    case WM_SETTEXT:
+      *result = ::DefWindowProc(hwnd, msg, wParam, lParam);
+      RepaintNow(hwnd);
+      return true;
+    case WM_ENABLE:
+      RepaintNow(hwnd);
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void DrawSunkenFrame(HDC hdc, const RECT& r) {
   auto fill = [hdc](int l, int t, int rr, int b, int color) {
     const RECT f{l, t, rr, b};

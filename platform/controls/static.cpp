@@ -112,6 +112,7 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   Static* s = Get(hwnd);
   if (!s) return ::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (LRESULT r; CommonControlMessage(hwnd, msg, wParam, lParam, &s->font, &r)) return r;
   switch (msg) {
     case WM_NCDESTROY:
       g_states.Erase(hwnd);
@@ -135,20 +136,6 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return HTTRANSPARENT;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
-    case WM_SETFONT:
-      s->font = HFONT(static_cast<std::uint32_t>(wParam));
-      if (LOWORD(static_cast<std::uintptr_t>(lParam))) RepaintNow(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font.value);
-    case WM_SETTEXT: {
-      const LRESULT r = ::DefWindowProc(hwnd, msg, wParam, lParam);
-      RepaintNow(hwnd);
-      return r;
-    }
-    case WM_ENABLE:
-      RepaintNow(hwnd);
-      return 0;
     case STM_SETICON: {
       const HICON old = s->icon;
       s->icon = HICON(static_cast<std::uint32_t>(wParam));
