@@ -48,6 +48,16 @@ void Select(HGDIOBJ h, HGDIOBJ* slot) {
   if (Object* o = Lookup(h)) ++o->selectCount;
 }
 
+// Puts h into a typed slot of a DC and returns what the slot held.
+template <class H>
+HGDIOBJ SelectInto(HGDIOBJ h, H* member) {
+  HGDIOBJ slot = *member;
+  const HGDIOBJ prev = slot;
+  Select(h, &slot);
+  *member = H(slot);
+  return prev;
+}
+
 void ResetState(DC& dc) {
   dc.s = DCState{};
   dc.s.pen = HPEN(GetStockObject(BLACK_PEN));
@@ -334,27 +344,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   if (!dc || !o) return {};
   HGDIOBJ prev;
   switch (o->kind) {
-    case Kind::Pen: {
-      HGDIOBJ slot = dc->s.pen;
-      prev = slot;
-      Select(obj, &slot);
-      dc->s.pen = HPEN(slot);
-      return prev;
-    }
-    case Kind::Brush: {
-      HGDIOBJ slot = dc->s.brush;
-      prev = slot;
-      Select(obj, &slot);
-      dc->s.brush = HBRUSH(slot);
-      return prev;
-    }
-    case Kind::Font: {
-      HGDIOBJ slot = dc->s.font;
-      prev = slot;
-      Select(obj, &slot);
-      dc->s.font = HFONT(slot);
-      return prev;
-    }
+    case Kind::Pen:
+      return SelectInto(obj, &dc->s.pen);
+    case Kind::Brush:
+      return SelectInto(obj, &dc->s.brush);
+    case Kind::Font:
+      return SelectInto(obj, &dc->s.font);
     case Kind::Bitmap: {
       if (dc->screen) return {};  // only memory DCs hold bitmaps
       Bitmap& b = *o->bitmap;
