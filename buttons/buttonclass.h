@@ -35,6 +35,17 @@ inline WPARAM HandleParam(HWND hwnd) {
   return static_cast<WPARAM>(hwnd);
 }
 
+// Hands a button over to a new owner: `detach` to the previous owner, the
+// change, `attach` to the new one (each only to an owner with a window).
+// Returns the previous owner.
+inline CWnd* ChangeOwner(HWND button, CWnd*& owner, CWnd* next, UINT detach, UINT attach) {
+  CWnd* previous = owner;
+  if (HasWindow(previous)) previous->SendMessage(detach, HandleParam(button), 0);
+  owner = next;
+  if (HasWindow(next)) next->SendMessage(attach, HandleParam(button), 0);
+  return previous;
+}
+
 // A chain of lines: each segment has its start point and lacks its end
 // point, so the last point of the chain is not drawn.
 inline void Chain(CDC& dc, std::initializer_list<POINT> pts) {

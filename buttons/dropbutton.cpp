@@ -40,13 +40,7 @@ BOOL CDropButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 }
 
 CWnd* CDropButton::SetOwner(CWnd* pNewOwner) {
-  CWnd* previous = m_pOwner;
-  if (kvbuttons::HasWindow(previous))
-    previous->SendMessage(DROPM_DETACH, kvbuttons::HandleParam(m_hWnd), 0);
-  m_pOwner = pNewOwner;
-  if (kvbuttons::HasWindow(pNewOwner))
-    pNewOwner->SendMessage(DROPM_ATTACH, kvbuttons::HandleParam(m_hWnd), 0);
-  return previous;
+  return kvbuttons::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, DROPM_DETACH, DROPM_ATTACH);
 }
 
 int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {

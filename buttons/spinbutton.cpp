@@ -46,13 +46,7 @@ BOOL CSpinButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 }
 
 CWnd* CSpinButton::SetOwner(CWnd* pNewOwner) {
-  CWnd* previous = m_pOwner;
-  if (kvbuttons::HasWindow(previous))
-    previous->SendMessage(SPINM_DETACH, kvbuttons::HandleParam(m_hWnd), 0);
-  m_pOwner = pNewOwner;
-  if (kvbuttons::HasWindow(pNewOwner))
-    pNewOwner->SendMessage(SPINM_ATTACH, kvbuttons::HandleParam(m_hWnd), 0);
-  return previous;
+  return kvbuttons::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, SPINM_DETACH, SPINM_ATTACH);
 }
 
 int CSpinButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
