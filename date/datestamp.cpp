@@ -174,6 +174,19 @@ int DateStamp::Month() const {
   return f ? f->tm_mon + 1 : 1;
 }
 
+DateStamp DateStamp::NowInRange() {
+  const DateStamp now = Now();
+  if (now.IsValid() && now.Year() >= 1970 && now.Year() <= 2037) return now;
+  // Invalid or out of the years: which end is nearer is the clock's side of
+  // the middle of the stamps.
+  if (date_detail::ClockUtcSeconds() > (std::int64_t{1} << 30)) {
+    const DateStamp last = FromLocal(2037, 12, 31, 0, 0, 0);
+    if (last.IsValid()) return last;
+  }
+  const DateStamp first = FromLocal(1970, 1, 1, 0, 0, 0);
+  return first.IsValid() ? first : DateStamp(0);
+}
+
 DateStamp DateStamp::Now() {
   // The clock is read as local time; the stamp is that local time turned
   // back through the zone, so the repeated autumn hour reads as standard time.

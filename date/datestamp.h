@@ -49,6 +49,10 @@ class DateStamp {
   // The current local date and time: the system clock's local fields turned
   // back into a stamp. InvalidDate when the clock lies outside 1970-2038.
   static DateStamp Now();
+  // Now, but never outside the days 1970-01-01 .. 2037-12-31 that the
+  // controls offer: a clock before them gives the first one (at midnight, or
+  // the first stamp east of UTC), a clock after them the last one.
+  static DateStamp NowInRange();
 
   // Local fields; none for a negative stamp.
   std::optional<DateFields> ToLocal() const;

@@ -1,5 +1,7 @@
 #include "dateedit/shortdate.h"
 
+#include <algorithm>
+
 #include "platform/ansi.h"
 #include "platform/profile.h"
 
@@ -201,7 +203,10 @@ DateStamp DateFromText(std::string_view text, const ShortDateFormat& format) {
     std::optional<DateFields> today = now.ToLocal();
     if (!today) return now;
     if (year == 0) year = static_cast<std::int16_t>(today->tm_year + 1900);
-    if (day == 0) day = static_cast<std::int16_t>(today->tm_mday);
+    // Today's day of the month, in the month typed: the 31st in a month of
+    // 30 days is its last day, not the first of the next.
+    if (day == 0)
+      day = static_cast<std::int16_t>(std::min(today->tm_mday, DaysInMonth(month, year)));
   }
   DateStamp date = DateStamp::FromLocal(year, month, day, 0, 0, 0);
   if (!date.IsValid()) {

@@ -39,7 +39,8 @@ bool ParseDateFields(std::string_view text, const ShortDateFormat& format, std::
 
 // The local midnight of the date in the text. Never fails: unreadable text
 // gives DateStamp::Now(), an out-of-range year the current year, a day without
-// digits the current day of the month.
+// digits the current day of the month (the month's last day when it is
+// shorter).
 DateStamp DateFromText(std::string_view text, const ShortDateFormat& format);
 
 // The readers work on a view of the text that they shorten at the front.

@@ -14,6 +14,11 @@ ON_WM_CTLCOLOR()
 ON_COMMAND(ID_FILE_EXIT, OnExit)
 ON_COMMAND(ID_HELP, OnHelp)
 ON_MESSAGE(CALM_DATECHANGED, OnCalendarDateChanged)
+ON_BN_CLICKED(IDC_WITHCOMBO, OnWithCombo)
+ON_BN_CLICKED(IDC_WITHSCROLL, OnWithScroll)
+ON_CONTROL(EN_CHANGE, IDC_COMBOEDIT, OnDateEditChange)
+ON_CONTROL(EN_CHANGE, IDC_SCROLLEDIT, OnDateEditChange)
+ON_CONTROL(EN_CHANGE, IDC_PLAINEDIT, OnDateEditChange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -40,7 +45,19 @@ BOOL CDemoDlg::Create() {
 
 BOOL CDemoDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The date edits and the check boxes' set-up come here.
+  // Both buttons start attached, so both boxes start checked.
+  SendDlgItemMessage(IDC_WITHCOMBO, BM_SETCHECK, 1);
+  SendDlgItemMessage(IDC_WITHSCROLL, BM_SETCHECK, 1);
+  m_comboEdit.SubclassDlgItem(IDC_COMBOEDIT, this);
+  m_scrollEdit.SubclassDlgItem(IDC_SCROLLEDIT, this);
+  m_plainEdit.SubclassDlgItem(IDC_PLAINEDIT, this);
+  // Each shows today; the text left behind is handed on.
+  std::string text;
+  m_comboEdit.AttachDropButton();
+  m_comboEdit.SetDateText(text, TRUE);
+  m_scrollEdit.AttachSpinButton();
+  m_scrollEdit.SetDateText(text, TRUE);
+  m_plainEdit.SetDateText(text, TRUE);
   // The calendar starts on today, so the line shows today.
   if (CWnd* calendar = GetDlgItem(IDC_CALENDAR)) {
     OnCalendarDateChanged(static_cast<WPARAM>(calendar->m_hWnd.value), 0);
@@ -90,6 +107,31 @@ LRESULT CDemoDlg::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   SetDlgItemText(IDC_LONGDATE, text.c_str());
   if (m_trace) std::printf("long date: %s\n", text.c_str()), std::fflush(stdout);
   return 0;
+}
+
+// The check boxes are automatic: their state has changed when the click
+// arrives.
+void CDemoDlg::OnWithCombo() {
+  if (SendDlgItemMessage(IDC_WITHCOMBO, BM_GETCHECK))
+    m_comboEdit.AttachDropButton();
+  else
+    m_comboEdit.DetachDropButton();
+}
+
+void CDemoDlg::OnWithScroll() {
+  if (SendDlgItemMessage(IDC_WITHSCROLL, BM_GETCHECK))
+    m_scrollEdit.AttachSpinButton();
+  else
+    m_scrollEdit.DetachSpinButton();
+}
+
+void CDemoDlg::OnDateEditChange() {
+  if (!m_trace) return;
+  const int id = static_cast<int>(GET_WM_COMMAND_ID(GetCurrentMessage()->wParam, 0));
+  char buffer[64] = {};
+  GetDlgItemText(id, buffer, sizeof buffer);
+  std::printf("date edit %d: %s\n", id, buffer);
+  std::fflush(stdout);
 }
 
 std::string CDemoDlg::LongDateText() const {

@@ -1,9 +1,11 @@
 // The demo's main dialog: dialog 100, modeless, with the calendar, the
-// long-date line above it, three edits and two check boxes.
+// long-date line above it, three date edits and two check boxes that add and
+// remove the date edits' buttons.
 #pragma once
 
 #include <string>
 
+#include "dateedit/dateedit.h"
 #include "platform/afx/afx.h"
 
 class CDemoDlg : public CDialog {
@@ -20,6 +22,12 @@ class CDemoDlg : public CDialog {
   // The text of the long-date line (control 108).
   std::string LongDateText() const;
 
+  // The date edits: 112 with a drop-down button while "With Combo" is
+  // checked, 113 with a spin button while "With Scroll" is checked, 114 plain.
+  CDateEdit& ComboEdit() { return m_comboEdit; }
+  CDateEdit& ScrollEdit() { return m_scrollEdit; }
+  CDateEdit& PlainEdit() { return m_plainEdit; }
+
  protected:
   BOOL OnInitDialog() override;
   // Enter and Escape, which the dialog manager turns into the OK and Cancel
@@ -32,11 +40,18 @@ class CDemoDlg : public CDialog {
   afx_msg void OnHelp();
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg LRESULT OnCalendarDateChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnWithCombo();
+  afx_msg void OnWithScroll();
+  afx_msg void OnDateEditChange();
   DECLARE_MESSAGE_MAP()
 
  private:
   // The shut-down of the close box and of "E&xit": ends with the object.
   void ShutDown();
-  // Prints each new long-date line on stdout (KV_DEMO_TRACE, a debugging aid).
+  CDateEdit m_plainEdit;
+  CDateEdit m_comboEdit;
+  CDateEdit m_scrollEdit;
+  // Prints each new long-date line and date-edit text on stdout
+  // (KV_DEMO_TRACE, a debugging aid).
   bool m_trace = false;
 };

@@ -165,9 +165,13 @@ TEST_F(DateText, MissingDayAndOutOfRangeYearComeFromToday) {
   PinToday(2025, 6, 30);
   EXPECT_EQ(DateFromText("2/29/50", defaults_), Local(2025, 3, 1));
 
-  // Today's 31st in a month of 30 days carries into the next month.
+  // Today's 31st in a month of 30 days is that month's last day; so is it in
+  // February, leap year or not.
   PinToday(2025, 1, 31);
-  EXPECT_EQ(DateFromText("/4/95", dmy), Local(1995, 5, 1));
+  EXPECT_EQ(DateFromText("/4/95", dmy), Local(1995, 4, 30));
+  EXPECT_EQ(DateFromText("/2/95", dmy), Local(1995, 2, 28));
+  EXPECT_EQ(DateFromText("/2/96", dmy), Local(1996, 2, 29));
+  EXPECT_EQ(DateFromText("/12/95", dmy), Local(1995, 12, 31));
 }
 
 TEST_F(DateText, ParseDateFieldsReportsRawFields) {

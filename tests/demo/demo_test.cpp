@@ -236,11 +236,11 @@ TEST_F(DemoTest, DialogHoldsTheEightControlsOfItsTemplateInOrder) {
     DWORD style;
   };
   const Item table[] = {
-      {"EDIT", 112, "", {125, 25, 60, 12}, 0x50810080},
+      {"EDIT", 112, "3/5/95", {125, 25, 60, 12}, 0x50810080},
       {"BUTTON", 1012, "With Combo", {125, 40, 55, 10}, 0x50010003},
-      {"EDIT", 113, "", {125, 60, 60, 12}, 0x50810080},
+      {"EDIT", 113, "3/5/95", {125, 60, 60, 12}, 0x50810080},
       {"BUTTON", 1013, "With Scroll", {125, 75, 55, 10}, 0x50010003},
-      {"EDIT", 114, "", {125, 95, 60, 12}, 0x50810080},
+      {"EDIT", 114, "3/5/95", {125, 95, 60, 12}, 0x50810080},
       {"KVCalendar", 102, "", {10, 25, 105, 90}, 0x5080013F},
       {"STATIC", -1, "", {10, 5, 105, 15}, 0x50000007},
       {"STATIC", 108, "March, 05, 1995", {15, 8, 95, 9}, 0x50020001},
@@ -275,7 +275,10 @@ TEST_F(DemoTest, DialogHoldsTheEightControlsOfItsTemplateInOrder) {
     EXPECT_EQ(r.left, px.left);
     EXPECT_EQ(r.top, px.top);
     if (want.id != IDC_CALENDAR) {  // which sizes itself from its font
-      EXPECT_EQ(r.right - r.left, px.right);
+      // The buttons take their room from the boxes: the drop-down button 17
+      // px and a gap of 5, the spin button its 19-px client width and 7.
+      const int lost = want.id == IDC_COMBOEDIT ? 22 : want.id == IDC_SCROLLEDIT ? 26 : 0;
+      EXPECT_EQ(r.right - r.left, px.right - lost);
       EXPECT_EQ(r.bottom - r.top, px.bottom);
     }
   }

@@ -1,0 +1,227 @@
+// CDateEdit's attachments: the drop-down button and the spin button beside
+// the box, and the drop-down calendar with its exchange of the date.
+//
+// Every send can re-enter: the owner may detach, destroy the dialog (the
+// date edit with it) or destroy an attachment's window. So after each call
+// that sends, the date edit checks that its window is still its own and that
+// the attachment is still there before it goes on.
+#include "buttons/dropbutton.h"
+#include "buttons/spinbutton.h"
+#include "calendar/calendar.h"
+#include "dateedit/dateedit.h"
+#include "dateedit/guard.h"
+
+namespace {
+
+using dateedit_detail::HasWindow;
+using dateedit_detail::StillOwns;
+
+constexpr int kDropGap = 5;  // between the box and the drop-down button
+constexpr int kSpinGap = 7;  // the spin button's gap, its border included
+constexpr DWORD kDropStyle = WS_CHILD | WS_CLIPSIBLINGS;
+constexpr DWORD kSpinStyle =
+    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | SPINS_VERTICAL | SPINS_SQUARE;
+constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPCHILDREN | WS_BORDER | CALS_DROPDOWNSTYLE;
+static_assert(kDropStyle == 0x44000000);
+static_assert(kSpinStyle == 0x54800005);
+static_assert(kPopupStyle == 0x828000F9);
+
+int ClientWidth(const CWnd& wnd) {
+  CRect rc;
+  wnd.GetClientRect(&rc);
+  return rc.Width();
+}
+
+// The box in its parent's client coordinates.
+CRect BoxRect(const CWnd& edit) {
+  CRect r;
+  edit.GetWindowRect(&r);
+  if (CWnd* parent = edit.GetParent()) parent->ScreenToClient(&r);
+  return r;
+}
+
+void SetBoxWidth(CWnd& edit, const CRect& box, int width) {
+  edit.SetWindowPos(nullptr, 0, 0, width, box.Height(), SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// Destroys an attachment's window if it still has one, then the object.
+template <class T>
+void Discard(T* attachment) {
+  if (!attachment) return;
+  if (HasWindow(attachment)) attachment->DestroyWindow();
+  delete attachment;
+}
+
+}  // namespace
+
+bool CDateEdit::HasDropButton() const {
+  return HasWindow(m_pDropButton);
+}
+
+// ---- Buttons -----------------------------------------------------------------------------
+
+void CDateEdit::AttachDropButton() {
+  if (HasWindow(m_pDropButton)) return;
+  if (m_pDropButton) DetachDropButton();  // its window went behind our back
+  CWnd* parent = GetParent();
+  if (!m_hWnd || !parent) return;
+  const CRect r = BoxRect(*this);
+  const int room = ::GetSystemMetrics(SM_CXVSCROLL) + kDropGap;
+  SetBoxWidth(*this, r, r.Width() - room);
+  auto* button = new CDropButton;
+  // Width 0: the button makes itself as wide as a scroll-bar arrow.
+  if (!button->Create(kDropStyle, CRect(r.right, r.top, r.right, r.bottom), parent, 0)) {
+    delete button;
+    SetBoxWidth(*this, r, r.Width());
+    return;
+  }
+  m_pDropButton = button;
+  m_dropRoom = room;
+  const int bw = ClientWidth(*button);
+  button->SetWindowPos(nullptr, r.right - bw, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  button->ShowWindow(SW_SHOW);
+  button->SetOwner(this);
+}
+
+void CDateEdit::DetachDropButton() {
+  if (!m_pDropButton) return;
+  CDropButton* button = m_pDropButton;
+  m_pDropButton = nullptr;
+  if (m_hWnd) {
+    const CRect r = BoxRect(*this);
+    const int room = HasWindow(button) ? ClientWidth(*button) + kDropGap : m_dropRoom;
+    SetBoxWidth(*this, r, r.Width() + room);
+  }
+  Discard(button);
+}
+
+void CDateEdit::AttachSpinButton() {
+  if (HasWindow(m_pSpinButton)) return;
+  if (m_pSpinButton) DetachSpinButton();
+  CWnd* parent = GetParent();
+  if (!m_hWnd || !parent) return;
+  const CRect r = BoxRect(*this);
+  auto* spin = new CSpinButton;
+  // Square: the spin button makes itself as wide as the box is high.
+  if (!spin->Create(kSpinStyle, r, parent, 0)) {
+    delete spin;
+    return;
+  }
+  m_pSpinButton = spin;
+  const int sw = ClientWidth(*spin);
+  m_spinRoom = sw + kSpinGap;
+  SetBoxWidth(*this, r, r.Width() - m_spinRoom);
+  spin->SetWindowPos(nullptr, r.right - sw - 2, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  spin->ShowWindow(SW_SHOW);
+  spin->SetOwner(this);
+}
+
+void CDateEdit::DetachSpinButton() {
+  if (!m_pSpinButton) return;
+  CSpinButton* spin = m_pSpinButton;
+  m_pSpinButton = nullptr;
+  if (m_hWnd) {
+    const CRect r = BoxRect(*this);
+    const int room = HasWindow(spin) ? ClientWidth(*spin) + kSpinGap : m_spinRoom;
+    SetBoxWidth(*this, r, r.Width() + room);
+  }
+  Discard(spin);
+}
+
+LRESULT CDateEdit::OnDropClicked(WPARAM wParam, LPARAM) {
+  if (HasWindow(m_pDropButton) && wParam == static_cast<WPARAM>(m_pDropButton->m_hWnd.value))
+    DropDown();
+  return 0;
+}
+
+// ---- The drop-down calendar --------------------------------------------------------------
+
+void CDateEdit::DropDown() {
+  const HWND self = m_hWnd;
+  if (!self) return;
+  CRect c;
+  GetClientRect(&c);
+  ClientToScreen(&c);
+  if (m_pPopup && !HasWindow(m_pPopup)) {
+    // Destroyed behind our back (its owner went, or it was closed): made anew.
+    delete m_pPopup;
+    m_pPopup = nullptr;
+  }
+  if (!m_pPopup) {
+    auto* popup = new CCalendarCtrl;
+    if (!popup->Create(kPopupStyle, c, GetParent())) {
+      delete popup;
+      return;
+    }
+    m_pPopup = popup;
+    popup->SetNotifyTarget(this);
+    if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  }
+  CCalendarCtrl* const popup = m_pPopup;
+  const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
+  const int pw = popup->PreferredWidth(), ph = popup->PreferredHeight();
+  int x = c.left;
+  if (x + pw > sx)
+    x = sx - pw;
+  else if (x < 0)
+    x = 0;
+  int y = c.bottom - 1;
+  if (y + ph > sy) y = c.top - ph - 1;  // no room below: it opens above the edit
+
+  const DateStamp date = GetDate();
+  if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  popup->SetDate(date);  // its notification writes the date back into the edit
+  if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  popup->SetWindowPos(nullptr, x, y, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+  if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  popup->SetFocus();
+}
+
+LRESULT CDateEdit::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
+  if (!HasWindow(m_pPopup) || wParam != static_cast<WPARAM>(m_pPopup->m_hWnd.value)) return 0;
+  const DateStamp picked = m_pPopup->CellDate(m_pPopup->m_selectedCell);
+  if (!picked.IsValid()) return 0;
+  m_date = picked;
+  UpdateText(FALSE);
+  return 0;
+}
+
+LRESULT CDateEdit::OnCalendarCloseUp(WPARAM wParam, LPARAM) {
+  if (!HasWindow(m_pPopup) || wParam != static_cast<WPARAM>(m_pPopup->m_hWnd.value)) return 0;
+  const HWND self = m_hWnd;
+  const HWND popup = m_pPopup->m_hWnd;
+  // Closed from inside the pair (a key, a pick, a press outside) the focus
+  // is still in the calendar or nowhere; closed because the focus went to
+  // another window, it stays there.
+  const HWND focus = ::GetFocus();
+  const bool inside = !focus || focus == popup || focus == self;
+  m_pPopup->ShowWindow(SW_HIDE);
+  if (!inside || !StillOwns(self, this)) return 0;
+  SelectFirstField();
+  if (::GetFocus() != self) SetFocus();
+  return 0;
+}
+
+// ---- Visibility and destruction ----------------------------------------------------------
+
+void CDateEdit::OnShowWindow(BOOL bShow, UINT) {
+  Default();
+  const int cmd = bShow ? SW_SHOW : SW_HIDE;
+  if (HasWindow(m_pDropButton)) m_pDropButton->ShowWindow(cmd);
+  if (HasWindow(m_pSpinButton)) m_pSpinButton->ShowWindow(cmd);
+}
+
+void CDateEdit::OnDestroy() {
+  // Taken out first: what the destruction sends back (the calendar's
+  // close-up as it loses the focus) finds no attachment to act on.
+  CCalendarCtrl* popup = m_pPopup;
+  CDropButton* drop = m_pDropButton;
+  CSpinButton* spin = m_pSpinButton;
+  m_pPopup = nullptr;
+  m_pDropButton = nullptr;
+  m_pSpinButton = nullptr;
+  Discard(popup);
+  Discard(drop);
+  Discard(spin);
+  Default();
+}
