@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "buttons/dropbutton.h"
+#include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
 #include "date/testing.h"
 #include "demo/demoapp.h"
@@ -218,34 +220,112 @@ bool Eventually(F ready, double seconds) {
   return ready();
 }
 
-// Where the calendar's next-month arrow lies on the 640 x 480 screen: the
-// very same dialog, laid out in-process.
-POINT NextArrowOnScreen() {
+// Where the demo's parts lie on the 640 x 480 screen: the very same dialog,
+// laid out in-process, its calendar dropped down once to see where it opens.
+struct Layout {
+  POINT nextArrow{-1, -1};
+  POINT withCombo{}, withScroll{}, dropButton{};
+  RECT dropButtonRect{}, spinRect{}, comboEdit{};
+  POINT pickDay{};  // a day of this month other than today in the drop-down
+  RECT popup{};
+};
+
+RECT ScreenRect(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  return r;
+}
+
+POINT Centre(const RECT& r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+Layout LayoutOnScreen() {
   platform::ResetForTests();
   platform::SetScreenSize(640, 480);
-  POINT p{-1, -1};
+  date_testing::ScopedTimeZone zone("PST8PDT");
+  Layout l;
   theApp.InitApplication();
   if (theApp.InitInstance()) {
     platform::PumpUntilIdle();
-    HWND dialog = theApp.m_pMainWnd->m_hWnd;
-    HWND cal = GetDlgItem(dialog, IDC_CALENDAR);
+    auto* dialog = dynamic_cast<CDemoDlg*>(theApp.m_pMainWnd);
+    HWND cal = GetDlgItem(dialog->m_hWnd, IDC_CALENDAR);
     if (auto* c = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(cal))) {
-      p = c->ArrowRect(true).CenterPoint();
-      ClientToScreen(cal, &p);
+      l.nextArrow = c->ArrowRect(true).CenterPoint();
+      ClientToScreen(cal, &l.nextArrow);
     }
-    SendMessage(dialog, WM_CLOSE, 0, 0);
+    l.withCombo = Centre(ScreenRect(GetDlgItem(dialog->m_hWnd, IDC_WITHCOMBO)));
+    l.withScroll = Centre(ScreenRect(GetDlgItem(dialog->m_hWnd, IDC_WITHSCROLL)));
+    CDateEdit& combo = dialog->ComboEdit();
+    l.comboEdit = ScreenRect(combo.m_hWnd);
+    l.dropButtonRect = ScreenRect(combo.DropButton()->m_hWnd);
+    l.dropButton = Centre(l.dropButtonRect);
+    l.spinRect = ScreenRect(dialog->ScrollEdit().SpinButton()->m_hWnd);
+    combo.DropDown();
+    platform::PumpUntilIdle();
+    if (CCalendarCtrl* popup = combo.Popup()) {
+      const DateStamp today = DateStamp::Now();
+      const int day = today.ToLocal()->tm_mday == 15 ? 16 : 15;
+      const int cell =
+          popup->DateCell(DateStamp::FromLocal(today.Year(), today.Month(), day, 0, 0, 0));
+      l.pickDay = popup->CellRect(cell).CenterPoint();
+      l.popup = ScreenRect(popup->m_hWnd);
+      ClientToScreen(popup->m_hWnd, &l.pickDay);
+    }
+    SendMessage(dialog->m_hWnd, WM_CLOSE, 0, 0);
   }
   MSG m;
   while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
   theApp.m_pMainWnd = nullptr;
   platform::ResetForTests();
-  return p;
+  return l;
+}
+
+// The X window's pixels as xwd writes them (ZPixmap, 24 or 32 bits a pixel).
+bool CaptureXWindow(const std::string& xdisplay, const std::string& wid, const fs::path& file,
+                    platform::Surface* out) {
+  const std::string cmd = "xwd -silent -display " + xdisplay + " -id " + wid + " > " +
+                          Quote(file.string()) + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return false;
+  const std::string d = ReadFile(file);
+  auto u32 = [&](std::size_t i) {
+    const auto* b = reinterpret_cast<const unsigned char*>(d.data()) + 4 * i;
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  };
+  if (d.size() < 100) return false;
+  const std::uint32_t headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5),
+                      byteOrder = u32(7), bpp = u32(11), bytesPerLine = u32(12), ncolors = u32(19);
+  const std::size_t data = headerSize + 12u * ncolors;
+  if (format != 2 || (bpp != 32 && bpp != 24) || d.size() < data + bytesPerLine * height)
+    return false;
+  *out = platform::Surface(static_cast<int>(width), static_cast<int>(height));
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + data + y * bytesPerLine +
+                      x * (bpp / 8);
+      // LSB first: blue, green, red; MSB first the other way round.
+      const unsigned r = byteOrder == 0 ? p[2] : p[bpp / 8 - 3];
+      const unsigned g = byteOrder == 0 ? p[1] : p[bpp / 8 - 2];
+      const unsigned b = byteOrder == 0 ? p[0] : p[bpp / 8 - 1];
+      out->At(static_cast<int>(x), static_cast<int>(y)) = RGB(r, g, b);
+    }
+  }
+  return true;
+}
+
+// The pixels of a rectangle, for comparing one picture with another.
+std::vector<COLORREF> Area(const platform::Surface& s, const RECT& r) {
+  std::vector<COLORREF> v;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) v.push_back(s.Contains(x, y) ? s.At(x, y) : 0xFFFFFFFF);
+  return v;
 }
 
 TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const POINT arrow = NextArrowOnScreen();
+  const Layout layout = LayoutOnScreen();
+  const POINT arrow = layout.nextArrow;
   ASSERT_GE(arrow.x, 0);
   const fs::path dir = Scratch("xvfb");
 
@@ -256,6 +336,7 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
     if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock")) break;
   }
   const std::string name = ":" + std::to_string(display);
+  const std::string& name_ = name;
   const pid_t xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
                            dir / "xvfb.out", dir / "xvfb.err");
   ASSERT_GT(xvfb, 0);
@@ -300,6 +381,44 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
         return !d.empty() && MonthIndex(d.back()) == start + 1;
       },
       10))
+      << ReadFile(dir / "demo.out");
+
+  // The check boxes take the buttons away and bring them back.
+  auto shot = [&](const char* name) {
+    platform::Surface s;
+    EXPECT_TRUE(CaptureXWindow(name_, wid, dir / name, &s)) << name;
+    return s;
+  };
+  auto clickAt = [&](POINT p) {
+    const std::string c = x + " mousemove --window " + wid + " " + std::to_string(p.x) + " " +
+                          std::to_string(p.y) + " click 1";
+    ASSERT_EQ(std::system(c.c_str()), 0);
+  };
+  auto settles = [&](const RECT& area, const std::vector<COLORREF>& want, bool equal) {
+    return Eventually([&] { return (Area(shot("now.xwd"), area) == want) == equal; }, 5);
+  };
+  const platform::Surface before = shot("before.xwd");
+  const auto dropButton = Area(before, layout.dropButtonRect);
+  const auto spin = Area(before, layout.spinRect);
+  clickAt(layout.withCombo);
+  EXPECT_TRUE(settles(layout.dropButtonRect, dropButton, false)) << "the drop-down button stayed";
+  clickAt(layout.withCombo);
+  EXPECT_TRUE(settles(layout.dropButtonRect, dropButton, true)) << "no drop-down button again";
+  clickAt(layout.withScroll);
+  EXPECT_TRUE(settles(layout.spinRect, spin, false)) << "the spin button stayed";
+  clickAt(layout.withScroll);
+  EXPECT_TRUE(settles(layout.spinRect, spin, true)) << "no spin button again";
+
+  // The drop-down calendar: a click on the button opens it, a day picked
+  // in it closes it and shows in the edit.
+  const auto editBefore = Area(shot("edit.xwd"), layout.comboEdit);
+  clickAt(layout.dropButton);
+  EXPECT_TRUE(settles(layout.popup, Area(before, layout.popup), false))
+      << "the calendar did not open";
+  platform::WritePng(shot("open.xwd"), (dir / "open.png").string());
+  clickAt(layout.pickDay);
+  EXPECT_TRUE(settles(layout.comboEdit, editBefore, false)) << "the edit's text did not change";
+  EXPECT_EQ(LinesStarting(ReadFile(dir / "demo.out"), "date edit 112: ").size() >= 2, true)
       << ReadFile(dir / "demo.out");
 
   // Alt+F4 on the keyboard ends it through its own shut-down.
