@@ -70,10 +70,9 @@ void CDropButton::OnEnable(BOOL bEnable) {
   Repaint();
 }
 
-// The pointer-outside bit is left as it is: after a cancel that came while
-// the pointer was outside, the new press shows raised until the next move.
+// A press comes with the pointer on the button.
 void CDropButton::Press() {
-  m_state |= DROPF_PRESSED;
+  m_state = static_cast<std::uint16_t>((m_state | DROPF_PRESSED) & ~DROPF_OUTSIDE);
   Repaint();
   SetCapture();
 }
@@ -98,20 +97,26 @@ void CDropButton::OnMouseMove(UINT, CPoint point) {
   if (m_state != before) Repaint();
 }
 
-void CDropButton::OnLButtonUp(UINT, CPoint) {
+bool CDropButton::EndPress() {
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  const bool clicked = (m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE);
+  const bool drawnPressed = (m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE);
   m_state &= static_cast<std::uint16_t>(~(DROPF_PRESSED | DROPF_OUTSIDE));
-  if (!clicked) return;
-  Repaint();
-  // Last: the owner may open a pop-up, move the focus or destroy this button.
+  if (drawnPressed) Repaint();
+  return drawnPressed;
+}
+
+void CDropButton::OnLButtonUp(UINT, CPoint) {
+  if (!EndPress()) return;
+  // Last, and nothing of the button after it: the owner may open a pop-up,
+  // move the focus, or destroy the window or even delete this object.
   if (kvbuttons::HasWindow(m_pOwner))
     m_pOwner->SendMessage(DROPM_CLICKED, kvbuttons::HandleParam(m_hWnd), 0);
 }
 
+// A cancel ends the press as a release outside does, so the screen matches
+// the state and the next press starts clean.
 void CDropButton::OnCancelMode() {
-  m_state &= static_cast<std::uint16_t>(~DROPF_PRESSED);
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  EndPress();
 }
 
 void CDropButton::OnPaint() {

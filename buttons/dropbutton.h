@@ -1,6 +1,7 @@
 // CDropButton: a small child window showing the system's combo-box arrow on
 // a 3-D push-button face. A click (press and release inside) sends
-// DROPM_CLICKED to the owner. It never takes the focus.
+// DROPM_CLICKED to the owner, which may delete the button in its handler.
+// It never takes the focus.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,9 @@ class CDropButton : public CWnd {
 
  private:
   void Press();
+  // Ends a press (release or cancel): the capture, the state, a face drawn
+  // pressed drawn raised. True when it was drawn pressed (a click).
+  bool EndPress();
   void Repaint();
 
   std::int16_t m_requestedWidth = 0;

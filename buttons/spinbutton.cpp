@@ -1,5 +1,7 @@
 #include "buttons/spinbutton.h"
 
+#include <cstdlib>
+
 namespace {
 
 using kvbuttons::Chain;
@@ -7,6 +9,12 @@ using kvbuttons::Chain;
 WNDPROC g_spinSuperProc = nullptr;
 
 constexpr std::uint16_t kPressedHalf = SPINF_UPPRESSED | SPINF_DOWNPRESSED;
+
+// True while `object` still owns window h. Compares addresses only: after a
+// send the owner may have deleted the object, so this must not touch it.
+bool StillOwns(HWND h, const CWnd* object) {
+  return h && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == object;
+}
 
 // The two halves of the client area, split by the diagonal from the
 // bottom-left to the top-right corner.
@@ -28,6 +36,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
+ON_WM_MOUSEWHEEL()
 ON_WM_TIMER()
 ON_WM_CANCELMODE()
 END_MESSAGE_MAP()
@@ -90,10 +99,17 @@ void CSpinButton::RepaintRgn(CRgn& rgn) {
   UpdateWindow();
 }
 
-void CSpinButton::Notify() {
-  if (!(m_state & kPressedHalf) || !kvbuttons::HasWindow(m_pOwner)) return;
-  const UINT code = (m_state & SPINF_DOWNPRESSED) ? SB_LINEDOWN : SB_LINEUP;
+bool CSpinButton::SendStep(UINT code) {
+  if (!kvbuttons::HasWindow(m_pOwner)) return true;
+  const HWND self = m_hWnd;
+  const CWnd* const me = this;
   m_pOwner->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);
+  return StillOwns(self, me);
+}
+
+bool CSpinButton::Notify() {
+  if (!(m_state & kPressedHalf)) return true;
+  return SendStep((m_state & SPINF_DOWNPRESSED) ? SB_LINEDOWN : SB_LINEUP);
 }
 
 void CSpinButton::Press(CPoint point) {
@@ -103,17 +119,17 @@ void CSpinButton::Press(CPoint point) {
   // button that is not square splits its presses off the drawn diagonal.
   const auto w = static_cast<std::int16_t>(rc.Width());
   const bool lineDown = static_cast<std::int16_t>(w - point.y) < static_cast<std::int16_t>(point.x);
-  m_state = static_cast<std::uint16_t>((m_state & ~kPressedHalf) |
+  // The press is on the half, whatever an earlier press left behind.
+  m_state = static_cast<std::uint16_t>((m_state & ~(kPressedHalf | SPINF_OUTSIDE)) |
                                        (lineDown ? SPINF_DOWNPRESSED : SPINF_UPPRESSED));
   {
     CRgn rgn;
     MakePressedRgn(rgn);
     RepaintRgn(rgn);
   }
-  Notify();
-  // The owner may have destroyed the button, or cancelled the press (say by
+  // The owner may have deleted the button, or cancelled the press (say by
   // disabling the button at a limit); neither leaves anything to track.
-  if (!::IsWindow(m_hWnd) || !(m_state & kPressedHalf)) return;
+  if (!Notify() || !(m_state & kPressedHalf)) return;
   SetCapture();
   SetTimer(SPIN_DELAY_TIMER, SPIN_DELAY_MS);
 }
@@ -145,7 +161,21 @@ void CSpinButton::OnTimer(UINT nIDEvent) {
     KillTimer(SPIN_DELAY_TIMER);
     SetTimer(SPIN_REPEAT_TIMER, SPIN_REPEAT_MS);
   }
-  if (!(m_state & SPINF_OUTSIDE)) Notify();
+  if (!(m_state & SPINF_OUTSIDE)) Notify();  // last: the owner may delete the button
+}
+
+// Whole notches step; a fine-grained wheel's parts add up to one. A turn the
+// other way starts afresh, so a part kept from before never makes a step back.
+BOOL CSpinButton::OnMouseWheel(UINT, short zDelta, CPoint) {
+  if (!IsWindowEnabled()) return TRUE;
+  if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
+  m_wheelDelta += zDelta;
+  while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
+    const bool up = m_wheelDelta > 0;
+    m_wheelDelta += up ? -WHEEL_DELTA : WHEEL_DELTA;
+    if (!SendStep(up ? SB_LINEUP : SB_LINEDOWN)) break;
+  }
+  return TRUE;
 }
 
 void CSpinButton::StopTracking() {
@@ -154,21 +184,22 @@ void CSpinButton::StopTracking() {
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
 
-void CSpinButton::OnLButtonUp(UINT, CPoint) {
+void CSpinButton::EndPress() {
   StopTracking();
-  if ((m_state & kPressedHalf) && !(m_state & SPINF_OUTSIDE)) {
-    CRgn rgn;
-    MakePressedRgn(rgn);  // before the flags change
-    m_state &= static_cast<std::uint16_t>(~(kPressedHalf | SPINF_OUTSIDE));
-    RepaintRgn(rgn);
-  }
+  const bool drawnPressed = (m_state & kPressedHalf) && !(m_state & SPINF_OUTSIDE);
+  CRgn rgn;
+  if (drawnPressed) MakePressedRgn(rgn);  // before the flags change
   m_state &= static_cast<std::uint16_t>(~(kPressedHalf | SPINF_OUTSIDE));
+  if (drawnPressed) RepaintRgn(rgn);
 }
 
-// Leaves the look as it is: a half drawn pressed stays so until the next paint.
+void CSpinButton::OnLButtonUp(UINT, CPoint) {
+  EndPress();
+}
+
+// A cancel ends the press as a release does, so the screen matches the state.
 void CSpinButton::OnCancelMode() {
-  m_state &= static_cast<std::uint16_t>(~(kPressedHalf | SPINF_OUTSIDE));
-  StopTracking();
+  EndPress();
 }
 
 void CSpinButton::OnPaint() {

@@ -1,8 +1,13 @@
 // CSpinButton: a small child window split along its rising diagonal into a
 // line-up and a line-down half. A press on a half sends one WM_VSCROLL (or
 // WM_HSCROLL) to the owner at once, again after 400 ms and then every 50 ms
-// while the pointer stays on that half. It never takes the focus and holds
-// no value: the owner steps.
+// while the pointer stays on that half. Each notch of the mouse wheel over
+// it sends one step too: SB_LINEUP away from the user, SB_LINEDOWN towards,
+// in either orientation. It never takes the focus and holds no value: the
+// owner steps.
+//
+// The owner may delete the button (or destroy its window) inside any of
+// these sends; the button then touches nothing of itself afterwards.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +67,7 @@ class CSpinButton : public CWnd {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnTimer(UINT nIDEvent);
   afx_msg void OnCancelMode();
   DECLARE_MESSAGE_MAP()
@@ -71,11 +77,18 @@ class CSpinButton : public CWnd {
   // The triangle of the pressed half, from the current client rectangle.
   BOOL MakePressedRgn(CRgn& rgn) const;
   void RepaintRgn(CRgn& rgn);
-  void Notify();
+  // One step of the pressed half to the owner. False when the button is gone
+  // when the send returns: the caller must leave at once.
+  bool Notify();
+  bool SendStep(UINT code);
   void StopTracking();
+  // Ends a press (release or cancel): timers, capture, and a half drawn
+  // pressed drawn raised again.
+  void EndPress();
 
   CWnd* m_pOwner = nullptr;
   DWORD m_style = 0;
   std::uint16_t m_state = 0;
+  int m_wheelDelta = 0;  // the part of a notch not yet stepped
   std::unique_ptr<kvbuttons::CParentRef> m_parentRef;
 };

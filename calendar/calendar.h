@@ -167,11 +167,15 @@ class CCalendarCtrl : public CWnd {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  // Each notch steps a month as StepMonth does: away from the user back,
+  // towards the user on.
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -185,10 +189,15 @@ class CCalendarCtrl : public CWnd {
   // Steps the month; false when the target month has no representable day.
   bool StepMonthImpl(bool forward);
   void Press(CPoint point);
+  // A drop-down calendar closes for a key that belongs to its dialog (Tab,
+  // Alt, F10); false when it is gone by then or kept the focus.
+  bool CloseForKey();
   void CreateFonts();
   void MeasureFont(int* cellUnit, int* rowHeight) const;
   int ShownYear() const { return m_monthDate.Year(); }
   int ShownMonth() const { return m_monthDate.Month(); }
+
+  int m_wheelDelta = 0;  // the part of a wheel notch not yet stepped
 };
 
 // The calendar of a "KVCalendar" window: deletes itself after the window's

@@ -5,6 +5,8 @@
 // Every handler finishes the calendar's own state before it sends: the
 // receiver may hide the calendar, move the focus or destroy the window
 // (and with a "KVCalendar" window the object) before the send returns.
+#include <cstdlib>
+
 #include "calendar/calendar.h"
 #include "calendar/month.h"
 
@@ -162,6 +164,26 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
   if (m_closeOnPick && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
 }
 
+// The wheel steps whenever the calendar is enabled, with or without its
+// arrows and keys: those options say what is drawn and whether the calendar
+// takes keys, while a turn over it is a request of its own that needs
+// neither. Whole notches step; a fine-grained wheel's parts add up to one,
+// and a turn the other way starts afresh.
+BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
+  if (!IsWindowEnabled()) return TRUE;
+  if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
+  m_wheelDelta += zDelta;
+  const HWND self = m_hWnd;
+  const CWnd* const me = this;
+  while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
+    const bool back = m_wheelDelta > 0;
+    m_wheelDelta += back ? -WHEEL_DELTA : WHEEL_DELTA;
+    StepMonth(!back);
+    if (!StillOwns(self, me)) break;
+  }
+  return TRUE;
+}
+
 void CCalendarCtrl::OnCancelMode() {
   Default();
   // Every tracking state ends here, the day drag included: after a cancel
@@ -199,7 +221,43 @@ UINT CCalendarCtrl::OnGetDlgCode() {
 
 // ---- Keys --------------------------------------------------------------------------------
 
+// Tab, Alt and F10 belong to the dialog under a drop-down calendar, as they
+// do under a combo box's list: the calendar closes, and the key goes on to
+// the window that has the focus then (the date edit), so Tab moves on to the
+// next control and Alt or F10 enter the dialog's menu bar.
+bool CCalendarCtrl::CloseForKey() {
+  const HWND self = m_hWnd;
+  const CWnd* const me = this;
+  Notify(CALM_CLOSEUP);
+  if (!StillOwns(self, me)) return false;
+  if (::GetFocus() == self) {
+    ShowWindow(SW_HIDE);
+    if (::GetCapture() == self) ::ReleaseCapture();
+    if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
+  }
+  const HWND focus = ::GetFocus();
+  return focus && focus != self;
+}
+
+void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
+  if (!m_dropDown || (nChar != VK_MENU && nChar != VK_F10)) {
+    Default();
+    return;
+  }
+  const MSG m = *GetCurrentMessage();
+  // Alt is seen here first, so that its release elsewhere still counts as
+  // Alt pressed alone.
+  if (nChar == VK_MENU) Default();
+  if (CloseForKey() && nChar == VK_F10) ::SendMessage(::GetFocus(), m.message, m.wParam, m.lParam);
+}
+
 void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
+  if (m_dropDown && nChar == VK_TAB) {
+    const MSG m = *GetCurrentMessage();
+    // Posted, so that the loop gives it to the dialog manager.
+    if (CloseForKey()) ::PostMessage(::GetFocus(), m.message, m.wParam, m.lParam);
+    return;
+  }
   if (!m_keyboard) {
     Default();
     return;

@@ -15,8 +15,6 @@ using dateedit_detail::HasWindow;
 using dateedit_detail::StillOwns;
 
 constexpr int kLastYear = 2037;
-constexpr UINT kMouseWheel = 0x020A;
-constexpr int kWheelNotch = 120;
 
 // The edit box's clipboard and undo keys arrive as these characters too;
 // the keys themselves did the work, so they pass without a beep.
@@ -67,7 +65,7 @@ ON_WM_SHOWWINDOW()
 ON_MESSAGE(CALM_DATECHANGED, OnCalendarDateChanged)
 ON_MESSAGE(CALM_CLOSEUP, OnCalendarCloseUp)
 ON_MESSAGE(DROPM_CLICKED, OnDropClicked)
-ON_MESSAGE(kMouseWheel, OnMouseWheel)
+ON_WM_MOUSEWHEEL()
 ON_MESSAGE(WM_CUT, OnTextCommand)
 ON_MESSAGE(WM_PASTE, OnTextCommand)
 ON_MESSAGE(WM_CLEAR, OnTextCommand)
@@ -285,16 +283,16 @@ void CDateEdit::OnVScroll(UINT nSBCode, UINT, CWnd*) {
 }
 
 // One day per notch, up for the next day as the spin button's upper arrow.
-LRESULT CDateEdit::OnMouseWheel(WPARAM wParam, LPARAM) {
+BOOL CDateEdit::OnMouseWheel(UINT, short zDelta, CPoint) {
   const HWND self = m_hWnd;
-  m_wheelDelta += static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(wParam)));
-  while (m_wheelDelta >= kWheelNotch || m_wheelDelta <= -kWheelNotch) {
+  m_wheelDelta += zDelta;
+  while (m_wheelDelta >= WHEEL_DELTA || m_wheelDelta <= -WHEEL_DELTA) {
     const bool up = m_wheelDelta > 0;
-    m_wheelDelta += up ? -kWheelNotch : kWheelNotch;
+    m_wheelDelta += up ? -WHEEL_DELTA : WHEEL_DELTA;
     up ? NextDay() : PreviousDay();
-    if (!StillOwns(self, this)) return 0;
+    if (!StillOwns(self, this)) return TRUE;
   }
-  return 0;
+  return TRUE;
 }
 
 int CDateEdit::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -89,7 +89,7 @@ class CDateEdit : public CEdit {
   afx_msg LRESULT OnCalendarDateChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCalendarCloseUp(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDropClicked(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   // The edit box's own changes of the text (clipboard, undo, clear).
   afx_msg LRESULT OnTextCommand(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

@@ -130,6 +130,10 @@ void CDemoDlg::OnDateEditChange() {
   const int id = static_cast<int>(GET_WM_COMMAND_ID(GetCurrentMessage()->wParam, 0));
   char buffer[64] = {};
   GetDlgItemText(id, buffer, sizeof buffer);
+  // A step writes the text again even when it stays the same.
+  std::string& last = m_tracedText[id - IDC_COMBOEDIT];
+  if (last == buffer) return;
+  last = buffer;
   std::printf("date edit %d: %s\n", id, buffer);
   std::fflush(stdout);
 }

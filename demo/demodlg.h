@@ -54,4 +54,5 @@ class CDemoDlg : public CDialog {
   // Prints each new long-date line and date-edit text on stdout
   // (KV_DEMO_TRACE, a debugging aid).
   bool m_trace = false;
+  std::string m_tracedText[3];  // of 112, 113, 114, as last printed
 };

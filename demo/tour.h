@@ -20,6 +20,24 @@ screenshot demo-months.png window
 click #102
 wait 50
 screenshot demo-picked.png window
+# The first date edit: a date typed over its text, read back by a step.
+click #112
+key home shift+end
+type 12/25/96
+text #112
+type +
+text #112
+# Its calendar, dropped down from the keyboard, opens on that date.
+key f4
+wait 50
+screenshot demo-dropdown.png
+# The day in the middle of its grid, picked: it closes and lands in the edit.
+click #focus
+wait 50
+text #112
+# The wheel over the second date edit steps it a day on.
+wheel #113 1
+text #113
 # End through the dialog's own close.
 close
 )";

@@ -708,6 +708,9 @@ void CWnd::OnTimer(UINT) {
 void CWnd::OnMouseMove(UINT, CPoint) {
   Default();
 }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+  return static_cast<BOOL>(Default());
+}
 void CWnd::OnLButtonDown(UINT, CPoint) {
   Default();
 }

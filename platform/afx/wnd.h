@@ -257,6 +257,9 @@ class CWnd : public CCmdTarget {
   afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+  // zDelta in WHEEL_DELTA units, positive away from the user; pt on the
+  // screen. The default offers the wheel to the parent.
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
   afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
   afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
@@ -382,6 +385,13 @@ constexpr AFX_MSGMAP_ENTRY Mouse() {
   AFX_CHECK_SIG(void(UINT, CPoint), "mouse messages");
   return Entry<Msg>([](CCmdTarget* t, WPARAM wp, LPARAM lp) -> LRESULT {
     return (Self<Pmf>(t)->*Pmf)(static_cast<UINT>(wp), PointOf(lp)), 0;
+  });
+}
+template <auto Pmf>
+constexpr AFX_MSGMAP_ENTRY MouseWheel() {
+  AFX_CHECK_SIG(BOOL(UINT, short, CPoint), "WM_MOUSEWHEEL");
+  return Entry<WM_MOUSEWHEEL>([](CCmdTarget* t, WPARAM wp, LPARAM lp) -> LRESULT {
+    return (Self<Pmf>(t)->*Pmf)(GET_KEYSTATE_WPARAM(wp), GET_WHEEL_DELTA_WPARAM(wp), PointOf(lp));
   });
 }
 template <UINT Msg, auto Pmf>
@@ -614,6 +624,7 @@ constexpr AFX_MSGMAP_ENTRY CommandRange() {
 #define ON_WM_RBUTTONDBLCLK() AFX_ENTRY_(Mouse<WM_RBUTTONDBLCLK, &ThisClass::OnRButtonDblClk>())
 #define ON_WM_MBUTTONDOWN() AFX_ENTRY_(Mouse<WM_MBUTTONDOWN, &ThisClass::OnMButtonDown>())
 #define ON_WM_MBUTTONUP() AFX_ENTRY_(Mouse<WM_MBUTTONUP, &ThisClass::OnMButtonUp>())
+#define ON_WM_MOUSEWHEEL() AFX_ENTRY_(MouseWheel<&ThisClass::OnMouseWheel>())
 #define ON_WM_NCMOUSEMOVE() AFX_ENTRY_(Mouse<WM_NCMOUSEMOVE, &ThisClass::OnNcMouseMove>())
 #define ON_WM_NCLBUTTONDOWN() AFX_ENTRY_(Mouse<WM_NCLBUTTONDOWN, &ThisClass::OnNcLButtonDown>())
 #define ON_WM_NCLBUTTONUP() AFX_ENTRY_(Mouse<WM_NCLBUTTONUP, &ThisClass::OnNcLButtonUp>())

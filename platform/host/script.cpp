@@ -115,10 +115,12 @@ bool ParsePoint(const std::vector<std::string>& tok, std::size_t& i, Point* out,
     const std::string what = first.substr(1);
     if (Lower(what) == "frame") {
       p.base = Point::Base::Frame;
+    } else if (Lower(what) == "focus") {
+      p.base = Point::Base::Focus;
     } else if (ToInt(what, &p.id)) {
       p.base = Point::Base::Client;
     } else {
-      *why = "'" + first + "' names no window: use #ID or #frame";
+      *why = "'" + first + "' names no window: use #ID, #focus or #frame";
       return false;
     }
     ++i;
@@ -135,7 +137,7 @@ bool ParsePoint(const std::vector<std::string>& tok, std::size_t& i, Point* out,
     }
   } else {
     if (i + 1 >= tok.size() || !ToInt(tok[i], &p.x) || !ToInt(tok[i + 1], &p.y)) {
-      *why = "expected a point: X Y, #ID [X Y] or #frame [X Y]";
+      *why = "expected a point: X Y, #ID [X Y], #focus [X Y] or #frame [X Y]";
       return false;
     }
     i += 2;
@@ -190,6 +192,37 @@ bool ParseLine(std::string_view line, Step* step, std::string* why) {
       return false;
     }
     return rest_empty();
+  }
+  if (op == "wheel") {
+    step->op = Op::Wheel;
+    // The count is the last word, so "#ID N" is not read as "#ID X".
+    constexpr int kMostNotches = 100;
+    if (tok.size() < 3 || !ToInt(tok.back(), &step->notches) || step->notches == 0 ||
+        std::abs(step->notches) > kMostNotches) {
+      *why = "wheel needs a point and a number of notches (-100..100, not 0; up is positive)";
+      return false;
+    }
+    const std::vector<std::string> point(tok.begin(), tok.end() - 1);
+    Point p;
+    if (!ParsePoint(point, i, &p, why)) return false;
+    step->at = p;
+    if (i < point.size()) {
+      *why = "unexpected '" + point[i] + "' after the point of wheel";
+      return false;
+    }
+    return true;
+  }
+  if (op == "text") {
+    step->op = Op::Text;
+    Point p;
+    if (tok.size() != 2 || tok[1][0] != '#' || !ParsePoint(tok, i, &p, why) ||
+        (p.base != Point::Base::Client && p.base != Point::Base::Focus)) {
+      *why = "text needs one control: #ID or #focus";
+      return false;
+    }
+    step->at = p;
+    step->text = tok[1];
+    return true;
   }
   if (op == "key") {
     step->op = Op::Key;
@@ -268,6 +301,30 @@ HWND TopWindow() {
   return first;
 }
 
+// The dialog: the top window, or the window at the end of its owners (a
+// drop-down pop-up is owned by the dialog it belongs to).
+HWND DialogWindow() {
+  HWND w = TopWindow();
+  while (HWND owner = w ? GetWindow(w, GW_OWNER) : HWND()) w = owner;
+  return w;
+}
+
+// Control `id` of the top window, else of the windows that own it.
+HWND FindControl(HWND top, int id) {
+  for (HWND w = top; w; w = GetWindow(w, GW_OWNER))
+    if (HWND c = FindDescendant(w, id)) return c;
+  return nullptr;
+}
+
+RECT ScreenClientRect(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  r.left += origin.x, r.right += origin.x, r.top += origin.y, r.bottom += origin.y;
+  return r;
+}
+
 int Along(int v, int size) {
   return v < 0 ? size + v : v;
 }
@@ -338,25 +395,33 @@ bool ScriptHost::Fail(const Step* step, const std::string& what) {
   return true;
 }
 
+HWND ScriptHost::Locate(const Step& step, const Point& p, RECT* area) {
+  if (p.base == Point::Base::Focus) {
+    HWND focus = GetFocus();
+    if (!focus) return Fail(&step, "no window has the keyboard focus"), HWND();
+    *area = ScreenClientRect(focus);
+    return focus;
+  }
+  HWND top = TopWindow();
+  if (!top) return Fail(&step, "no window is open"), HWND();
+  if (p.base == Point::Base::Frame) {
+    GetWindowRect(top, area);
+    return top;
+  }
+  HWND target = p.id == 0 ? top : FindControl(top, p.id);
+  if (!target)
+    return Fail(&step, "the active window has no control " + std::to_string(p.id)), HWND();
+  *area = ScreenClientRect(target);
+  return target;
+}
+
 bool ScriptHost::Resolve(const Step& step, const Point& p, POINT* out) {
   if (p.base == Point::Base::Screen) {
     *out = POINT{p.x, p.y};
     return true;
   }
-  HWND top = TopWindow();
-  if (!top) return Fail(&step, "no window is open"), false;
   RECT r{};
-  if (p.base == Point::Base::Frame) {
-    GetWindowRect(top, &r);
-  } else {
-    HWND target = p.id == 0 ? top : FindDescendant(top, p.id);
-    if (!target)
-      return Fail(&step, "the active window has no control " + std::to_string(p.id)), false;
-    GetClientRect(target, &r);
-    POINT origin{0, 0};
-    ClientToScreen(target, &origin);
-    r.left += origin.x, r.right += origin.x, r.top += origin.y, r.bottom += origin.y;
-  }
+  if (!Locate(step, p, &r)) return false;
   if (p.center) {
     *out = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   } else {
@@ -367,12 +432,12 @@ bool ScriptHost::Resolve(const Step& step, const Point& p, POINT* out) {
 
 bool ScriptHost::Run(const Step& step) {
   POINT pt{};
-  auto move = [&](POINT p) { pending_.push_back(Raw{Raw::Kind::Move, p, 0, 0, false, 0}); };
+  auto move = [&](POINT p) { pending_.push_back(Raw{Raw::Kind::Move, p, 0, 0, false, 0, 0}); };
   auto button = [&](bool down) {
-    pending_.push_back(Raw{Raw::Kind::Button, {}, step.button, 0, down, 0});
+    pending_.push_back(Raw{Raw::Kind::Button, {}, step.button, 0, down, 0, 0});
   };
   auto key = [&](UINT vk, bool down) {
-    pending_.push_back(Raw{Raw::Kind::Key, {}, 0, vk, down, 0});
+    pending_.push_back(Raw{Raw::Kind::Key, {}, 0, vk, down, 0, 0});
   };
   switch (step.op) {
     case Op::Move:
@@ -407,9 +472,28 @@ bool ScriptHost::Run(const Step& step) {
       return true;
     case Op::Type:
       for (char c : step.text) {
-        pending_.push_back(Raw{Raw::Kind::Char, {}, 0, 0, false, static_cast<unsigned char>(c)});
+        pending_.push_back(Raw{Raw::Kind::Char, {}, 0, 0, false, static_cast<unsigned char>(c), 0});
       }
       return true;
+    case Op::Wheel:
+      if (!Resolve(step, *step.at, &pt)) return true;
+      move(pt);
+      for (int n = 0; n < std::abs(step.notches); ++n) {
+        const int delta = step.notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+        pending_.push_back(Raw{Raw::Kind::Wheel, {}, 0, 0, false, 0, delta});
+      }
+      return true;
+    case Op::Text: {
+      RECT unused{};
+      HWND control = Locate(step, *step.at, &unused);
+      if (!control) return true;
+      std::string text(static_cast<std::size_t>(GetWindowTextLength(control)) + 1, '\0');
+      text.resize(static_cast<std::size_t>(
+          GetWindowText(control, text.data(), static_cast<int>(text.size()))));
+      std::printf("text %s: %s\n", step.text.c_str(), text.c_str());
+      std::fflush(stdout);
+      return true;
+    }
     case Op::Wait:
       return true;  // handled by WaitForInput
     case Op::Screenshot: {
@@ -422,9 +506,9 @@ bool ScriptHost::Run(const Step& step) {
       const Surface& screen = ScreenSurface();
       RECT area{0, 0, screen.width, screen.height};
       if (step.windowOnly) {
-        HWND top = TopWindow();
-        if (!top) return Fail(&step, "no window is open to take a picture of");
-        GetWindowRect(top, &area);
+        HWND dialog = DialogWindow();
+        if (!dialog) return Fail(&step, "no window is open to take a picture of");
+        GetWindowRect(dialog, &area);
       }
       std::string why;
       if (!WritePng(screen, area, path.string(), &why)) {
@@ -435,9 +519,9 @@ bool ScriptHost::Run(const Step& step) {
       return true;
     }
     case Op::Close: {
-      HWND top = TopWindow();
-      if (!top) return Fail(&step, "no window is open to close");
-      PostMessage(top, WM_CLOSE, 0, 0);
+      HWND dialog = DialogWindow();
+      if (!dialog) return Fail(&step, "no window is open to close");
+      PostMessage(dialog, WM_CLOSE, 0, 0);
       return true;
     }
   }
@@ -468,6 +552,9 @@ bool ScriptHost::WaitForInput(int timeoutMs) {
         break;
       case Raw::Kind::Char:
         input::Char(raw.ch);
+        break;
+      case Raw::Kind::Wheel:
+        input::Wheel(raw.delta);
         break;
     }
     return true;

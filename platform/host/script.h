@@ -9,6 +9,8 @@
 //   press [left|right|middle]   release [left|right|middle]
 //   press AT [button]        release AT [button]   (move there first)
 //   click AT [button]        move, press, release
+//   wheel AT N               move, then turn the wheel N notches (up, away
+//                            from the user, positive; -100..100, not 0)
 //   key KEY...               each key down and up; KEY is a name (tab, enter,
 //                            escape, space, left, right, up, down, home, end,
 //                            pageup, pagedown, insert, delete, backspace,
@@ -17,15 +19,23 @@
 //   type TEXT                one typed character per character of TEXT (the
 //                            rest of the line; "quoted" keeps spaces at the ends)
 //   wait MS                  lets MS milliseconds pass (timers fire)
-//   screenshot FILE [window] the screen (or the active top-level window) as PNG
-//   close                    WM_CLOSE to the active top-level window, so the
-//                            program ends through its own shut-down
+//   text #ID                 prints "text #ID: <the control's window text>"
+//                            on stdout (also "text #focus")
+//   screenshot FILE [window] the screen (or just the dialog, see below) as PNG
+//   close                    WM_CLOSE to the dialog, so the program ends
+//                            through its own shut-down
+//
+// "The dialog" is the active top-level window, or, while that is a pop-up
+// owned by another window (a drop-down calendar), its topmost owner.
 //
 // AT is a point: "X Y" on the screen; "#ID X Y" in the client area of the
-// control ID of the active top-level window ("#0" is that window's own client
-// area); "#frame X Y" in the active window's whole rectangle, frame included.
+// control ID of the active top-level window, or of its owner's when it has
+// none (so a dialog's controls can be aimed at while a pop-up it owns is
+// active; "#0" is the active window's own client area); "#focus X Y" in the
+// client area of the window with the keyboard focus (a drop-down pop-up);
+// "#frame X Y" in the active window's whole rectangle, frame included.
 // A negative X or Y counts back from the right or bottom edge (-1 is the last
-// pixel); "#ID" or "#frame" alone is the centre.
+// pixel); "#ID", "#focus" or "#frame" alone is the centre.
 #pragma once
 
 #include <deque>
@@ -38,12 +48,12 @@
 
 namespace platform::script {
 
-enum class Op { Move, Press, Release, Click, Key, Type, Wait, Screenshot, Close };
+enum class Op { Move, Press, Release, Click, Key, Type, Wait, Screenshot, Close, Wheel, Text };
 
 struct Point {
-  enum class Base { Screen, Client, Frame } base = Base::Screen;
+  enum class Base { Screen, Client, Frame, Focus } base = Base::Screen;
   int id = 0;           // Client: the control id (0: the top-level window)
-  bool center = false;  // Client or Frame without coordinates
+  bool center = false;  // Client, Frame or Focus without coordinates
   int x = 0;
   int y = 0;
 };
@@ -58,12 +68,13 @@ struct Stroke {
 struct Step {
   Op op = Op::Wait;
   int line = 0;
-  std::optional<Point> at;    // Move, Click; optional for Press and Release
+  std::optional<Point> at;    // Move, Click, Wheel, Text; optional for Press and Release
   int button = input::kLeft;  // Press, Release, Click
   std::vector<Stroke> keys;   // Key
-  std::string text;           // Type: the characters; Screenshot: the file
-  bool windowOnly = false;    // Screenshot of the active top-level window
+  std::string text;           // Type: the characters; Screenshot: the file; Text: "#ID"
+  bool windowOnly = false;    // Screenshot of the dialog only
   int ms = 0;                 // Wait
+  int notches = 0;            // Wheel: up positive
 };
 
 struct Script {
@@ -112,15 +123,19 @@ class ScriptHost : public Host {
   bool Run(const Step& step);
   bool Fail(const Step* step, const std::string& what);
   bool Resolve(const Step& step, const Point& p, POINT* out);
+  // The window a point is based on and the screen rectangle it measures
+  // from; null (after Fail) when there is none.
+  HWND Locate(const Step& step, const Point& p, RECT* area);
 
   // Device events of the current step, delivered one per WaitForInput.
   struct Raw {
-    enum class Kind { Move, Button, Key, Char } kind;
+    enum class Kind { Move, Button, Key, Char, Wheel } kind;
     POINT pt;
     int button;
     UINT vk;
     bool down;
     unsigned char ch;
+    int delta;
   };
   std::deque<Raw> pending_;
   Script script_;

@@ -113,6 +113,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetCursor(LoadCursor(nullptr, IDC_ARROW));
       return FALSE;
     }
+    case WM_MOUSEWHEEL:
+      // Unhandled, the wheel is offered to the parent (the point is on the
+      // screen, so it needs no mapping); a top-level window drops it.
+      if (!IsTopLevel(w)) return SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam);
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

@@ -47,10 +47,11 @@ void SyncKeyState(const MSG& m) {
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:  // its flags are the low word; the delta above is no button
       // Mouse messages carry the button and modifier flags of their moment.
-      s.syncKeyDown[VK_LBUTTON] = (m.wParam & MK_LBUTTON) != 0;
-      s.syncKeyDown[VK_RBUTTON] = (m.wParam & MK_RBUTTON) != 0;
-      s.syncKeyDown[VK_MBUTTON] = (m.wParam & MK_MBUTTON) != 0;
+      s.syncKeyDown[VK_LBUTTON] = (LOWORD(m.wParam) & MK_LBUTTON) != 0;
+      s.syncKeyDown[VK_RBUTTON] = (LOWORD(m.wParam) & MK_RBUTTON) != 0;
+      s.syncKeyDown[VK_MBUTTON] = (LOWORD(m.wParam) & MK_MBUTTON) != 0;
       break;
     default:
       break;
@@ -592,6 +593,22 @@ void platform::input::Button(int button, bool down) {
   s.lastClickPt = pt;
   s.lastClickWasDouble = dbl;
   PostMouse(t, dbl ? kDownMsg[button] + 2 : kDownMsg[button], pt);
+}
+
+void platform::input::Wheel(int delta) {
+  EnsureInit();
+  const POINT pt = S().pointer;
+  // Routed as a click there would be, though never as a non-client message:
+  // the point travels in screen coordinates whatever part of the window it is on.
+  const Target t = MouseTarget(pt);
+  if (!Valid(t.hwnd) || t.hit == HTNOWHERE || t.hit == HTERROR || t.hit == HTTRANSPARENT) return;
+  // The delta travels in 16 bits; a larger turn comes as several messages.
+  while (delta != 0) {
+    const int part = std::clamp(delta, -32768, 32767);
+    delta -= part;
+    PostTo(t.hwnd, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), part),
+           MAKELPARAM(pt.x, pt.y));
+  }
 }
 
 void platform::input::Key(UINT vk, bool down) {

@@ -21,7 +21,8 @@ namespace platform {
 // The one way in for input: a host (or the robot) reports what the devices
 // did; the window system hit-tests, applies capture and focus, builds
 // WM_MOUSEMOVE/WM_?BUTTON*/WM_KEY*/WM_CHAR with client coordinates and key
-// flags and queues them. Nothing is dispatched until the queue is pumped.
+// flags (WM_MOUSEWHEEL with the screen point) and queues them. Nothing is
+// dispatched until the queue is pumped.
 namespace input {
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
@@ -30,6 +31,10 @@ void PointerMove(POINT screen);
 void Button(int button, bool down);  // at the current pointer position
 void Key(UINT vk, bool down);        // WM_KEYDOWN/WM_KEYUP to the focus
 void Char(unsigned char ch);         // WM_CHAR to the focus, without a key
+// The wheel turned by `delta` (WHEEL_DELTA per notch, positive away from the
+// user) at the current pointer position: WM_MOUSEWHEEL to the window a click
+// there would reach (the capture first); unhandled, it bubbles to the parents.
+void Wheel(int delta);
 POINT PointerPos();
 // A host that delivers typed text itself (Char) sets this, so that
 // TranslateMessage makes no printable characters from key presses and a key

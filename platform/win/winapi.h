@@ -12,6 +12,7 @@
 //   WM_ACTIVATE       wParam = MAKEWPARAM(state, minimized), lParam = other HWND
 //   WM_SETCURSOR      wParam = HWND, lParam = MAKELPARAM(hitTest, mouseMsg)
 //   WM_MOUSEACTIVATE  wParam = top-level HWND, lParam = MAKELPARAM(hitTest, mouseMsg)
+//   WM_MOUSEWHEEL     wParam = MAKEWPARAM(MK_* flags, signed delta), lParam = SCREEN point
 // The GET_WM_* helpers below read them.
 #pragma once
 
@@ -141,7 +142,8 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
-constexpr UINT WM_MOUSELAST = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSELAST = 0x020A;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
@@ -172,6 +174,14 @@ constexpr UINT GET_WM_VSCROLL_POS(WPARAM wp, LPARAM) {
 }
 constexpr HWND GET_WM_VSCROLL_HWND(WPARAM, LPARAM lp) {
   return HWND(static_cast<std::uint32_t>(lp));
+}
+// One notch of a wheel; a fine-grained wheel reports parts of it.
+constexpr int WHEEL_DELTA = 120;
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
+  return static_cast<short>(HIWORD(wp));
+}
+constexpr UINT GET_KEYSTATE_WPARAM(WPARAM wp) {
+  return LOWORD(wp);
 }
 constexpr LPARAM MAKE_CTLCOLOR_LPARAM(HWND hwnd, UINT type) {
   return static_cast<LPARAM>(static_cast<std::uint64_t>(hwnd.value) |

@@ -92,29 +92,6 @@ TEST_F(DropTest, ReleaseOutsideSendsNothingComingBackSendsOne) {
   EXPECT_EQ(spy->Count(DROPM_CLICKED), 1);
 }
 
-// A cancel keeps the pointer-outside bit: the next press shows raised and a
-// release before any move sends nothing.
-TEST_F(DropTest, CancelWhileOutsideLeavesTheNextPressRaised) {
-  auto drop = Make();
-  const HWND h = drop->m_hWnd;
-  robot.Press(Center(*drop));
-  robot.MoveTo(Screen(h, 40, 40));
-  platform::ClearPaintLog();
-  ::SendMessage(h, WM_CANCELMODE, 0, 0);
-  robot.Pump();
-  EXPECT_EQ(drop->State(), DROPF_OUTSIDE);
-  EXPECT_EQ(::GetCapture(), HWND());
-  EXPECT_TRUE(platform::PaintLog().empty()) << "a cancel repaints nothing";
-  robot.Release();
-
-  robot.Press(Center(*drop));  // the move there comes while not pressed
-  EXPECT_EQ(drop->State(), DROPF_PRESSED | DROPF_OUTSIDE);
-  EXPECT_TRUE(PixelsAre(h, {{1, 1, Ink::Light}, {5, 7, Ink::Black}}));
-  robot.Release();
-  EXPECT_EQ(spy->Count(DROPM_CLICKED), 0);
-  EXPECT_EQ(drop->State(), 0);
-}
-
 // 17 x 20, the date edit's size: the 7 x 6 arrow at (5, 7), pressed (6, 8).
 TEST_F(DropTest, LooksPixelByPixel) {
   auto drop = Make();

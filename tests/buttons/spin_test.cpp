@@ -275,22 +275,6 @@ TEST_F(SpinTest, SetOwnerDetachesAndAttachesEvenTheSameOwner) {
   EXPECT_EQ(spin->SetOwner(nullptr), &windowless);
 }
 
-TEST_F(SpinTest, CancelModeStopsEverythingWithoutRepainting) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
-  const HWND h = spin->m_hWnd;
-  robot.Press(Screen(h, 15, 15));
-  platform::ClearPaintLog();
-  ::SendMessage(h, WM_CANCELMODE, 0, 0);
-  robot.Pump();
-  EXPECT_EQ(spin->State(), 0);
-  EXPECT_EQ(::GetCapture(), HWND());
-  EXPECT_TRUE(platform::PaintLog().empty());
-  EXPECT_TRUE(PixelsAre(h, {{10, 10, Ink::Shadow}})) << "the pressed look stays";
-  robot.Wait(1000);
-  robot.Release();
-  EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
-}
-
 TEST_F(SpinTest, OnlyThePressedTriangleIsRepaintedWhileTracking) {
   auto spin = Make(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;

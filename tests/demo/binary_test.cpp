@@ -111,7 +111,7 @@ TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown)
       RunDemo(dir, "KV_DEMO_TRACE=1 KV_TOUR_OUTPUT=" + Quote((dir / "shots").string()));
   EXPECT_EQ(r.code, 0) << r.err;
   const auto shots = LinesStarting(r.out, "screenshot: ");
-  ASSERT_EQ(shots.size(), 4u) << r.out;
+  ASSERT_EQ(shots.size(), 5u) << r.out;
   for (const std::string& s : shots) {
     EXPECT_TRUE(fs::exists(s)) << s;
     EXPECT_EQ(fs::path(s).parent_path(), dir / "shots");
@@ -135,6 +135,20 @@ TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown)
   }
   EXPECT_EQ(MonthIndex(dates.back()), start + 2) << dates.back();
   EXPECT_NE(r.out.find("tour: "), std::string::npos) << r.out;
+
+  // The date edit: typed, stepped, then a day picked in its calendar.
+  const auto combo = LinesStarting(r.out, "text #112: ");
+  ASSERT_EQ(combo.size(), 3u) << r.out;
+  EXPECT_EQ(combo[0], "12/25/96");
+  EXPECT_EQ(combo[1], "12/26/96");
+  EXPECT_NE(combo[2], "12/26/96");
+  EXPECT_EQ(combo[2].substr(0, 3), "12/") << combo[2];
+  // The wheel moved the second one on from today.
+  const auto scroll = LinesStarting(r.out, "text #113: ");
+  const auto shown = LinesStarting(r.out, "date edit 113: ");
+  ASSERT_EQ(scroll.size(), 1u) << r.out;
+  ASSERT_FALSE(shown.empty()) << r.out;
+  EXPECT_NE(scroll[0], shown.front());
 }
 
 TEST_F(DemoBinaryTest, TourFaultsNameTheLineAndEndNonzero) {

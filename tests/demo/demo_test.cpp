@@ -12,6 +12,7 @@
 
 #include "calendar/calendar.h"
 #include "date/testing.h"
+#include "dateedit/dateedit.h"
 #include "demo/demoapp.h"
 #include "demo/demodlg.h"
 #include "demo/resources.h"
@@ -408,6 +409,33 @@ TEST_F(DemoTest, TabVisitsTheEditsAndCheckBoxesButNeverTheCalendar) {
   ASSERT_EQ(GetFocus(), calendarHwnd_);
   robot.Key(VK_TAB);
   EXPECT_EQ(GetFocus(), GetDlgItem(hwnd_, IDC_COMBOEDIT));
+}
+
+// Alt+F in the open drop-down calendar belongs to the dialog: the calendar
+// closes and the File menu opens, as from the edit.
+TEST_F(DemoTest, MenuKeysCloseTheDropDownCalendarAndOpenTheMenu) {
+  auto* dialog = dynamic_cast<CDemoDlg*>(CWnd::FromHandlePermanent(hwnd_));
+  ASSERT_TRUE(dialog);
+  CDateEdit& combo = dialog->ComboEdit();
+  robot.Click(kvtest::Robot::CenterOf(combo.m_hWnd));
+  robot.Key(VK_F4);
+  ASSERT_TRUE(combo.Popup() && IsWindowVisible(combo.Popup()->m_hWnd));
+  Hands hands;
+  HWND tracking{};
+  bool calendarHidden = false;
+  hands.AltKey('F');
+  hands.Then([&] {
+    tracking = platform::menus::TrackingWindow();
+    calendarHidden = !IsWindowVisible(combo.Popup()->m_hWnd);
+  });
+  hands.Key(VK_ESCAPE);
+  hands.Key(VK_ESCAPE);
+  platform::SetHost(&hands);
+  hands.Play();
+  EXPECT_EQ(tracking, hwnd_);
+  EXPECT_TRUE(calendarHidden);
+  EXPECT_EQ(GetFocus(), combo.m_hWnd);
+  EXPECT_FALSE(platform::menus::TrackingWindow());
 }
 
 TEST_F(DemoTest, HelpShowsTheFailureBoxCaptionedWithTheTitle) {

@@ -372,6 +372,24 @@ class SdlHost : public platform::Host {
     platform::input::PointerMove(p);
   }
 
+  // One notch is WHEEL_DELTA; a fine-grained wheel or a touchpad sends parts
+  // of one, and what falls below a whole unit is kept for the next event.
+  void Wheel(const SDL_MouseWheelEvent& w) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    Pointer(w.mouseX, w.mouseY);  // the wheel turns where the pointer is
+#endif
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    const float notches = w.preciseY;
+#else
+    const float notches = static_cast<float>(w.y);
+#endif
+    const float sign = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    wheelRest_ += sign * notches * WHEEL_DELTA;
+    const int delta = static_cast<int>(wheelRest_);
+    wheelRest_ -= static_cast<float>(delta);
+    if (delta != 0) platform::input::Wheel(delta);
+  }
+
   void LogOff() {
     std::vector<HWND> tops;
     EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
@@ -415,6 +433,9 @@ class SdlHost : public platform::Host {
         platform::input::Button(b, down);
         return true;
       }
+      case SDL_MOUSEWHEEL:
+        Wheel(e.wheel);
+        return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (const UINT vk = VirtualKey(e.key.keysym.sym))
@@ -458,6 +479,7 @@ class SdlHost : public platform::Host {
   std::string title_;
   int w_ = 0, h_ = 0, scale_ = 1;
   int buttons_ = 0;
+  float wheelRest_ = 0;
   bool closeJustHandled_ = false;
   POINT lastPointer_{-100000, -100000};
 };
