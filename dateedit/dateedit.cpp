@@ -93,12 +93,22 @@ void CDateEdit::SelectFirstField() {
   SendMessage(EM_SETSEL, 0, MAKELPARAM(0, end));
 }
 
+DateStamp CDateEdit::Supported(DateStamp date) {
+  const std::optional<DateFields> f = date.ToLocal();
+  if (!f) return DateStamp::NowInRange();
+  return DayAt(f->tm_year + 1900, f->tm_mon + 1, f->tm_mday, f->tm_hour, f->tm_min, f->tm_sec);
+}
+
 void CDateEdit::UpdateText(BOOL takeFocus) {
   const HWND self = m_hWnd;
   if (!self) return;
-  SetWindowText(FormatDateText(m_date, m_format).c_str());
-  // The parent hears of the change and may destroy the edit, or all of us.
-  if (!StillOwns(self, this)) return;
+  // The same text again is no change: the box is not rewritten.
+  const std::string text = FormatDateText(m_date, m_format);
+  if (text != WindowText(*this)) {
+    SetWindowText(text.c_str());
+    // The parent hears of the change and may destroy the edit, or all of us.
+    if (!StillOwns(self, this)) return;
+  }
   SelectFirstField();
   if (takeFocus && ::GetFocus() != self) SetFocus();
 }

@@ -97,6 +97,8 @@ class CDateEdit : public CEdit {
  private:
   // Reads a changed text back into the date and clears the mark.
   void ReadBack();
+  // The nearest stamp of the supported days, at the same time of day.
+  static DateStamp Supported(DateStamp date);
   // Moves the date by whole local calendar days, keeping its time of day,
   // within the supported days.
   void StepDays(int days);

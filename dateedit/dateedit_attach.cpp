@@ -179,10 +179,17 @@ void CDateEdit::DropDown() {
 
 LRESULT CDateEdit::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   if (!HasWindow(m_pPopup) || wParam != static_cast<WPARAM>(m_pPopup->m_hWnd.value)) return 0;
-  const DateStamp picked = m_pPopup->CellDate(m_pPopup->m_selectedCell);
+  CCalendarCtrl* const popup = m_pPopup;
+  const DateStamp picked = popup->CellDate(popup->m_selectedCell);
   if (!picked.IsValid()) return 0;
-  m_date = picked;
+  const HWND self = m_hWnd;
+  // The calendar goes on into January 2038, the date edit does not: the
+  // calendar is taken back to the day the edit shows.
+  const bool beyond = picked.Year() > 2037;
+  m_date = beyond ? Supported(picked) : picked;
   UpdateText(FALSE);
+  if (beyond && StillOwns(self, this) && m_pPopup == popup && HasWindow(popup))
+    popup->SetDate(m_date);
   return 0;
 }
 

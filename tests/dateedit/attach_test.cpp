@@ -387,6 +387,8 @@ TEST_F(DateEditAttach, TheDialogMayGoInsideANotification) {
       CCalendarCtrl* cal = edit->Popup();
       const HWND spin = edit->SpinButton()->m_hWnd;
       const HWND drop = edit->DropButton()->m_hWnd;
+      // Read back, "03/05/95" is written anew as 3/5/95.
+      if (c.trigger == kDropClick || c.trigger == kF4) ::SetWindowText(edit->m_hWnd, "03/05/95");
       DestroyOnChange::armed = true;
       switch (c.trigger) {
         case kPick:
@@ -656,6 +658,40 @@ TEST_F(DateEditDropDownClose, KeysAndArrowsInTheCalendarWriteEachDayAtOnce) {
   EXPECT_FALSE(CalendarShown());
   EXPECT_EQ(Text(), "5/6/95");
   EXPECT_EQ(DayOf(edit->Date()), "1995-05-06");
+}
+
+// The calendar reaches into January 2038; the date edit stops at the last
+// day of 2037 and takes the calendar back there.
+TEST_F(DateEditDropDownClose, TheCalendarCannotCarryTheDatePast2037) {
+  struct Case {
+    const char* what;
+    void (*act)(kvtest::Robot&, CCalendarCtrl*);
+  };
+  const Case cases[] = {
+      {"+", [](kvtest::Robot& r, CCalendarCtrl*) { r.Type("+"); }},
+      {"Right", [](kvtest::Robot& r, CCalendarCtrl*) { r.Key(VK_RIGHT); }},
+      {"K", [](kvtest::Robot& r, CCalendarCtrl*) { r.Type("K"); }},
+      {"the next-month arrow",
+       [](kvtest::Robot& r, CCalendarCtrl* cal) {
+         r.Click(Robot::ClientToScreenPt(cal->m_hWnd, cal->ArrowRect(true).CenterPoint()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateEdit* edit = OpenDialog();
+    edit->AttachDropButton();
+    Show("12/31/37");
+    Open(Opening::kF4);
+    CCalendarCtrl* cal = edit->Popup();
+    ASSERT_NE(cal, nullptr);
+    c.act(robot, cal);
+    EXPECT_EQ(Text(), "12/31/37");
+    EXPECT_EQ(DayOf(edit->Date()), "2037-12-31");
+    EXPECT_EQ(DayOf(cal->CellDate(cal->m_selectedCell)), "2037-12-31");
+    robot.Key(VK_ESCAPE);
+    EXPECT_EQ(DayOf(edit->GetDate()), "2037-12-31");
+    CloseDialog();
+  }
 }
 
 TEST_F(DateEditDropDownClose, ClosedFromInsideTheFocusComesBackToTheEdit) {
