@@ -105,7 +105,12 @@ LRESULT CDemoDlg::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   if (!calendar) return 0;
   const std::string text = calendar->CellDate(calendar->m_selectedCell).Format("%B, %d, %Y");
   SetDlgItemText(IDC_LONGDATE, text.c_str());
-  if (m_trace) std::printf("long date: %s\n", text.c_str()), std::fflush(stdout);
+  // An arrow's release notifies twice for one step: one line per change.
+  if (m_trace && text != m_tracedLongDate) {
+    m_tracedLongDate = text;
+    std::printf("long date: %s\n", text.c_str());
+    std::fflush(stdout);
+  }
   return 0;
 }
 

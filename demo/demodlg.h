@@ -55,4 +55,5 @@ class CDemoDlg : public CDialog {
   // (KV_DEMO_TRACE, a debugging aid).
   bool m_trace = false;
   std::string m_tracedText[3];  // of 112, 113, 114, as last printed
+  std::string m_tracedLongDate;
 };

@@ -122,9 +122,12 @@ TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown)
   EXPECT_EQ(screen.height, 480);
 
   // Today at start, a month on by the arrow, another by Page Down, then a
-  // day of that month picked.
+  // day of that month picked (which may be the day shown already): a line
+  // for each change.
   const auto dates = LinesStarting(r.out, "long date: ");
-  ASSERT_GE(dates.size(), 4u) << r.out;
+  ASSERT_GE(dates.size(), 3u) << r.out;
+  ASSERT_LE(dates.size(), 4u) << r.out;
+  for (std::size_t i = 1; i < dates.size(); ++i) EXPECT_NE(dates[i], dates[i - 1]) << r.out;
   const int start = MonthIndex(dates.front());
   ASSERT_GE(start, 0) << dates.front();
   int steps = 0;
