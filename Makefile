@@ -10,14 +10,19 @@ deps-build:
 deps-test:
 	@scripts/deps.sh test
 
+# The demo's own tree: no tests or benchmarks, so it needs only the demo's
+# packages, and only the demo and its libraries are built.
+DEMO_BUILD := build/demo
+
 configure: deps-build
-	@cmake --preset default >/dev/null
+	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
 
 build: configure
-	@cmake --build --preset default -j $(JOBS)
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target demo
 
 demo: build
-	@scripts/run-demo.sh build/default
+	@scripts/run-demo.sh $(DEMO_BUILD)
 
 test: deps-test
 	@cmake --preset default >/dev/null
@@ -34,7 +39,9 @@ fuzz: deps-test
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz.sh build/fuzz 20
 
-bench: build
+bench: deps-test
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
 	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:

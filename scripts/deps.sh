@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-# Usage: scripts/deps.sh build|demo|test
+# Usage: scripts/deps.sh demo|test
 set -euo pipefail
 kind=${1:-build}
 
-pkgs=(g++ cmake ninja-build pkg-config libfreetype-dev libfontconfig-dev libpng-dev
-      libsdl2-dev xfonts-75dpi xfonts-100dpi fontconfig)
+# The lists live in scripts/packages.txt; a test checks them against the build.
+list="$(dirname "$0")/packages.txt"
 case "$kind" in
-  test) pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-               xvfb xdotool x11-apps locales) ;;
-  demo) ;;
+  demo|build) want='$1 == "demo"' ;;
+  test) want='$1 == "demo" || $1 == "test"' ;;
+  *) echo "usage: scripts/deps.sh demo|test" >&2; exit 2 ;;
 esac
+mapfile -t pkgs < <(awk "!/^#/ && NF && ($want) { print \$2 }" "$list")
 
 missing=()
 for p in "${pkgs[@]}"; do
