@@ -105,10 +105,14 @@ struct Child {
     }
     return -1;
   }
+  // Politely first, so that a server removes its socket and lock file.
   void Kill() {
     if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+      kill(pid, SIGTERM);
+      if (Wait(3000) == -1 && pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
       pid = -1;
     }
     if (out >= 0) close(out);
@@ -145,11 +149,24 @@ class EndToEnd : public ::testing::Test {
   }
   void TearDown() override { xvfb.Kill(); }
 
-  // xdotool on our display.
+  // xdotool on our display. The X server keeps the events in order and the
+  // program takes each in turn, so nothing needs to wait between them; what
+  // a test needs to see, it waits for in the program's output.
   void X(const std::string& args) {
     const std::string cmd = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  // The program's window on the display, and where its screen starts.
+  void FindWindow(const char* name) {
+    const std::string id =
+        Output("DISPLAY=" + display + " xdotool search --sync --name '" + name + "' | head -1");
+    ASSERT_FALSE(id.empty()) << "the program's window is on the display";
+    std::istringstream g(Output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id));
+    for (std::string kv; std::getline(g, kv);)
+      if (auto eq = kv.find('='); eq != std::string::npos)
+        geometry[kv.substr(0, eq)] = std::atoi(kv.c_str() + eq + 1);
+    origin = {geometry["X"], geometry["Y"]};
+    window = std::strtoul(id.c_str(), nullptr, 10);
   }
   // The X position of a screen point of the program (the centre of its pixel).
   std::string At(const std::pair<int, int>& p) const {
@@ -161,6 +178,8 @@ class EndToEnd : public ::testing::Test {
   std::string display;
   int scale = 1;
   std::pair<int, int> origin;
+  std::map<std::string, int> geometry;
+  unsigned long window = 0;
 };
 
 std::pair<int, int> PointOf(const std::string& line) {
@@ -185,17 +204,9 @@ TEST_F(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
   const auto caption = PointOf(app.WaitFor("caption"));
   ASSERT_EQ(app.WaitFor("ready"), "ready");
 
-  const std::string id =
-      Output("DISPLAY=" + display + " xdotool search --sync --name 'E2E Test' | head -1");
-  ASSERT_FALSE(id.empty()) << "the program's window is on the display";
-  std::map<std::string, int> geo;
-  std::istringstream g(Output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id));
-  for (std::string kv; std::getline(g, kv);)
-    if (auto eq = kv.find('='); eq != std::string::npos)
-      geo[kv.substr(0, eq)] = std::atoi(kv.c_str() + eq + 1);
-  origin = {geo["X"], geo["Y"]};
-  EXPECT_EQ(geo["WIDTH"], 640 * scale);
-  EXPECT_EQ(geo["HEIGHT"], 480 * scale);
+  FindWindow("E2E Test");
+  EXPECT_EQ(geometry["WIDTH"], 640 * scale);
+  EXPECT_EQ(geometry["HEIGHT"], 480 * scale);
 
   X("mousemove " + At(button) + " click 1");
   EXPECT_EQ(app.WaitFor("clicked"), "clicked") << "a real click reaches the push button";
@@ -268,20 +279,15 @@ TEST_F(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
   Child app;
   ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1",
                                        "SDL_AUDIODRIVER=dummy", "KV_E2E_KEEP_ON_CLOSE=1"}));
+  const auto button = PointOf(app.WaitFor("button"));
   ASSERT_EQ(app.WaitFor("ready"), "ready");
-  const std::string cmd =
-      "DISPLAY=" + display + " xdotool search --pid " + std::to_string(app.pid) + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  unsigned long window = 0;
-  const bool found = std::fscanf(p, "%lu", &window) == 1;
-  pclose(p);
-  ASSERT_TRUE(found) << "the program's window is on the display";
+  FindWindow("E2E Test");
   ASSERT_TRUE(AskToClose(display, window));
-  std::vector<std::string> lines;
-  for (std::string line; app.ReadLine(&line, 1500);) lines.push_back(line);
+  // A click after the request: whatever the request made comes out before it.
+  X("mousemove " + At(button) + " click 1");
+  ASSERT_EQ(app.WaitFor("clicked"), "clicked");
   int asked = 0, closed = 0;
-  for (const std::string& l : lines) {
+  for (const std::string& l : app.seen) {
     asked += l == "queryendsession";
     closed += l == "close";
   }
@@ -291,9 +297,19 @@ TEST_F(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
 }
 #endif
 
+// A display number no server holds: no socket, no lock file.
+std::string FreeDisplay() {
+  for (int n = 1999;; ++n) {
+    const std::string s = std::to_string(n);
+    if (access(("/tmp/.X11-unix/X" + s).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + s + "-lock").c_str(), F_OK) != 0)
+      return ":" + s;
+  }
+}
+
 TEST_F(EndToEnd, AForcedDisplayThatCannotOpenIsAClearMessage) {
   Child app;
-  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=:1999", "KV_HOST=sdl"}, true));
+  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + FreeDisplay(), "KV_HOST=sdl"}, true));
   const std::string line = app.WaitFor("e2e_app:");
   EXPECT_NE(line.find("cannot show the program on a display"), std::string::npos) << line;
   EXPECT_EQ(app.Wait(5000), 2);
