@@ -1,5 +1,7 @@
 #include "date/datestamp.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -8,87 +10,162 @@
 
 namespace {
 
-constexpr std::int16_t kDaysPerMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
 
-bool LeapYear(std::int64_t y) {
+constexpr bool LeapYear(std::int64_t y) {
   return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-constexpr std::int16_t kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
-// Days before the first of month 0-11 in a year.
-int DaysBeforeMonth(int month0, bool leap) {
-  return kDaysBefore[month0] + ((leap && month0 >= 2) ? 1 : 0);
-}
-
-bool FitsInt32(std::int64_t v) {
-  return v >= std::numeric_limits<std::int32_t>::min() &&
-         v <= std::numeric_limits<std::int32_t>::max();
-}
-
-}  // namespace
-
-namespace date_detail {
-
-std::int64_t DaysBeforeYear(std::int64_t year) {
+// Days from 1970-01-01 to the first of January of a full year.
+constexpr std::int64_t DaysBeforeYear(std::int64_t year) {
   const std::int64_t y = year - 1;
   constexpr std::int64_t kBase = 1969;
   return 365 * (year - 1970) + (FloorDiv(y, 4) - kBase / 4) - (FloorDiv(y, 100) - kBase / 100) +
          (FloorDiv(y, 400) - kBase / 400);
 }
 
+// Daylight saving of a year as standard-time local seconds since 1970-01-01
+// (no zone): on from start, off from end; start == end for none.
+struct DaylightSpan {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+};
+
+// The fixed rule (see datestamp.h), for any year.
+constexpr DaylightSpan DaylightOf(std::int64_t year) {
+  if (year < 1967) return {};
+  const std::int64_t jan1 = DaysBeforeYear(year);
+  const int leap = LeapYear(year) ? 1 : 0;
+  auto wday = [](std::int64_t day) { return day + 4 - FloorDiv(day + 4, 7) * 7; };  // Thursday
+  const std::int64_t april1 = jan1 + 90 + leap, april30 = april1 + 29;
+  const std::int64_t spring =
+      year >= 1987 ? april1 + (7 - wday(april1)) % 7 : april30 - wday(april30);
+  const std::int64_t october31 = jan1 + 303 + leap;
+  const std::int64_t autumn = october31 - wday(october31);
+  return {spring * kSecondsPerDay + 2 * 3600, autumn * kSecondsPerDay + 3600};
+}
+
+// The local years any stamp can fall in (offsets stay within 24:59:59), and
+// any that FromFields accepts (years since 1900 of 69..139), worked out once.
+constexpr int kFirstYear = 1969;
+constexpr int kLastYear = 2039;
+
+struct YearInfo {
+  std::int64_t firstDay;  // DaysBeforeYear
+  DaylightSpan daylight;
+  bool leap;
+};
+
+constexpr std::array<YearInfo, kLastYear - kFirstYear + 1> kYears = [] {
+  std::array<YearInfo, kLastYear - kFirstYear + 1> years{};
+  for (int i = 0; i < static_cast<int>(years.size()); ++i) {
+    const int y = kFirstYear + i;
+    years[static_cast<std::size_t>(i)] = {DaysBeforeYear(y), DaylightOf(y), LeapYear(y)};
+  }
+  return years;
+}();
+
+// Index into kYears of the year holding a day (days since 1970-01-01), or -1
+// outside kFirstYear..kLastYear. Between 1901 and 2099 every fourth year is a
+// leap year, so the year comes from one division.
+constexpr int YearIndexOfDay(std::int64_t day) {
+  const std::int64_t sinceFirst = day - kYears[0].firstDay;  // from 1969-01-01
+  if (sinceFirst < 0) return -1;
+  const std::int64_t index = (4 * sinceFirst + 3) / 1461;
+  return index < static_cast<std::int64_t>(kYears.size()) ? static_cast<int>(index) : -1;
+}
+
+constexpr std::int16_t kDaysPerMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Days before the first of month 0-11, in a common and in a leap year.
+constexpr std::int16_t kDaysBefore[2][13] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+
+// The one division of the year lookup holds for every year of the table.
+constexpr bool YearLookupHolds() {
+  for (std::size_t i = 0; i < kYears.size(); ++i) {
+    const std::int64_t first = kYears[i].firstDay;
+    const std::int64_t last = first + (kYears[i].leap ? 365 : 364);
+    if (YearIndexOfDay(first) != static_cast<int>(i)) return false;
+    if (YearIndexOfDay(last) != static_cast<int>(i)) return false;
+  }
+  return YearIndexOfDay(kYears[0].firstDay - 1) == -1 &&
+         YearIndexOfDay(kYears.back().firstDay + 365) == -1;
+}
+static_assert(YearLookupHolds());
+
+constexpr std::int64_t kStampMax = std::numeric_limits<std::int32_t>::max();
+
+// Fills zeroed fields from a day of a year of the table and a second of that
+// day, isdst 0. In place, since a record built aside and copied costs more
+// than the arithmetic.
+void FillFields(DateFields& f, std::int64_t days, int second, int index) {
+  const YearInfo& y = kYears[static_cast<std::size_t>(index)];
+  const int yday = static_cast<int>(days - y.firstDay);
+  f.tm_hour = second / 3600;
+  f.tm_min = second / 60 % 60;
+  f.tm_sec = second % 60;
+  // Days from 1969-01-01, a Wednesday, are never negative here.
+  f.tm_wday = static_cast<int>((days - kYears[0].firstDay + 3) % 7);
+  f.tm_year = kFirstYear - 1900 + index;
+  const std::int16_t* before = kDaysBefore[y.leap ? 1 : 0];
+  // Months have 28-31 days, so yday / 32 is the month or the one before it.
+  int month0 = yday / 32;
+  if (yday >= before[month0 + 1]) ++month0;
+  f.tm_mon = month0;
+  f.tm_mday = yday - before[month0] + 1;
+  f.tm_yday = yday;
+}
+
+bool InSpan(const DaylightSpan& span, std::int64_t standardLocal) {
+  return standardLocal >= span.start && standardLocal < span.end;
+}
+
+// Breaks seconds since 1970-01-01 00:00:00 (no zone) into fields, isdst 0.
 DateFields BreakDown(std::int64_t seconds) {
-  DateFields f{};
   const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
-  const std::int64_t rem = seconds - days * kSecondsPerDay;
-  f.tm_hour = static_cast<int>(rem / 3600);
-  f.tm_min = static_cast<int>(rem / 60 % 60);
-  f.tm_sec = static_cast<int>(rem % 60);
+  const int second = static_cast<int>(seconds - days * kSecondsPerDay);
+  const int index = YearIndexOfDay(days);
+  DateFields f{};
+  if (index >= 0) {
+    FillFields(f, days, second, index);
+    return f;
+  }
+  // Far outside the stamps: only fields no stamp can have get here.
+  f.tm_hour = second / 3600;
+  f.tm_min = second / 60 % 60;
+  f.tm_sec = second % 60;
   f.tm_wday = static_cast<int>(days + 4 - FloorDiv(days + 4, 7) * 7);  // 1970-01-01: Thursday
   // 146097 days per 400 years gives a year that is at most one off.
   std::int64_t year = 1970 + FloorDiv(days * 400, 146097);
   while (days < DaysBeforeYear(year)) --year;
   while (days >= DaysBeforeYear(year + 1)) ++year;
   const int yday = static_cast<int>(days - DaysBeforeYear(year));
-  const bool leap = LeapYear(year);
+  const std::int16_t* before = kDaysBefore[LeapYear(year) ? 1 : 0];
   int month0 = 11;
-  while (DaysBeforeMonth(month0, leap) > yday) --month0;
+  while (before[month0] > yday) --month0;
   f.tm_year = static_cast<int>(year - 1900);
   f.tm_mon = month0;
-  f.tm_mday = yday - DaysBeforeMonth(month0, leap) + 1;
+  f.tm_mday = yday - before[month0] + 1;
   f.tm_yday = yday;
-  f.tm_isdst = 0;
   return f;
 }
 
-bool InDaylight(const DateFields& s) {
-  if (s.tm_year + 1900 < 1967) return false;
-  if (s.tm_mon < 3 || s.tm_mon > 9) return false;
-  if (s.tm_mon > 3 && s.tm_mon < 9) return true;
-  // Weekday of the first of this month.
-  const int wdayFirst = ((s.tm_wday - (s.tm_mday - 1)) % 7 + 7) % 7;
-  if (s.tm_mon == 3) {
-    int change;  // the Sunday that starts it, at 2:00 standard time
-    if (s.tm_year + 1900 >= 1987) {
-      change = 1 + (7 - wdayFirst) % 7;
-    } else {
-      change = 30 - (wdayFirst + 29) % 7;
-    }
-    return s.tm_mday > change || (s.tm_mday == change && s.tm_hour >= 2);
-  }
-  // October: until 1:00 standard time on the last Sunday.
-  const int change = 31 - (wdayFirst + 30) % 7;
-  return s.tm_mday < change || (s.tm_mday == change && s.tm_hour < 1);
+// Whether standard-time local seconds (no zone) fall within daylight saving.
+bool InDaylight(std::int64_t standardLocal) {
+  const int index = YearIndexOfDay(FloorDiv(standardLocal, kSecondsPerDay));
+  if (index >= 0) return InSpan(kYears[static_cast<std::size_t>(index)].daylight, standardLocal);
+  return InSpan(DaylightOf(BreakDown(standardLocal).tm_year + std::int64_t{1900}), standardLocal);
 }
 
-}  // namespace date_detail
+}  // namespace
 
 int DaysInMonth(int month, int year) {
   if (month < 1 || month > 12) return 0;
@@ -127,41 +204,63 @@ DateStamp DateStamp::FromFields(const DateFields& in) {
     }
     if (years < 69 || years > 139) return InvalidDate;
   }
-  const std::int64_t year = 1900 + years;
-  // Each step must stay within 32 bits: an overflow fails rather than wrapping.
-  std::int64_t t =
-      date_detail::DaysBeforeYear(year) + DaysBeforeMonth(static_cast<int>(month), LeapYear(year));
-  t += static_cast<std::int64_t>(in.tm_mday) - 1;
-  if (!FitsInt32(t)) return InvalidDate;
-  t = t * 24 + in.tm_hour;
-  if (!FitsInt32(t)) return InvalidDate;
-  t = t * 60 + in.tm_min;
-  if (!FitsInt32(t)) return InvalidDate;
-  t = t * 60 + in.tm_sec;
-  if (!FitsInt32(t)) return InvalidDate;
+  // Years 69..139 are the table's; 64 bits hold any int fields on top of them
+  // with room to spare, so nothing overflows before the range check at the end.
+  const YearInfo& y =
+      kYears[static_cast<std::size_t>(years + 1900 - kFirstYear)];
+  const std::int64_t days =
+      y.firstDay + kDaysBefore[y.leap ? 1 : 0][month] + static_cast<std::int64_t>(in.tm_mday) - 1;
+  const std::int64_t standardLocal =
+      ((days * 24 + in.tm_hour) * 60 + in.tm_min) * 60 + static_cast<std::int64_t>(in.tm_sec);
 
   const date_testing::ZoneInfo& zone = date_detail::Zone();
-  const std::int64_t standardLocal = t;
-  t += zone.secondsWest;
-  if (!FitsInt32(t)) return InvalidDate;
-  if (t < 0) return InvalidDate;
-  if (zone.hasDaylight && date_detail::InDaylight(date_detail::BreakDown(standardLocal))) {
-    t -= 3600;
+  std::int64_t t = standardLocal + zone.secondsWest;
+  // Daylight saving takes an hour off; beyond that nothing can come into range.
+  if (t < 0 || t > kStampMax + 3600) return InvalidDate;
+  if (zone.hasDaylight) {
+    // Mostly the fields did not carry out of their year, whose span is at hand.
+    const std::int64_t first = y.firstDay * kSecondsPerDay;
+    const std::int64_t end = first + (y.leap ? 366 : 365) * kSecondsPerDay;
+    const bool daylight = standardLocal >= first && standardLocal < end
+                              ? InSpan(y.daylight, standardLocal)
+                              : InDaylight(standardLocal);
+    if (daylight) t -= 3600;
   }
-  if (t < 0) return InvalidDate;
+  if (t < 0 || t > kStampMax) return InvalidDate;
   return DateStamp(static_cast<std::int32_t>(t));
 }
 
 std::optional<DateFields> DateStamp::ToLocal() const {
-  if (value_ < 0) return std::nullopt;
+  std::optional<DateFields> out;  // the one result, built where the caller wants it
+  if (value_ < 0) return out;
   const date_testing::ZoneInfo& zone = date_detail::Zone();
   const std::int64_t local = static_cast<std::int64_t>(value_) - zone.secondsWest;
-  DateFields f = date_detail::BreakDown(local);
-  if (zone.hasDaylight && date_detail::InDaylight(f)) {
-    f = date_detail::BreakDown(local + 3600);
+  // A stamp is never negative and an offset at most 24:59:59, so local time
+  // is past 1969-12-30: with that bias the split is an unsigned division.
+  constexpr std::int64_t kBias = 2 * kSecondsPerDay;
+  const auto biased = static_cast<std::uint64_t>(local + kBias);
+  std::int64_t days = static_cast<std::int64_t>(biased / kSecondsPerDay) - 2;
+  int second = static_cast<int>(biased % kSecondsPerDay);
+  const int index = YearIndexOfDay(days);
+  if (local < -kBias || index < 0) {
+    // Not for any zone "TZ" can give; kept exact all the same.
+    const bool daylight = zone.hasDaylight && InDaylight(local);
+    out = BreakDown(local + (daylight ? 3600 : 0));
+    out->tm_isdst = daylight ? 1 : 0;
+    return out;
+  }
+  DateFields& f = out.emplace();
+  if (zone.hasDaylight && InSpan(kYears[static_cast<std::size_t>(index)].daylight, local)) {
+    // Daylight saving lies within April-October: an hour on never leaves the year.
+    second += 3600;
+    if (second >= kSecondsPerDay) {
+      second -= static_cast<int>(kSecondsPerDay);
+      ++days;
+    }
     f.tm_isdst = 1;
   }
-  return f;
+  FillFields(f, days, second, index);
+  return out;
 }
 
 int DateStamp::Year() const {
@@ -176,7 +275,7 @@ int DateStamp::Month() const {
 
 DateStamp DateStamp::NowInRange() {
   const DateStamp now = Now();
-  if (now.IsValid() && now.Year() >= 1970 && now.Year() <= 2037) return now;
+  if (const auto f = now.ToLocal(); f && f->tm_year >= 70 && f->tm_year <= 137) return now;
   // Invalid or out of the years: which end is nearer is the clock's side of
   // the middle of the stamps.
   if (date_detail::ClockUtcSeconds() > (std::int64_t{1} << 30)) {

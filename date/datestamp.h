@@ -15,9 +15,19 @@
 //                   its first 3 characters name the daylight zone.
 //     So a name of another length shifts the fields ("EEST-2" is "EES", offset
 //     0, daylight "T-2"), digits only ("12345") is name "123" and 45 hours
-//     west, garbage ("hello") is name "hel", offset 0, daylight "lo", and a sign
-//     with nothing after it is offset 0. Each number saturates instead of
-//     overflowing, and the whole offset is clamped to the signed 32-bit range.
+//     west (so 24:59:59, below), garbage ("hello") is name "hel", offset 0,
+//     daylight "lo", and a sign with nothing after it is offset 0.
+//   - Hours, minutes and seconds add up ("PST1:75" is 2:15 west); an offset
+//     beyond what the classic rule lets a zone have (hours 0-24, minutes and
+//     seconds 0-59, so 24:59:59) is clamped to 24:59:59 east or west. So
+//     every stamp's local year lies in 1969..2038, and every local time that
+//     has a stamp converts to it, up to the last second of the range.
+//   - date_testing::CurrentZone() tells whether the offset was clamped, and
+//     whether the value was not fully understood: a name or daylight name
+//     that is not all letters, characters left after the daylight name (a
+//     POSIX rule such as ",M3.2.0,M11.1.0"), or what looks like a zone
+//     database name (a '/' anywhere, or a leading ':'). The zone is used as
+//     parsed all the same; saying so is up to the program.
 // Daylight saving, when on, follows one fixed rule, whatever the zone: none
 // before 1967; in April from 2:00 standard time on the first Sunday (the last
 // Sunday before 1987); May to September; in October until 1:00 standard time
@@ -40,18 +50,22 @@ class DateStamp {
   constexpr DateStamp(std::int32_t seconds) : value_(seconds) {}  // NOLINT: a plain value
 
   // Local midnight (or the given time) of a full year and month 1-12; fields
-  // out of range carry over as mktime does. InvalidDate when the years since
-  // 1900 leave 69..139, a step overflows 32 bits, or the result is negative.
+  // out of range carry over as mktime does (computed in 64 bits, so any int
+  // fields carry). InvalidDate when the years since 1900 (after the months
+  // carry) leave 69..139, or when the result lies outside 0..2^31-1.
   static DateStamp FromLocal(int year, int month, int day, int hour, int minute, int second);
   // The same from broken-down fields (tm_wday, tm_yday and tm_isdst are
   // ignored: the zone's rules decide daylight saving).
   static DateStamp FromFields(const DateFields& fields);
   // The current local date and time: the system clock's local fields turned
-  // back into a stamp. InvalidDate when the clock lies outside 1970-2038.
+  // back into a stamp. InvalidDate when the clock lies outside the stamps
+  // (before 1970-01-01 00:00:00 UTC or after 2038-01-19 03:14:07 UTC).
   static DateStamp Now();
   // Now, but never outside the days 1970-01-01 .. 2037-12-31 that the
-  // controls offer: a clock before them gives the first one (at midnight, or
-  // the first stamp east of UTC), a clock after them the last one.
+  // controls offer: a clock before them gives the first one at midnight (east
+  // of UTC, where that midnight has no stamp, stamp 0: its local day is
+  // 1970-01-01, or 01-02 more than 24 hours east), a clock after them the
+  // last one at midnight. Always a valid stamp whose local year is 1970-2037.
   static DateStamp NowInRange();
 
   // Local fields; none for a negative stamp.

@@ -1,26 +1,24 @@
-// Internals shared by the date sources: the zone in force, calendar arithmetic.
+// Internals shared by the date sources: the zone in force and the clock.
 #pragma once
 
 #include <cstdint>
 
-#include "date/datestamp.h"
 #include "date/testing.h"
 
 namespace date_detail {
 
+// The zone in force, once read; null until then and after a reload.
+extern const date_testing::ZoneInfo* loadedZone;
+// Reads "TZ" into the zone in force.
+const date_testing::ZoneInfo& LoadZone();
+
 // The zone in force; reads "TZ" at the first call after start or a reload.
-const date_testing::ZoneInfo& Zone();
+// Every conversion asks, so the question is a pointer test.
+inline const date_testing::ZoneInfo& Zone() {
+  return loadedZone != nullptr ? *loadedZone : LoadZone();
+}
 
 // The system clock's UTC seconds (or the pinned value).
 std::int64_t ClockUtcSeconds();
-
-// Days from 1970-01-01 to the first of January of a full year.
-std::int64_t DaysBeforeYear(std::int64_t year);
-
-// Breaks seconds since 1970-01-01 00:00:00 (no zone) into fields, isdst 0.
-DateFields BreakDown(std::int64_t seconds);
-
-// Whether standard-time local fields fall within daylight saving.
-bool InDaylight(const DateFields& standard);
 
 }  // namespace date_detail

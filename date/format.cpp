@@ -1,37 +1,33 @@
 // strftime of our own: the names are English and the forms those of the C
 // locale, so setlocale elsewhere in the program never changes a date's text.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <utility>
 
 #include "date/datestamp.h"
 #include "date/detail.h"
 
 namespace {
 
-constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
-                                     "May",       "June",     "July",     "August",
-                                     "September", "October",  "November", "December"};
-constexpr const char* kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                  "Thursday", "Friday", "Saturday"};
+// Names padded to a fixed width, so that each is copied in one fixed move.
+struct Name {
+  char text[16];
+  std::size_t size;
+};
+constexpr Name kMonths[12] = {{"January", 7}, {"February", 8}, {"March", 5},     {"April", 5},
+                              {"May", 3},     {"June", 4},     {"July", 4},      {"August", 6},
+                              {"September", 9}, {"October", 7}, {"November", 8}, {"December", 8}};
+constexpr Name kDays[7] = {{"Sunday", 6},   {"Monday", 6}, {"Tuesday", 7}, {"Wednesday", 9},
+                           {"Thursday", 8}, {"Friday", 6}, {"Saturday", 8}};
+
 constexpr std::size_t kMaxText = 127;
-
-void Number(std::string& out, long long v, int width, char pad = '0') {
-  char digits[24];
-  int n = 0;
-  unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
-  do {
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (v < 0) out.push_back('-');
-  for (int i = n; i < width; ++i) out.push_back(pad);
-  while (n > 0) out.push_back(digits[--n]);
-}
-
-void Abbrev(std::string& out, const char* name) {
-  out.append(name, 3);
-}
+// The text is written in place up to one character past the longest kept,
+// which marks it as too long; a name's fixed move may write its padding past
+// that.
+constexpr std::size_t kLimit = kMaxText + 1;
+constexpr std::size_t kBuffer = kLimit + sizeof(Name::text);
 
 // ISO 8601 weeks: 53 in a year whose Dec 31 is a Thursday, or whose Dec 31
 // of the year before is a Wednesday.
@@ -56,171 +52,199 @@ void IsoWeek(const DateFields& f, long long& isoYear, int& week) {
   }
 }
 
-class Formatter {
- public:
-  Formatter(const DateFields& f, const date_testing::ZoneInfo& zone) : f_(f), zone_(zone) {
-    out_.reserve(kMaxText + 32);
+// The conversions Convert knows.
+constexpr auto kKnown = [] {
+  std::array<bool, 256> known{};
+  for (const char* c = "aAbBcCdDeFgGhHIjmMnprRStTuUVwWxXyYzZ%"; *c != '\0'; ++c) {
+    known[static_cast<unsigned char>(*c)] = true;
   }
+  return known;
+}();
 
-  // False once the text has grown past the limit.
-  bool Run(const char* p) {
+// Each step takes where the text ends and gives back its new end, or null once
+// the text would pass end_: too long then, for good. Passing the position
+// keeps it in a register; kept in the object, every character written would
+// wait on the store of the one before.
+class Writer {
+ public:
+  Writer(const DateFields& f, const date_testing::ZoneInfo& zone, char* end)
+      : f_(f), zone_(zone), end_(end) {}
+
+  char* Run(const char* p, char* out) const {
     while (*p != '\0') {
-      if (out_.size() > kMaxText) return false;
       if (*p != '%') {
-        out_.push_back(*p++);
+        if (out == end_) return nullptr;
+        *out++ = *p++;
         continue;
       }
       const char* start = p++;
       if (*p == 'E' || *p == 'O') ++p;  // alternative forms: the C locale has none
-      if (*p == '\0' || !Convert(*p)) {
+      if (*p != '\0' && Known(*p)) {
+        out = Convert(*p++, out);
+      } else {
         // Unknown or cut-off conversion: copied as written.
-        out_.append(start, p + (*p != '\0' ? 1 : 0));
+        if (*p != '\0') ++p;
+        out = Chars(out, start, static_cast<std::size_t>(p - start));
       }
-      if (*p != '\0') ++p;
+      if (out == nullptr) return nullptr;
     }
-    return out_.size() <= kMaxText;
+    return out;
   }
 
-  std::string Take() { return std::move(out_); }
-
  private:
-  bool Convert(char c) {
+  static bool Known(char c) { return kKnown[static_cast<unsigned char>(c)]; }
+
+  char* Chars(char* out, const char* s, std::size_t n) const {
+    if (n > static_cast<std::size_t>(end_ - out)) return nullptr;
+    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
+    return out + n;
+  }
+
+  char* Char(char* out, char c) const {
+    if (out == end_) return nullptr;
+    *out = c;
+    return out + 1;
+  }
+
+  // A name, whole or its first three letters.
+  char* Put(char* out, const Name& name, bool abbreviated) const {
+    const std::size_t n = abbreviated ? 3 : name.size;
+    if (n > static_cast<std::size_t>(end_ - out)) return nullptr;
+    std::memcpy(out, name.text, sizeof name.text);  // the buffer has room for the padding
+    return out + n;
+  }
+
+  // Decimal, at least width characters: sign, then pad, then digits.
+  char* Number(char* out, long long v, int width, char pad = '0') const {
+    // The usual fields, written straight: two places (days 1-31 need no
+    // branch on their length) and four-digit years.
+    if (width == 2 && v >= 0 && v < 100) {
+      if (end_ - out < 2) return nullptr;
+      out[0] = v < 10 ? pad : static_cast<char>('0' + v / 10);
+      out[1] = static_cast<char>('0' + v % 10);
+      return out + 2;
+    }
+    if (width == 4 && v >= 1000 && v < 10000) {
+      if (end_ - out < 4) return nullptr;
+      out[0] = static_cast<char>('0' + v / 1000);
+      out[1] = static_cast<char>('0' + v / 100 % 10);
+      out[2] = static_cast<char>('0' + v / 10 % 10);
+      out[3] = static_cast<char>('0' + v % 10);
+      return out + 4;
+    }
+    unsigned long long u =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    int digits = 1;
+    for (unsigned long long rest = u / 10; rest != 0; rest /= 10) ++digits;
+    const int pads = width > digits ? width - digits : 0;
+    const int sign = v < 0 ? 1 : 0;
+    const auto n = static_cast<std::size_t>(sign + pads + digits);
+    if (n > static_cast<std::size_t>(end_ - out)) return nullptr;
+    if (sign != 0) *out++ = '-';
+    for (int i = 0; i < pads; ++i) *out++ = pad;
+    for (int i = digits - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    }
+    return out + digits;
+  }
+
+  char* Convert(char c, char* out) const {
     const long long year = f_.tm_year + 1900LL;
-    const int hour12 = f_.tm_hour % 12 == 0 ? 12 : f_.tm_hour % 12;
     const int mon = f_.tm_mon >= 0 && f_.tm_mon < 12 ? f_.tm_mon : 0;
     const int wday = f_.tm_wday >= 0 && f_.tm_wday < 7 ? f_.tm_wday : 0;
     switch (c) {
       case 'a':
-        Abbrev(out_, kDays[wday]);
-        break;
+        return Put(out, kDays[wday], true);
       case 'A':
-        out_ += kDays[wday];
-        break;
+        return Put(out, kDays[wday], false);
       case 'b':
       case 'h':
-        Abbrev(out_, kMonths[mon]);
-        break;
+        return Put(out, kMonths[mon], true);
       case 'B':
-        out_ += kMonths[mon];
-        break;
+        return Put(out, kMonths[mon], false);
       case 'c':
-        Run("%a %b %e %H:%M:%S %Y");
-        break;
+        return Run("%a %b %e %H:%M:%S %Y", out);
       case 'C':
-        Number(out_, FloorDiv100(year), 2);
-        break;
+        return Number(out, FloorDiv100(year), 2);
       case 'd':
-        Number(out_, f_.tm_mday, 2);
-        break;
+        return Number(out, f_.tm_mday, 2);
       case 'D':
-        Run("%m/%d/%y");
-        break;
+      case 'x':
+        return Run("%m/%d/%y", out);
       case 'e':
-        Number(out_, f_.tm_mday, 2, ' ');
-        break;
+        return Number(out, f_.tm_mday, 2, ' ');
       case 'F':
-        Run("%Y-%m-%d");
-        break;
+        return Run("%Y-%m-%d", out);
       case 'g':
       case 'G':
       case 'V': {
         long long isoYear;
         int week;
         IsoWeek(f_, isoYear, week);
-        if (c == 'V') {
-          Number(out_, week, 2);
-        } else if (c == 'G') {
-          Number(out_, isoYear, 4);
-        } else {
-          Number(out_, ((isoYear % 100) + 100) % 100, 2);
-        }
-        break;
+        if (c == 'V') return Number(out, week, 2);
+        if (c == 'G') return Number(out, isoYear, 4);
+        return Number(out, ((isoYear % 100) + 100) % 100, 2);
       }
       case 'H':
-        Number(out_, f_.tm_hour, 2);
-        break;
+        return Number(out, f_.tm_hour, 2);
       case 'I':
-        Number(out_, hour12, 2);
-        break;
+        return Number(out, f_.tm_hour % 12 == 0 ? 12 : f_.tm_hour % 12, 2);
       case 'j':
-        Number(out_, f_.tm_yday + 1, 3);
-        break;
+        return Number(out, f_.tm_yday + 1, 3);
       case 'm':
-        Number(out_, f_.tm_mon + 1, 2);
-        break;
+        return Number(out, f_.tm_mon + 1, 2);
       case 'M':
-        Number(out_, f_.tm_min, 2);
-        break;
+        return Number(out, f_.tm_min, 2);
       case 'n':
-        out_.push_back('\n');
-        break;
+        return Char(out, '\n');
       case 'p':
-        out_ += f_.tm_hour < 12 ? "AM" : "PM";
-        break;
+        return Chars(out, f_.tm_hour < 12 ? "AM" : "PM", 2);
       case 'r':
-        Run("%I:%M:%S %p");
-        break;
+        return Run("%I:%M:%S %p", out);
       case 'R':
-        Run("%H:%M");
-        break;
+        return Run("%H:%M", out);
       case 'S':
-        Number(out_, f_.tm_sec, 2);
-        break;
+        return Number(out, f_.tm_sec, 2);
       case 't':
-        out_.push_back('\t');
-        break;
+        return Char(out, '\t');
       case 'T':
-        Run("%H:%M:%S");
-        break;
-      case 'u':
-        Number(out_, (f_.tm_wday + 6) % 7 + 1, 1);
-        break;
-      case 'U':
-        Number(out_, (f_.tm_yday + 7 - f_.tm_wday) / 7, 2);
-        break;
-      case 'w':
-        Number(out_, f_.tm_wday, 1);
-        break;
-      case 'W':
-        Number(out_, (f_.tm_yday + 7 - (f_.tm_wday + 6) % 7) / 7, 2);
-        break;
-      case 'x':
-        Run("%m/%d/%y");
-        break;
       case 'X':
-        Run("%H:%M:%S");
-        break;
+        return Run("%H:%M:%S", out);
+      case 'u':
+        return Number(out, (f_.tm_wday + 6) % 7 + 1, 1);
+      case 'U':
+        return Number(out, (f_.tm_yday + 7 - f_.tm_wday) / 7, 2);
+      case 'w':
+        return Number(out, f_.tm_wday, 1);
+      case 'W':
+        return Number(out, (f_.tm_yday + 7 - (f_.tm_wday + 6) % 7) / 7, 2);
       case 'y':
-        Number(out_, ((year % 100) + 100) % 100, 2);
-        break;
+        return Number(out, ((year % 100) + 100) % 100, 2);
       case 'Y':
-        Number(out_, year, 4);
-        break;
+        return Number(out, year, 4);
       case 'z': {
         long long east = -static_cast<long long>(zone_.secondsWest) + (f_.tm_isdst > 0 ? 3600 : 0);
-        out_.push_back(east < 0 ? '-' : '+');
+        out = Char(out, east < 0 ? '-' : '+');
+        if (out == nullptr) return nullptr;
         if (east < 0) east = -east;
-        Number(out_, east / 3600, 2);
-        Number(out_, east / 60 % 60, 2);
-        break;
+        out = Number(out, east / 3600, 2);
+        return out == nullptr ? nullptr : Number(out, east / 60 % 60, 2);
       }
-      case 'Z':
-        out_ += f_.tm_isdst > 0 ? zone_.daylightName : zone_.standardName;
-        break;
-      case '%':
-        out_.push_back('%');
-        break;
-      default:
-        return false;
+      case 'Z': {
+        const std::string& name = f_.tm_isdst > 0 ? zone_.daylightName : zone_.standardName;
+        return Chars(out, name.data(), name.size());
+      }
+      default:  // '%'
+        return Char(out, '%');
     }
-    return true;
   }
 
   static long long FloorDiv100(long long y) { return (y - ((y % 100) + 100) % 100) / 100; }
 
   const DateFields& f_;
   const date_testing::ZoneInfo& zone_;
-  std::string out_;
+  char* const end_;
 };
 
 }  // namespace
@@ -229,7 +253,9 @@ std::string DateStamp::Format(const char* pattern) const {
   if (pattern == nullptr) return {};
   const auto fields = ToLocal();
   if (!fields) return {};
-  Formatter formatter(*fields, date_detail::Zone());
-  if (!formatter.Run(pattern)) return {};
-  return formatter.Take();
+  char buffer[kBuffer];
+  const Writer writer(*fields, date_detail::Zone(), buffer + kLimit);
+  const char* end = writer.Run(pattern, buffer);
+  if (end == nullptr || end > buffer + kMaxText) return {};
+  return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }

@@ -11,8 +11,13 @@ namespace date_testing {
 struct ZoneInfo {
   std::string standardName;
   std::string daylightName;  // empty without daylight saving
-  std::int32_t secondsWest = 0;
+  std::int32_t secondsWest = 0;  // within +-89999 (24:59:59)
   bool hasDaylight = false;
+  // The written offset lay beyond 24:59:59 and was clamped to it.
+  bool clamped = false;
+  // False when some of the value was not read as the layout means it (see
+  // datestamp.h): for a warning, the zone itself is used as parsed.
+  bool understood = true;
 };
 
 // Use this "TZ" value from now on (nullptr: as if "TZ" were unset), without

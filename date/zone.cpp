@@ -1,7 +1,7 @@
-#include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -12,14 +12,10 @@ namespace {
 
 using date_testing::ZoneInfo;
 
-struct ZoneState {
-  bool loaded = false;
-  ZoneInfo zone;
-};
-
-ZoneState& State() {
-  static ZoneState state;
-  return state;
+// Where the zone in force lives; date_detail::loadedZone points here once it is read.
+ZoneInfo& StoredZone() {
+  static ZoneInfo zone;
+  return zone;
 }
 
 std::optional<std::int64_t>& PinnedNow() {
@@ -44,6 +40,17 @@ std::string TakeName(const char*& p) {
   while (*p != '\0' && name.size() < 3) name.push_back(*p++);
   return name;
 }
+
+// ASCII only: the process locale must not change how "TZ" reads.
+bool AllLetters(const std::string& s) {
+  for (char c : s) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+// 24:59:59, the most the classic rule's hours 0-24, minutes and seconds 0-59 give.
+constexpr std::int64_t kMaxOffset = 24 * 3600 + 59 * 60 + 59;
 
 }  // namespace
 
@@ -76,24 +83,28 @@ ZoneInfo ParseTimeZone(const char* tz) {
       west += ReadNumber(p);
     }
   }
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  if (west > kMax) west = kMax;
+  if (west > kMaxOffset) {
+    west = kMaxOffset;
+    z.clamped = true;
+  }
   z.secondsWest = static_cast<std::int32_t>(east ? -west : west);
   if (*p != '\0') {
     z.hasDaylight = true;
     z.daylightName = TakeName(p);
   }
+  const bool databaseName = *tz == ':' || std::strchr(tz, '/') != nullptr;
+  z.understood = !databaseName && *p == '\0' && AllLetters(z.standardName) &&
+                 AllLetters(z.daylightName);
   return z;
 }
 
 void SetTimeZone(const char* tz) {
-  ZoneState& s = State();
-  s.zone = ParseTimeZone(tz);
-  s.loaded = true;
+  StoredZone() = ParseTimeZone(tz);
+  date_detail::loadedZone = &StoredZone();
 }
 
 void ReloadTimeZone() {
-  State().loaded = false;
+  date_detail::loadedZone = nullptr;
 }
 
 ZoneInfo CurrentZone() {
@@ -111,13 +122,12 @@ void UnpinNow() {
 
 namespace date_detail {
 
-const ZoneInfo& Zone() {
-  ZoneState& s = State();
-  if (!s.loaded) {
-    s.zone = date_testing::ParseTimeZone(std::getenv("TZ"));
-    s.loaded = true;
-  }
-  return s.zone;
+constinit const ZoneInfo* loadedZone = nullptr;
+
+const ZoneInfo& LoadZone() {
+  StoredZone() = date_testing::ParseTimeZone(std::getenv("TZ"));
+  loadedZone = &StoredZone();
+  return StoredZone();
 }
 
 std::int64_t ClockUtcSeconds() {

@@ -185,4 +185,169 @@ TEST(DateStampNow, UnpinnedFollowsTheSystemClock) {
   EXPECT_LE(now.Value(), after);
 }
 
+// Zones on both sides of UTC, with and without daylight saving, and the
+// clamped extremes.
+constexpr const char* kRangeZones[] = {nullptr,     "UTC0",         "HST10",        "EST5EDT",
+                                       "JST-9",     "CET-1CEST",    "NZS-12NZD",    "IST-5:30",
+                                       "XXX-99999999", "AAA99999999999999999999", "XXX-24:59:59YYY"};
+
+const char* ZoneName(const char* tz) { return tz ? tz : "(unset)"; }
+
+TEST(DateStampRangeEnds, EveryStampNearBothEndsRoundTripsThroughItsLocalFields) {
+  constexpr std::int64_t kSpan = 2 * 86400;  // more than any offset
+  const std::int64_t ends[][2] = {{0, kSpan}, {INT32_MAX - kSpan, INT32_MAX}};
+  for (const char* tz : kRangeZones) {
+    SCOPED_TRACE(ZoneName(tz));
+    ScopedTimeZone zone(tz);
+    for (const auto& end : ends) {
+      for (std::int64_t s = end[1]; s >= end[0]; s -= 7) {
+        const DateStamp stamp(static_cast<std::int32_t>(s));
+        const auto f = stamp.ToLocal();
+        ASSERT_TRUE(f) << s;
+        // January either way: no repeated hour, so the round trip is exact.
+        ASSERT_EQ(DateStamp::FromFields(*f), stamp) << s;
+        ASSERT_EQ(DateStamp::FromLocal(f->tm_year + 1900, f->tm_mon + 1, f->tm_mday, f->tm_hour,
+                                       f->tm_min, f->tm_sec),
+                  stamp)
+            << s;
+      }
+    }
+  }
+}
+
+TEST(DateStampRangeEnds, TheSecondsJustOutsideHaveNoStamp) {
+  for (const char* tz : kRangeZones) {
+    SCOPED_TRACE(ZoneName(tz));
+    ScopedTimeZone zone(tz);
+    for (std::int32_t end : {0, INT32_MAX}) {
+      auto f = DateStamp(end).ToLocal();
+      ASSERT_TRUE(f);
+      EXPECT_EQ(DateStamp::FromFields(*f), end);
+      f->tm_sec += end == 0 ? -1 : 1;
+      EXPECT_EQ(DateStamp::FromFields(*f), InvalidDate) << end;
+    }
+  }
+}
+
+TEST(DateStampRangeEnds, NowConvertsEveryClockThatHasAStamp) {
+  struct Case {
+    std::int64_t clock;
+    bool valid;
+  } clocks[] = {
+      {-1, false},
+      {0, true},
+      {1, true},
+      {2147446800, true},  // 2038-01-18 15:00 UTC: local 2038-01-19 east of UTC
+      {INT32_MAX - 3600, true},
+      {INT32_MAX - 1, true},
+      {INT32_MAX, true},
+      {std::int64_t{INT32_MAX} + 1, false},
+  };
+  for (const char* tz : kRangeZones) {
+    SCOPED_TRACE(ZoneName(tz));
+    ScopedTimeZone zone(tz);
+    for (const Case& c : clocks) {
+      ScopedNow now(c.clock);
+      EXPECT_EQ(DateStamp::Now(), c.valid ? DateStamp(static_cast<std::int32_t>(c.clock)) : InvalidDate)
+          << c.clock;
+    }
+  }
+}
+
+TEST(DateStampFromLocal, LastSecondsEastOfUtc) {
+  struct Case {
+    const char* tz;
+    int y, m, d, h, mi, s;
+    std::int32_t stamp;
+  } cases[] = {
+      {"JST-9", 2038, 1, 19, 0, 14, 7, INT32_MAX - 12 * 3600},
+      {"JST-9", 2038, 1, 19, 12, 14, 7, INT32_MAX},
+      {"JST-9", 2038, 1, 19, 12, 14, 8, InvalidDate},
+      {"JST-9", 2038, 1, 19, 21, 14, 7 - 9 * 3600, INT32_MAX},  // carried back into range
+      {"CET-1CEST", 2038, 1, 19, 4, 14, 7, INT32_MAX},
+      {"CET-1CEST", 2038, 1, 19, 4, 14, 8, InvalidDate},
+      {"CET-1CEST", 2038, 1, 18, 23, 59, 59, 2147468399},
+      {"IST-5:30", 2038, 1, 19, 8, 44, 7, INT32_MAX},
+      {"NZS-12NZD", 2038, 1, 19, 15, 14, 7, INT32_MAX},
+      {"NZS-12NZD", 2038, 1, 19, 15, 14, 8, InvalidDate},
+      {"XXX-99999999", 2038, 1, 20, 4, 14, 6, INT32_MAX},
+      {"XXX-99999999", 2038, 1, 20, 0, 0, 0, INT32_MAX - 4 * 3600 - 14 * 60 - 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tz << " " << c.y << "-" << c.m << "-" << c.d << " "
+                                    << c.h << ":" << c.mi << ":" << c.s);
+    ScopedTimeZone zone(c.tz);
+    EXPECT_EQ(DateStamp::FromLocal(c.y, c.m, c.d, c.h, c.mi, c.s), c.stamp);
+  }
+}
+
+TEST(DateStampNowInRange, AlwaysAValidDayOfTheControlsNearestTheClock) {
+  enum Want { kClock, kFirstDay, kLastDay };
+  struct Case {
+    const char* tz;
+    std::int64_t clock;
+    Want want;
+  } cases[] = {
+      {nullptr, -1000000000, kFirstDay},
+      {nullptr, 0, kFirstDay},  // 1969-12-31 16:00 locally
+      {nullptr, 1000000000, kClock},
+      {nullptr, INT32_MAX, kLastDay},
+      {nullptr, 4000000000, kLastDay},
+      {"UTC0", -1000000000, kFirstDay},
+      {"UTC0", 0, kClock},
+      {"UTC0", 1000000000, kClock},
+      {"UTC0", INT32_MAX, kLastDay},
+      {"UTC0", 4000000000, kLastDay},
+      {"HST10", -1000000000, kFirstDay},
+      {"HST10", 0, kFirstDay},
+      {"HST10", 1000000000, kClock},
+      {"HST10", INT32_MAX, kLastDay},
+      {"HST10", 4000000000, kLastDay},
+      {"JST-9", -1000000000, kFirstDay},
+      {"JST-9", 0, kClock},
+      {"JST-9", 1000000000, kClock},
+      {"JST-9", INT32_MAX, kLastDay},
+      {"JST-9", 4000000000, kLastDay},
+      {"XXX-99999999", -1000000000, kFirstDay},
+      {"XXX-99999999", 0, kClock},  // 1970-01-02 00:59:59 locally: no earlier stamp
+      {"XXX-99999999", 1000000000, kClock},
+      {"XXX-99999999", INT32_MAX, kLastDay},
+      {"XXX-99999999", 4000000000, kLastDay},
+      {"AAA99999999999999999999", -1000000000, kFirstDay},
+      {"AAA99999999999999999999", 0, kFirstDay},
+      {"AAA99999999999999999999", 1000000000, kClock},
+      {"AAA99999999999999999999", INT32_MAX, kLastDay},
+      {"AAA99999999999999999999", 4000000000, kLastDay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << ZoneName(c.tz) << " at " << c.clock);
+    ScopedTimeZone zone(c.tz);
+    ScopedNow now(c.clock);
+    const DateStamp got = DateStamp::NowInRange();
+    ASSERT_TRUE(got.IsValid());
+    const auto f = got.ToLocal();
+    ASSERT_TRUE(f);
+    EXPECT_GE(f->tm_year + 1900, 1970);
+    EXPECT_LE(f->tm_year + 1900, 2037);
+    switch (c.want) {
+      case kClock:
+        EXPECT_EQ(got.Value(), c.clock);
+        break;
+      case kFirstDay: {
+        // Local midnight of 1970-01-01, or the first stamp when that midnight has none.
+        const DateStamp midnight = DateStamp::FromLocal(1970, 1, 1, 0, 0, 0);
+        if (midnight.IsValid()) {
+          EXPECT_EQ(got.Format("%F %T"), "1970-01-01 00:00:00");
+        } else {
+          EXPECT_EQ(got, 0);
+        }
+        break;
+      }
+      case kLastDay:
+        EXPECT_EQ(got.Format("%F %T"), "2037-12-31 00:00:00");
+        break;
+    }
+  }
+}
+
 }  // namespace
