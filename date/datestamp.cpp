@@ -206,8 +206,7 @@ DateStamp DateStamp::FromFields(const DateFields& in) {
   }
   // Years 69..139 are the table's; 64 bits hold any int fields on top of them
   // with room to spare, so nothing overflows before the range check at the end.
-  const YearInfo& y =
-      kYears[static_cast<std::size_t>(years + 1900 - kFirstYear)];
+  const YearInfo& y = kYears[static_cast<std::size_t>(years + 1900 - kFirstYear)];
   const std::int64_t days =
       y.firstDay + kDaysBefore[y.leap ? 1 : 0][month] + static_cast<std::int64_t>(in.tm_mday) - 1;
   const std::int64_t standardLocal =

@@ -16,9 +16,9 @@ struct Name {
   char text[16];
   std::size_t size;
 };
-constexpr Name kMonths[12] = {{"January", 7}, {"February", 8}, {"March", 5},     {"April", 5},
-                              {"May", 3},     {"June", 4},     {"July", 4},      {"August", 6},
-                              {"September", 9}, {"October", 7}, {"November", 8}, {"December", 8}};
+constexpr Name kMonths[12] = {{"January", 7},   {"February", 8}, {"March", 5},    {"April", 5},
+                              {"May", 3},       {"June", 4},     {"July", 4},     {"August", 6},
+                              {"September", 9}, {"October", 7},  {"November", 8}, {"December", 8}};
 constexpr Name kDays[7] = {{"Sunday", 6},   {"Monday", 6}, {"Tuesday", 7}, {"Wednesday", 9},
                            {"Thursday", 8}, {"Friday", 6}, {"Saturday", 8}};
 

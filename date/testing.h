@@ -10,7 +10,7 @@ namespace date_testing {
 // The zone as the conversions see it.
 struct ZoneInfo {
   std::string standardName;
-  std::string daylightName;  // empty without daylight saving
+  std::string daylightName;      // empty without daylight saving
   std::int32_t secondsWest = 0;  // within +-89999 (24:59:59)
   bool hasDaylight = false;
   // The written offset lay beyond 24:59:59 and was clamped to it.

@@ -93,8 +93,8 @@ ZoneInfo ParseTimeZone(const char* tz) {
     z.daylightName = TakeName(p);
   }
   const bool databaseName = *tz == ':' || std::strchr(tz, '/') != nullptr;
-  z.understood = !databaseName && *p == '\0' && AllLetters(z.standardName) &&
-                 AllLetters(z.daylightName);
+  z.understood =
+      !databaseName && *p == '\0' && AllLetters(z.standardName) && AllLetters(z.daylightName);
   return z;
 }
 

@@ -187,11 +187,14 @@ TEST(DateStampNow, UnpinnedFollowsTheSystemClock) {
 
 // Zones on both sides of UTC, with and without daylight saving, and the
 // clamped extremes.
-constexpr const char* kRangeZones[] = {nullptr,     "UTC0",         "HST10",        "EST5EDT",
-                                       "JST-9",     "CET-1CEST",    "NZS-12NZD",    "IST-5:30",
-                                       "XXX-99999999", "AAA99999999999999999999", "XXX-24:59:59YYY"};
+constexpr const char* kRangeZones[] = {
+    nullptr,          "UTC0",      "HST10",    "EST5EDT",      "JST-9",
+    "CET-1CEST",      "NZS-12NZD", "IST-5:30", "XXX-99999999", "AAA99999999999999999999",
+    "XXX-24:59:59YYY"};
 
-const char* ZoneName(const char* tz) { return tz ? tz : "(unset)"; }
+const char* ZoneName(const char* tz) {
+  return tz ? tz : "(unset)";
+}
 
 TEST(DateStampRangeEnds, EveryStampNearBothEndsRoundTripsThroughItsLocalFields) {
   constexpr std::int64_t kSpan = 2 * 86400;  // more than any offset
@@ -248,7 +251,8 @@ TEST(DateStampRangeEnds, NowConvertsEveryClockThatHasAStamp) {
     ScopedTimeZone zone(tz);
     for (const Case& c : clocks) {
       ScopedNow now(c.clock);
-      EXPECT_EQ(DateStamp::Now(), c.valid ? DateStamp(static_cast<std::int32_t>(c.clock)) : InvalidDate)
+      EXPECT_EQ(DateStamp::Now(),
+                c.valid ? DateStamp(static_cast<std::int32_t>(c.clock)) : InvalidDate)
           << c.clock;
     }
   }
@@ -274,8 +278,8 @@ TEST(DateStampFromLocal, LastSecondsEastOfUtc) {
       {"XXX-99999999", 2038, 1, 20, 0, 0, 0, INT32_MAX - 4 * 3600 - 14 * 60 - 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tz << " " << c.y << "-" << c.m << "-" << c.d << " "
-                                    << c.h << ":" << c.mi << ":" << c.s);
+    SCOPED_TRACE(testing::Message() << c.tz << " " << c.y << "-" << c.m << "-" << c.d << " " << c.h
+                                    << ":" << c.mi << ":" << c.s);
     ScopedTimeZone zone(c.tz);
     EXPECT_EQ(DateStamp::FromLocal(c.y, c.m, c.d, c.h, c.mi, c.s), c.stamp);
   }
