@@ -24,8 +24,9 @@
 //     has a stamp converts to it, up to the last second of the range.
 //   - date_testing::CurrentZone() tells whether the offset was clamped, and
 //     whether the value was not fully understood: a name or daylight name
-//     that is not all letters, characters left after the daylight name (a
-//     POSIX rule such as ",M3.2.0,M11.1.0"), or what looks like a zone
+//     that is not all letters, characters other than letters left after the
+//     daylight name (a POSIX rule such as ",M3.2.0,M11.1.0"; a longer name
+//     such as "CEST" is only shortened), or what looks like a zone
 //     database name (a '/' anywhere, or a leading ':'). The zone is used as
 //     parsed all the same; saying so is up to the program.
 // Daylight saving, when on, follows one fixed rule, whatever the zone: none
@@ -103,6 +104,11 @@ constexpr std::int32_t operator-(DateStamp a, DateStamp b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.Value()) -
                                    static_cast<std::uint32_t>(b.Value()));
 }
+
+// One line for the user when "TZ" is set to something the zone layout above
+// does not fully understand or had to clamp: the value, what is accepted and
+// the zone used instead. Empty when "TZ" is unset or understood.
+std::string TimeZoneWarning();
 
 // Days of month 1-12 of a full year (Gregorian leap rule); 0 for a month
 // outside 1-12.

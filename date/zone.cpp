@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -67,6 +68,7 @@ ZoneInfo ParseTimeZone(const char* tz) {
   }
   const char* p = tz;
   z.standardName = TakeName(p);
+  const char* const afterName = p;
   bool east = false;
   if (*p == '-') {
     east = true;
@@ -74,7 +76,10 @@ ZoneInfo ParseTimeZone(const char* tz) {
   } else if (*p == '+') {
     ++p;
   }
+  const char* const hours = p;
   std::int64_t west = ReadNumber(p) * 3600;
+  // A name alone ("UTC") is offset 0; a sign or ':' without hours is no rule.
+  const bool hasOffset = p != hours || *afterName == '\0';
   if (*p == ':') {
     ++p;
     west += ReadNumber(p) * 60;
@@ -93,8 +98,9 @@ ZoneInfo ParseTimeZone(const char* tz) {
     z.daylightName = TakeName(p);
   }
   const bool databaseName = *tz == ':' || std::strchr(tz, '/') != nullptr;
-  z.understood =
-      !databaseName && *p == '\0' && AllLetters(z.standardName) && AllLetters(z.daylightName);
+  // A longer daylight name ("CEST") is only shortened: the rule is the same.
+  z.understood = !databaseName && hasOffset && AllLetters(p) && AllLetters(z.standardName) &&
+                 AllLetters(z.daylightName);
   return z;
 }
 
@@ -136,3 +142,22 @@ std::int64_t ClockUtcSeconds() {
 }
 
 }  // namespace date_detail
+
+std::string TimeZoneWarning() {
+  const char* tz = std::getenv("TZ");
+  if (!tz || !*tz) return "";
+  const date_testing::ZoneInfo z = date_testing::ParseTimeZone(tz);
+  if (z.understood && !z.clamped) return "";
+  const std::int32_t off = z.secondsWest < 0 ? -z.secondsWest : z.secondsWest;
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "%d:%02d:%02d %s of UTC", off / 3600, off / 60 % 60,
+                off % 60, z.secondsWest < 0 ? "east" : "west");
+  std::string line = std::string("TZ=") + tz;
+  line +=
+      z.clamped ? " has an offset beyond 24:59:59" : " is not a zone rule this program understands";
+  line += " (a rule looks like PST8PDT, EST5EDT or CET-1CEST; zone database names are not read);";
+  line += " using \"" + z.standardName + "\", " + (off == 0 ? std::string("UTC") : offset);
+  line +=
+      z.hasDaylight ? ", with daylight saving \"" + z.daylightName + "\"" : ", no daylight saving";
+  return line;
+}

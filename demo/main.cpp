@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "date/datestamp.h"
 #include "demo/demoapp.h"
 #include "demo/tour.h"
 #include "platform/host/script.h"
@@ -78,6 +79,9 @@ int RunTour() {
 }  // namespace
 
 static int Run() {
+  // A zone the dates cannot follow as written is used as parsed, and said so.
+  if (const std::string w = TimeZoneWarning(); !w.empty())
+    std::fprintf(stderr, "demo: %s\n", w.c_str());
 #ifdef KV_HAVE_SDL_HOST
   const platform::host::DisplayFactory display = &platform::sdl::CreateHost;
 #else

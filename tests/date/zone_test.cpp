@@ -60,7 +60,7 @@ TEST(TimeZoneParse, EveryStringGetsADefinedZone) {
       {"PST+8PDT", "PST", "PDT", 28800, true, false, true},
       {"GMT0", "GMT", "", 0, false, false, true},
       {"UTC", "UTC", "", 0, false, false, true},
-      {"PST8PDTXYZ", "PST", "PDT", 28800, true, false, false},
+      {"PST8PDTXYZ", "PST", "PDT", 28800, true, false, true},  // a longer daylight name
       // The most a zone can be, and just past it.
       {"XXX24:59:59", "XXX", "", kMax, false, false, true},
       {"XXX-24:59:59YYY", "XXX", "YYY", -kMax, true, false, true},
@@ -71,10 +71,10 @@ TEST(TimeZoneParse, EveryStringGetsADefinedZone) {
       {"8", "8", "", 0, false, false, false},
       {"PS", "PS", "", 0, false, false, true},
       {"12345", "123", "", kMax, false, true, false},
-      {"PST-", "PST", "", 0, false, false, true},
-      {"PST+", "PST", "", 0, false, false, true},
-      {"PST-PDT", "PST", "PDT", 0, true, false, true},
-      {"PST:30", "PST", "", 1800, false, false, true},
+      {"PST-", "PST", "", 0, false, false, false},
+      {"PST+", "PST", "", 0, false, false, false},
+      {"PST-PDT", "PST", "PDT", 0, true, false, false},
+      {"PST:30", "PST", "", 1800, false, false, false},
       {"PST8:", "PST", "", 28800, false, false, true},
       {"PST8:xx", "PST", "xx", 28800, true, false, true},
       {"EEST-2", "EES", "T-2", 0, true, false, false},
@@ -172,3 +172,32 @@ TEST(TimeZoneEnvironment, SetTimeZoneOverridesWithoutTouchingTheEnvironment) {
 }
 
 }  // namespace
+
+// The line the program prints for a "TZ" it cannot use as written.
+TEST(TimeZoneWarning, NamesTheValueWhatIsAcceptedAndWhatIsUsed) {
+  struct Case {
+    const char* tz;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {nullptr, ""},
+      {"", ""},
+      {"PST8PDT", ""},
+      {"CET-1CEST", ""},
+      {"Pacific/Honolulu",
+       "TZ=Pacific/Honolulu is not a zone rule this program understands (a rule looks like "
+       "PST8PDT, EST5EDT or CET-1CEST; zone database names are not read); using \"Pac\", UTC, "
+       "with daylight saving \"ifi\""},
+      {"XXX-99999999",
+       "TZ=XXX-99999999 has an offset beyond 24:59:59 (a rule looks like PST8PDT, EST5EDT or "
+       "CET-1CEST; zone database names are not read); using \"XXX\", 24:59:59 east of UTC, no "
+       "daylight saving"},
+  };
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  for (const Case& c : cases) {
+    c.tz ? setenv("TZ", c.tz, 1) : unsetenv("TZ");
+    EXPECT_EQ(TimeZoneWarning(), c.warning) << (c.tz ? c.tz : "unset");
+  }
+  old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+}

@@ -64,8 +64,9 @@ fs::path Scratch(const std::string& name) {
 
 // Runs the demo headless with the given environment settings.
 Result RunDemo(const fs::path& dir, const std::string& env) {
+  const std::string tz = env.find("TZ=") == std::string::npos ? " TZ=PST8PDT " : " ";
   const std::string cmd = "cd " + Quote(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                          env + " TZ=PST8PDT " + Quote(kDemo) + " >out.txt 2>err.txt";
+                          env + tz + Quote(kDemo) + " >out.txt 2>err.txt";
   const int status = std::system(cmd.c_str());
   Result r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -176,6 +177,33 @@ TEST_F(DemoBinaryTest, TourFaultsNameTheLineAndEndNonzero) {
   const Result r = RunDemo(dir, "KV_TOUR=" + Quote((dir / "none.txt").string()));
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("none.txt: cannot read the script"), std::string::npos) << r.err;
+}
+
+// A zone the program cannot follow as written: one line on stderr that names
+// it, says what is accepted and what is used; the tour runs all the same.
+TEST_F(DemoBinaryTest, AZoneItCannotReadIsOneLineOnStderr) {
+  struct Case {
+    const char* tz;
+    const char* says;  // empty: nothing on stderr
+  };
+  const Case cases[] = {
+      {"TZ=CET-1CEST", ""},
+      {"TZ=Pacific/Honolulu",
+       "demo: TZ=Pacific/Honolulu is not a zone rule this program understands (a rule looks "
+       "like PST8PDT, EST5EDT or CET-1CEST; zone database names are not read); using \"Pac\", "
+       "UTC, with daylight saving \"ifi\"\n"},
+      {"TZ=XXX-99999999",
+       "demo: TZ=XXX-99999999 has an offset beyond 24:59:59 (a rule looks like PST8PDT, EST5EDT "
+       "or CET-1CEST; zone database names are not read); using \"XXX\", 24:59:59 east of UTC, "
+       "no daylight saving\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = Scratch("zone" + std::to_string(n++));
+    const Result r = RunDemo(dir, std::string(c.tz) + " KV_TOUR_OUTPUT=" + Quote(dir.string()));
+    EXPECT_EQ(r.code, 0) << c.tz << "\n" << r.err;
+    EXPECT_EQ(r.err, c.says) << c.tz;
+  }
 }
 
 bool OnPath(const char* program) {
@@ -346,24 +374,21 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   ASSERT_GE(arrow.x, 0);
   const fs::path dir = Scratch("xvfb");
 
-  // A display number of its own, away from those other test programs pick.
-  int display = 0;
-  for (display = 300 + getpid() % 400; display < 1000; ++display) {
-    const std::string n = std::to_string(display);
-    if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock")) break;
-  }
-  const std::string name = ":" + std::to_string(display);
-  const std::string& name_ = name;
-  const pid_t xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                           dir / "xvfb.out", dir / "xvfb.err");
+  // Xvfb picks a free display itself and writes its number.
+  const pid_t xvfb =
+      Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+            dir / "xvfb.out", dir / "xvfb.err");
   ASSERT_GT(xvfb, 0);
   struct Guard {
     pid_t pid;
     ~Guard() { Stop(pid); }
   } xguard{xvfb};
   ASSERT_TRUE(
-      Eventually([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10))
+      Eventually([&] { return ReadFile(dir / "xvfb.out").find('\n') != std::string::npos; }, 10))
       << ReadFile(dir / "xvfb.err");
+  const std::string number = ReadFile(dir / "xvfb.out");
+  const std::string name = ":" + number.substr(0, number.find('\n'));
+  const std::string& name_ = name;
 
   // The display libraries under SDL (D-Bus) keep some memory at exit, which a
   // sanitizer build would report; the headless tour checks the program's own.
