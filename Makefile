@@ -46,3 +46,17 @@ bench: deps-test
 
 clean:
 	rm -rf build
+
+# The demo as a web page (emscripten): build/web/page.
+.PHONY: web test-web
+web:
+	@scripts/web-deps.sh build
+	@scripts/web-build.sh $(JOBS)
+	@echo "The page is in build/web/page. Serve it and open it in a browser:"
+	@echo "  python3 -m http.server -b 127.0.0.1 -d build/web/page 8000"
+	@echo "  then http://127.0.0.1:8000/ (add ?now=YYYY-MM-DD to pin today)"
+
+# The page in headless Chromium, through real input, against the native tour.
+test-web: build
+	@scripts/web-deps.sh test
+	@scripts/web-test.sh $(DEMO_BUILD) $(JOBS)

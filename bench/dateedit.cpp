@@ -22,7 +22,7 @@
 #include "date/testing.h"
 #include "platform/api.h"
 #include "platform/controls/dialog.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ void BM_CalendarKeyToScreen(benchmark::State& state) {
   }
   ::SetFocus(cal->m_hWnd);
   platform::PumpUntilIdle();
-  const short first = cal->m_selectedCell;
+  const short first = cal->SelectedCell();
   const PixelCount pixels;
   bool right = true;
   for (auto _ : state) {
@@ -235,7 +235,7 @@ void BM_CalendarKeyToScreen(benchmark::State& state) {
     right = !right;
   }
   pixels.Report(state);
-  if (cal->m_selectedCell != (right ? first : first + 1))
+  if (cal->SelectedCell() != (right ? first : first + 1))
     state.SkipWithError("the calendar did not follow the keys");
 }
 BENCHMARK(BM_CalendarKeyToScreen);

@@ -57,7 +57,7 @@ void BM_CalendarClickToLongDateOnScreen(benchmark::State& state) {
     ++i;
   }
   last = dlg->LongDateText();
-  const std::string expected = cal->CellDate(cal->m_selectedCell).Format("%B, %d, %Y");
+  const std::string expected = cal->SelectedDate().Format("%B, %d, %Y");
   if (last != expected) state.SkipWithError("the long-date line did not follow the calendar");
   state.counters["px/click"] = benchmark::Counter(
       static_cast<double>(platform::ScreenSurface().pixelsWritten - pixelsBefore),

@@ -257,6 +257,21 @@ COLORREF CCalendarCtrl::SlotColour(int slot) const {
   return m_useSystemColour[slot] ? ::GetSysColor(kDefaultColour[slot]) : m_customColour[slot];
 }
 
+// ---- State -----------------------------------------------------------------------------
+
+DWORD CCalendarCtrl::Options() const {
+  DWORD options = 0;
+  if (m_autoSize) options |= CALS_AUTOSIZE;
+  if (m_otherMonths) options |= CALS_OTHERMONTHS;
+  if (m_pickOtherMonths) options |= CALS_PICKOTHERMONTHS;
+  if (m_showSelection) options |= CALS_SHOWSELECTION;
+  if (m_showArrows) options |= CALS_ARROWS;
+  if (m_keyboard) options |= CALS_KEYBOARD;
+  if (m_closeOnPick) options |= CALS_CLOSEONPICK;
+  if (m_dropDown) options |= CALS_DROPDOWN;
+  return options;
+}
+
 // ---- Dates of cells --------------------------------------------------------------------
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
@@ -288,6 +303,22 @@ bool CCalendarCtrl::StillOwns(HWND h, const CWnd* object) {
 void CCalendarCtrl::ClearMarks(bool repaint) {
   for (auto& m : m_marks) m = 0;
   if (repaint) Repaint(GridRect());
+}
+
+void CCalendarCtrl::SetMark(int c, bool marked, bool repaint) {
+  if (c < 0 || c > 41) return;
+  m_marks[c] = marked ? TRUE : FALSE;
+  if (repaint) Repaint(CellRect(c));
+}
+
+void CCalendarCtrl::SetSlotColour(int slot, COLORREF colour, bool repaint) {
+  if (slot < 0 || slot >= CALC_COUNT) return;
+  m_customColour[slot] = colour;
+  m_useSystemColour[slot] = FALSE;
+  if (!repaint || !m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  Repaint(client);
 }
 
 void CCalendarCtrl::SetDate(DateStamp d) {

@@ -12,7 +12,7 @@
 // of December 1969 before January 1970, the days of 2038 after the 18th of
 // January in zones west of UTC) is painted empty and can never be selected:
 // the mouse, the keys, SelectCell and SetDate all leave such a cell alone,
-// so CellDate(m_selectedCell) is always a valid stamp. A month step whose
+// so SelectedDate() is always a valid stamp. A month step whose
 // target day is unrepresentable takes the last representable day of the
 // target month, and does nothing when that month has none (February 2038);
 // an arrow click that cannot step sends nothing.
@@ -35,7 +35,7 @@ constexpr DWORD CALS_KEYBOARD = 0x20;
 constexpr DWORD CALS_CLOSEONPICK = 0x40;
 constexpr DWORD CALS_DROPDOWN = 0x80;
 
-// ---- State bits of m_state -----------------------------------------------------
+// ---- State bits (State()) --------------------------------------------------------
 constexpr WORD CALF_DISABLED = 0x01;
 constexpr WORD CALF_OUTSIDE = 0x04;
 constexpr WORD CALF_PREVPRESSED = 0x08;
@@ -110,6 +110,18 @@ class CCalendarCtrl : public CWnd {
   int PreferredWidth();
   int PreferredHeight();
 
+  // ---- State a caller can read ----
+  // The selected day: CellDate(SelectedCell()), always a valid stamp.
+  DateStamp SelectedDate() const { return CellDate(m_selectedCell); }
+  short SelectedCell() const { return m_selectedCell; }
+  int ShownYear() const { return m_monthDate.Year(); }
+  int ShownMonth() const { return m_monthDate.Month(); }
+  // The options the window was created with, as CALS_* bits (before
+  // creation: CALS_AUTOSIZE | CALS_ARROWS | CALS_KEYBOARD | CALS_CLOSEONPICK).
+  DWORD Options() const;
+  // The CALF_* bits: disabled, and what a press is tracking.
+  WORD State() const { return m_state; }
+
   // ---- Geometry (client coordinates, right and bottom exclusive) ----
   CRect ArrowRect(bool next) const;
   CRect TitleRect() const;
@@ -123,36 +135,20 @@ class CCalendarCtrl : public CWnd {
 
   // ---- Input helpers ----
   // The cell under a client point: -1 for a day that cannot be chosen,
-  // m_selectedCell for a point in no cell.
+  // the selected cell for a point in no cell.
   short HitTestCell(CPoint point) const;
   void MoveSelection(int delta);
 
+  // ---- Marks and colours ----
+  // A marked day is drawn in the mark colours; marks go when the month changes.
+  void SetMark(int c, bool marked, bool repaint);
+  bool IsMarked(int c) const { return c >= 0 && c < 42 && m_marks[c] != 0; }
+  // Gives a slot a colour of its own in place of its system colour.
+  void SetSlotColour(int slot, COLORREF colour, bool repaint);
   // The colour of a slot now: the system colour of its default, or the
-  // custom colour while the slot's flag is clear.
+  // colour SetSlotColour gave it.
   COLORREF SlotColour(int slot) const;
   static int DefaultColourIndex(int slot);
-
-  // ---- State (read by the date edit, the demo and tests) ----
-  WORD m_created = 0;
-  WORD m_autoSize = 0;
-  WORD m_showArrows = 0;
-  WORD m_keyboard = 0;
-  WORD m_closeOnPick = 0;
-  WORD m_dropDown = 0;
-  WORD m_showSelection = 0;
-  WORD m_otherMonths = 0;
-  WORD m_pickOtherMonths = 0;
-  short m_selectedCell = 0;
-  WORD m_marks[42] = {};
-  CFont m_normalFont;
-  CFont m_boldFont;
-  DateStamp m_monthDate;
-  short m_cellUnit = 0;
-  short m_rowHeight = 0;
-  WORD m_useSystemColour[CALC_COUNT] = {};
-  COLORREF m_customColour[CALC_COUNT] = {};
-  HWND m_notifyTarget;
-  WORD m_state = 0;
 
  protected:
   WNDPROC* GetSuperWndProcAddr() override;
@@ -194,9 +190,36 @@ class CCalendarCtrl : public CWnd {
   bool CloseForKey();
   void CreateFonts();
   void MeasureFont(int* cellUnit, int* rowHeight) const;
-  int ShownYear() const { return m_monthDate.Year(); }
-  int ShownMonth() const { return m_monthDate.Month(); }
 
+  // The pieces of one paint, each drawn into the memory bitmap `mem` where
+  // it meets the update's `clip`.
+  struct PaintContext;
+  void PaintFrame(PaintContext& p);
+  void PaintTitle(PaintContext& p, int year, int month);
+  void PaintWeekdays(PaintContext& p);
+  void PaintArrows(PaintContext& p);
+  void PaintDays(PaintContext& p, int year, int month);
+
+  WORD m_created = 0;
+  WORD m_autoSize = 0;
+  WORD m_showArrows = 0;
+  WORD m_keyboard = 0;
+  WORD m_closeOnPick = 0;
+  WORD m_dropDown = 0;
+  WORD m_showSelection = 0;
+  WORD m_otherMonths = 0;
+  WORD m_pickOtherMonths = 0;
+  short m_selectedCell = 0;
+  WORD m_marks[42] = {};
+  CFont m_normalFont;
+  CFont m_boldFont;
+  DateStamp m_monthDate;
+  short m_cellUnit = 0;
+  short m_rowHeight = 0;
+  WORD m_useSystemColour[CALC_COUNT] = {};
+  COLORREF m_customColour[CALC_COUNT] = {};
+  HWND m_notifyTarget;
+  WORD m_state = 0;
   int m_wheelDelta = 0;  // the part of a wheel notch not yet stepped
 };
 

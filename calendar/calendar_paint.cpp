@@ -54,19 +54,27 @@ BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
   return TRUE;
 }
 
+// What every piece of one paint draws with.
+struct CCalendarCtrl::PaintContext {
+  CDC& mem;  // the bitmap of the client area
+  PaintKit& kit;
+  CRect clip;  // the part the update touches
+  int right;
+  int bottom;
+  bool disabled;
+};
+
 void CCalendarCtrl::OnPaint() {
   CPaintDC dc(this);
   CRect clip;
   dc.GetClipBox(&clip);
   CRect client;
   GetClientRect(&client);
-  const int R = client.right, B = client.bottom;
-  const int h = m_rowHeight;
 
   CDC mem;
   if (!mem.CreateCompatibleDC(&dc)) return;
   CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(&dc, R, B)) return;
+  if (!bitmap.CreateCompatibleBitmap(&dc, client.right, client.bottom)) return;
   CBitmap* oldBitmap = mem.SelectObject(&bitmap);
   if (!oldBitmap) return;
 
@@ -79,154 +87,17 @@ void CCalendarCtrl::OnPaint() {
     CBrush* oldBrush = mem.SelectObject(kit.Brush(CALC_FACE));
     CPen* oldPen = mem.SelectObject(kit.Pen(CALC_FACE));
     CFont* oldFont = mem.SelectObject(&m_boldFont);
-    const bool disabled = (m_state & CALF_DISABLED) != 0;
-
-    // Frame: face, raised by one pixel.
-    mem.Rectangle(0, 0, R, B);
-    mem.SelectObject(kit.Pen(CALC_HIGHLIGHT));
-    mem.MoveTo(0, B - 1);
-    mem.LineTo(0, 0);
-    mem.LineTo(R - 1, 0);
-    mem.SelectObject(kit.Pen(CALC_SHADOW));
-    mem.LineTo(R - 1, B - 1);
-    mem.LineTo(0, B - 1);
+    PaintContext p{mem, kit, clip, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
 
     const auto shown = m_monthDate.ToLocal();
     const int year = shown ? shown->tm_year + 1900 : 1970;
     const int month = shown ? shown->tm_mon + 1 : 1;
+    PaintFrame(p);
+    PaintTitle(p, year, month);
+    PaintWeekdays(p);
+    PaintArrows(p);
+    PaintDays(p, year, month);
 
-    // Title.
-    CRect title = TitleRect();
-    if (Intersects(title, clip)) {
-      mem.SetTextColor(SlotColour(disabled ? CALC_SHADOW : CALC_TEXT));
-      mem.SetBkColor(SlotColour(CALC_TEXTBK));
-      mem.FillRect(&title, kit.Brush(CALC_TEXTBK));
-      char text[32];
-      std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(month - 1) % 12], year);
-      mem.DrawText(text, -1, &title, DT_CENTER | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE);
-    }
-
-    // Weekday initials.
-    if (Intersects(WeekdayRect(), clip)) {
-      mem.SetTextColor(SlotColour(disabled ? CALC_SHADOW : CALC_TEXT));
-      mem.SetBkColor(SlotColour(CALC_TEXTBK));
-      for (int i = 0; i < 7; ++i) {
-        CRect r = WeekdayCellRect(i);
-        mem.FillRect(&r, kit.Brush(CALC_TEXTBK));
-        mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
-      }
-      mem.SelectObject(kit.Pen(CALC_SHADOW));
-      mem.MoveTo(4, 2 * h);
-      mem.LineTo(R - 4, 2 * h);
-    }
-
-    // Month arrows.
-    for (const bool next : {false, true}) {
-      const CRect a = ArrowRect(next);
-      if (!Intersects(a, clip) || !m_showArrows || disabled) continue;
-      const WORD bit = next ? CALF_NEXTPRESSED : CALF_PREVPRESSED;
-      const bool pressed = (m_state & bit) && !(m_state & CALF_OUTSIDE);
-      mem.SelectObject(kit.Pen(CALC_FRAME));
-      mem.SelectObject(kit.Brush(CALC_FACE));
-      mem.Rectangle(&a);
-      mem.SelectObject(kit.Pen(pressed ? CALC_SHADOW : CALC_HIGHLIGHT));
-      mem.MoveTo(a.left + 1, a.bottom - 2);
-      mem.LineTo(a.left + 1, a.top + 1);
-      mem.LineTo(a.right - 2, a.top + 1);
-      if (!pressed) {
-        mem.SelectObject(kit.Pen(CALC_SHADOW));
-        mem.LineTo(a.right - 2, a.bottom - 2);
-        mem.LineTo(a.left + 1, a.bottom - 2);
-      }
-      const int o = pressed ? 1 : 0;
-      const int x = a.left + o + (a.right - a.left) / 2;
-      const int y = a.top + o + (a.bottom - a.top) / 2;
-      mem.SelectObject(kit.Pen(CALC_ARROW));
-      mem.SelectObject(kit.Brush(CALC_ARROW));
-      if (!next) {
-        const POINT left[3] = {{x - 3, y - 3}, {x - 6, y}, {x - 3, y + 3}};
-        const POINT right[3] = {{x + 4, y - 3}, {x + 1, y}, {x + 4, y + 3}};
-        mem.Polygon(left, 3);
-        mem.Polygon(right, 3);
-      } else {
-        const POINT left[3] = {{x - 5, y - 3}, {x - 2, y}, {x - 5, y + 3}};
-        const POINT right[3] = {{x + 2, y - 3}, {x + 5, y}, {x + 2, y + 3}};
-        mem.Polygon(left, 3);
-        mem.Polygon(right, 3);
-      }
-    }
-
-    // Day cells.
-    CRect grid = GridRect();
-    CRect touched;
-    if (touched.IntersectRect(&grid, &clip)) {
-      const calendar_month::Grid days(year, month);
-      const int f = days.firstWeekday;
-      const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
-      int first = 0, last = -1;
-      CellRange(touched, &first, &last);
-      if (first < 0) first = 0;
-      if (last > 41) last = 41;
-      mem.SelectObject(&m_normalFont);
-      const COLORREF text = SlotColour(CALC_TEXT), textBk = SlotColour(CALC_TEXTBK);
-      mem.SetTextColor(text);
-      mem.SetBkColor(textBk);
-      for (int i = first; i <= last; ++i) {
-        CRect cell = CellRect(i);
-        char label[4] = "";
-        bool filled = false, recoloured = false;
-        // A day without a stamp stays blank: it cannot be chosen either.
-        const bool representable = days.CellDate(i).IsValid();
-        if (representable && f <= i && i - f + 1 <= days.days) {
-          FormatDay(label, i - f + 1);
-        } else if (representable && m_otherMonths) {
-          FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
-          if (i != m_selectedCell) {
-            mem.SetTextColor(SlotColour(CALC_OTHERTEXT));
-            mem.SetBkColor(SlotColour(CALC_OTHERBK));
-            mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
-            filled = recoloured = true;
-          }
-        }
-        if (i == m_selectedCell) {
-          mem.SelectObject(&m_boldFont);
-          if (!m_marks[i]) {
-            mem.SetTextColor(SlotColour(CALC_SELECTEDTEXT));
-            mem.SetBkColor(SlotColour(CALC_SELECTEDBK));
-            mem.FillRect(&cell, kit.Brush(CALC_SELECTEDBK));
-            filled = recoloured = true;
-          }
-        }
-        if (m_marks[i]) {
-          mem.SetTextColor(SlotColour(CALC_MARKTEXT));
-          mem.SetBkColor(SlotColour(CALC_MARKBK));
-          mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
-          filled = recoloured = true;
-        }
-        if (!filled) mem.FillRect(&cell, kit.Brush(CALC_FACE));
-        if (disabled) {
-          mem.SetTextColor(SlotColour(CALC_SHADOW));
-          recoloured = true;
-        }
-        mem.DrawText(label, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        if (recoloured) {
-          mem.SetTextColor(text);
-          mem.SetBkColor(textBk);
-        }
-        if (i == m_selectedCell) {
-          mem.SelectObject(&m_normalFont);
-          if (m_showSelection && !disabled) {
-            mem.SelectObject(kit.Pen(CALC_SHADOW));
-            mem.MoveTo(cell.left, cell.bottom - 1);
-            mem.LineTo(cell.left, cell.top);
-            mem.LineTo(cell.right - 1, cell.top);
-            mem.SelectObject(kit.Pen(CALC_HIGHLIGHT));
-            mem.LineTo(cell.right - 1, cell.bottom - 1);
-            mem.LineTo(cell.left, cell.bottom - 1);
-          }
-        }
-      }
-    }
     // One transfer, limited to what the update needs.
     CRect copy;
     if (copy.IntersectRect(&client, &clip))
@@ -238,4 +109,162 @@ void CCalendarCtrl::OnPaint() {
     mem.SelectObject(oldBrush);
   }
   mem.SelectObject(oldBitmap);
+}
+
+// The face, raised by one pixel. Drawn whatever the update, so the parts no
+// piece paints (below and right of the grid) show the face.
+void CCalendarCtrl::PaintFrame(PaintContext& p) {
+  CDC& mem = p.mem;
+  const int R = p.right, B = p.bottom;
+  mem.Rectangle(0, 0, R, B);
+  mem.SelectObject(p.kit.Pen(CALC_HIGHLIGHT));
+  mem.MoveTo(0, B - 1);
+  mem.LineTo(0, 0);
+  mem.LineTo(R - 1, 0);
+  mem.SelectObject(p.kit.Pen(CALC_SHADOW));
+  mem.LineTo(R - 1, B - 1);
+  mem.LineTo(0, B - 1);
+}
+
+void CCalendarCtrl::PaintTitle(PaintContext& p, int year, int month) {
+  CRect title = TitleRect();
+  if (!Intersects(title, p.clip)) return;
+  CDC& mem = p.mem;
+  mem.SetTextColor(SlotColour(p.disabled ? CALC_SHADOW : CALC_TEXT));
+  mem.SetBkColor(SlotColour(CALC_TEXTBK));
+  mem.FillRect(&title, p.kit.Brush(CALC_TEXTBK));
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(month - 1) % 12], year);
+  mem.DrawText(text, -1, &title, DT_CENTER | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE);
+}
+
+void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
+  if (!Intersects(WeekdayRect(), p.clip)) return;
+  CDC& mem = p.mem;
+  mem.SetTextColor(SlotColour(p.disabled ? CALC_SHADOW : CALC_TEXT));
+  mem.SetBkColor(SlotColour(CALC_TEXTBK));
+  for (int i = 0; i < 7; ++i) {
+    CRect r = WeekdayCellRect(i);
+    mem.FillRect(&r, p.kit.Brush(CALC_TEXTBK));
+    mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
+  }
+  // The rule under the initials.
+  mem.SelectObject(p.kit.Pen(CALC_SHADOW));
+  mem.MoveTo(4, 2 * m_rowHeight);
+  mem.LineTo(p.right - 4, 2 * m_rowHeight);
+}
+
+void CCalendarCtrl::PaintArrows(PaintContext& p) {
+  if (!m_showArrows || p.disabled) return;
+  CDC& mem = p.mem;
+  for (const bool next : {false, true}) {
+    const CRect a = ArrowRect(next);
+    if (!Intersects(a, p.clip)) continue;
+    const WORD bit = next ? CALF_NEXTPRESSED : CALF_PREVPRESSED;
+    const bool pressed = (m_state & bit) && !(m_state & CALF_OUTSIDE);
+    mem.SelectObject(p.kit.Pen(CALC_FRAME));
+    mem.SelectObject(p.kit.Brush(CALC_FACE));
+    mem.Rectangle(&a);
+    mem.SelectObject(p.kit.Pen(pressed ? CALC_SHADOW : CALC_HIGHLIGHT));
+    mem.MoveTo(a.left + 1, a.bottom - 2);
+    mem.LineTo(a.left + 1, a.top + 1);
+    mem.LineTo(a.right - 2, a.top + 1);
+    if (!pressed) {
+      mem.SelectObject(p.kit.Pen(CALC_SHADOW));
+      mem.LineTo(a.right - 2, a.bottom - 2);
+      mem.LineTo(a.left + 1, a.bottom - 2);
+    }
+    // Pressed, the triangles move a pixel right and down with the face.
+    const int o = pressed ? 1 : 0;
+    const int x = a.left + o + (a.right - a.left) / 2;
+    const int y = a.top + o + (a.bottom - a.top) / 2;
+    mem.SelectObject(p.kit.Pen(CALC_ARROW));
+    mem.SelectObject(p.kit.Brush(CALC_ARROW));
+    if (!next) {
+      const POINT left[3] = {{x - 3, y - 3}, {x - 6, y}, {x - 3, y + 3}};
+      const POINT right[3] = {{x + 4, y - 3}, {x + 1, y}, {x + 4, y + 3}};
+      mem.Polygon(left, 3);
+      mem.Polygon(right, 3);
+    } else {
+      const POINT left[3] = {{x - 5, y - 3}, {x - 2, y}, {x - 5, y + 3}};
+      const POINT right[3] = {{x + 2, y - 3}, {x + 5, y}, {x + 2, y + 3}};
+      mem.Polygon(left, 3);
+      mem.Polygon(right, 3);
+    }
+  }
+}
+
+void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
+  CRect grid = GridRect();
+  CRect touched;
+  if (!touched.IntersectRect(&grid, &p.clip)) return;
+  CDC& mem = p.mem;
+  PaintKit& kit = p.kit;
+  const bool disabled = p.disabled;
+  const calendar_month::Grid days(year, month);
+  const int f = days.firstWeekday;
+  const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
+  int first = 0, last = -1;
+  CellRange(touched, &first, &last);
+  if (first < 0) first = 0;
+  if (last > 41) last = 41;
+  mem.SelectObject(&m_normalFont);
+  const COLORREF text = SlotColour(CALC_TEXT), textBk = SlotColour(CALC_TEXTBK);
+  mem.SetTextColor(text);
+  mem.SetBkColor(textBk);
+  for (int i = first; i <= last; ++i) {
+    CRect cell = CellRect(i);
+    char label[4] = "";
+    bool filled = false, recoloured = false;
+    // A day without a stamp stays blank: it cannot be chosen either.
+    const bool representable = days.CellDate(i).IsValid();
+    if (representable && f <= i && i - f + 1 <= days.days) {
+      FormatDay(label, i - f + 1);
+    } else if (representable && m_otherMonths) {
+      FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
+      if (i != m_selectedCell) {
+        mem.SetTextColor(SlotColour(CALC_OTHERTEXT));
+        mem.SetBkColor(SlotColour(CALC_OTHERBK));
+        mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
+        filled = recoloured = true;
+      }
+    }
+    if (i == m_selectedCell) {
+      mem.SelectObject(&m_boldFont);
+      if (!m_marks[i]) {
+        mem.SetTextColor(SlotColour(CALC_SELECTEDTEXT));
+        mem.SetBkColor(SlotColour(CALC_SELECTEDBK));
+        mem.FillRect(&cell, kit.Brush(CALC_SELECTEDBK));
+        filled = recoloured = true;
+      }
+    }
+    if (m_marks[i]) {
+      mem.SetTextColor(SlotColour(CALC_MARKTEXT));
+      mem.SetBkColor(SlotColour(CALC_MARKBK));
+      mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
+      filled = recoloured = true;
+    }
+    if (!filled) mem.FillRect(&cell, kit.Brush(CALC_FACE));
+    if (disabled) {
+      mem.SetTextColor(SlotColour(CALC_SHADOW));
+      recoloured = true;
+    }
+    mem.DrawText(label, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (recoloured) {
+      mem.SetTextColor(text);
+      mem.SetBkColor(textBk);
+    }
+    if (i == m_selectedCell) {
+      mem.SelectObject(&m_normalFont);
+      if (m_showSelection && !disabled) {
+        mem.SelectObject(kit.Pen(CALC_SHADOW));
+        mem.MoveTo(cell.left, cell.bottom - 1);
+        mem.LineTo(cell.left, cell.top);
+        mem.LineTo(cell.right - 1, cell.top);
+        mem.SelectObject(kit.Pen(CALC_HIGHLIGHT));
+        mem.LineTo(cell.right - 1, cell.bottom - 1);
+        mem.LineTo(cell.left, cell.bottom - 1);
+      }
+    }
+  }
 }

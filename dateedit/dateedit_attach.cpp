@@ -180,7 +180,7 @@ void CDateEdit::DropDown() {
 LRESULT CDateEdit::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   if (!HasWindow(m_pPopup) || wParam != static_cast<WPARAM>(m_pPopup->m_hWnd.value)) return 0;
   CCalendarCtrl* const popup = m_pPopup;
-  const DateStamp picked = popup->CellDate(popup->m_selectedCell);
+  const DateStamp picked = popup->SelectedDate();
   if (!picked.IsValid()) return 0;
   const HWND self = m_hWnd;
   // The calendar goes on into January 2038, the date edit does not: the

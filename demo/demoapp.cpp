@@ -5,7 +5,7 @@
 #include "calendar/calendar.h"
 #include "demo/demodlg.h"
 #include "demo/resources.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 
 // No application name: the framework takes the title from string 57344.
 CDemoApp::CDemoApp() : CWinApp(nullptr) {

@@ -5,8 +5,8 @@
 
 #include "calendar/calendar.h"
 #include "demo/resources.h"
-#include "platform/help.h"
-#include "platform/look3d.h"
+#include "platform/controls/help.h"
+#include "platform/controls/look3d.h"
 
 BEGIN_MESSAGE_MAP(CDemoDlg, CDialog)
 ON_WM_CLOSE()
@@ -103,7 +103,7 @@ LRESULT CDemoDlg::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   if (!item || static_cast<WPARAM>(item->m_hWnd.value) != wParam) return 0;
   auto* calendar = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(item->m_hWnd));
   if (!calendar) return 0;
-  const std::string text = calendar->CellDate(calendar->m_selectedCell).Format("%B, %d, %Y");
+  const std::string text = calendar->SelectedDate().Format("%B, %d, %Y");
   SetDlgItemText(IDC_LONGDATE, text.c_str());
   // An arrow's release notifies twice for one step: one line per change.
   if (m_trace && text != m_tracedLongDate) {

@@ -24,7 +24,7 @@
 #include "platform/api.h"
 #include "platform/controls/clipboard.h"
 #include "platform/controls/dialog.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 
 namespace {
 

@@ -72,6 +72,28 @@ struct std::hash<Handle<Tag>> {
   std::size_t operator()(Handle<Tag> h) const noexcept { return h.value; }
 };
 
+// ---- Resource names -----------------------------------------------------------
+// An integer resource id travels as a string pointer into a reserved block of
+// 64 K bytes, not as a small number: where a target puts its data low (wasm's
+// starts at 1 K), a real string could lie below 0x10000. Id 0 is null.
+namespace platform::detail {
+inline char g_intResourceIds[0x10000];
+}
+inline LPCSTR MAKEINTRESOURCE(int id) {
+  const WORD w = static_cast<WORD>(id);
+  return w ? platform::detail::g_intResourceIds + w : nullptr;
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+  const auto p = reinterpret_cast<std::uintptr_t>(name);
+  const auto base = reinterpret_cast<std::uintptr_t>(platform::detail::g_intResourceIds);
+  return !name || p - base < 0x10000;  // below the block wraps round to a large value
+}
+// The id of an integer name (0 for null or a string).
+inline WORD RESOURCE_ID(LPCSTR name) {
+  if (!name || !IS_INTRESOURCE(name)) return 0;
+  return static_cast<WORD>(name - platform::detail::g_intResourceIds);
+}
+
 struct POINT {
   int x = 0;
   int y = 0;

@@ -20,6 +20,7 @@ while IFS=: read -r file line text; do
   # find_package(NAME ...) names it first, pkg_check_modules(PREFIX ... NAME) last.
   read -ra words <<<"$(sed -E 's/.*\(([^)]*)\).*/\1/' <<<"$text")"
   if [[ "$text" == *pkg_check_modules* ]]; then pkg="${words[-1]}"; else pkg="${words[0]}"; fi
+  [ "$pkg" = KvControls ] && continue  # the project's own package, as a consumer finds it
   kind=$(known "$pkg")
   case "$rel" in
     tests/*|bench/*|fuzz/*) allowed="demo test" ;;

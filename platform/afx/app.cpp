@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/controls/msgbox.h"
 #include "platform/win/system.h"
 
 void AfxInstallHooks();
@@ -157,4 +158,25 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
   if (!RegisterClass(&wc))
     AfxThrowResourceException(std::string("cannot register window class ") + name);
   return stored.c_str();
+}
+
+// ---- The framework's message box ---------------------------------------------
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT) {
+  std::string caption;
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pszAppName) {
+    caption = app->m_pszAppName;
+  } else if (const std::string* title = platform::FindString(AFX_IDS_APP_TITLE)) {
+    caption = *title;
+  }
+  HWND owner;
+  if (CWnd* main = AfxGetMainWnd(); main && IsWindow(main->m_hWnd)) owner = main->m_hWnd;
+  return MessageBox(owner, text, caption.c_str(), type);
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
+  const std::string* prompt = platform::FindString(promptId);
+  return AfxMessageBox(prompt ? prompt->c_str() : "", type,
+                       helpId == static_cast<UINT>(-1) ? promptId : helpId);
 }

@@ -50,6 +50,12 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 
+// The framework's message box: owned by the main window, captioned with the
+// application title (string 57344 unless the application was given a name).
+int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+// The text is the string resource `promptId`.
+int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+
 // The program's entry: main() calls it. Runs InitApplication and
 // InitInstance of the global application object, the loop, ExitInstance,
 // and returns the exit code (nonzero if there is no application object or

@@ -24,7 +24,7 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd) : m_pParentWnd(pParentWnd) {
   if (IS_INTRESOURCE(lpszTemplateName))
-    m_nIDTemplate = LOWORD(reinterpret_cast<std::uintptr_t>(lpszTemplateName));
+    m_nIDTemplate = RESOURCE_ID(lpszTemplateName);
   else if (lpszTemplateName)
     m_strTemplateName = lpszTemplateName;
 }

@@ -17,7 +17,7 @@ namespace {
 struct Maps {
   std::unordered_map<HDC, CDC*> permanentDC;
   std::unordered_map<HDC, std::unique_ptr<CDC>> tempDC;
-  afx::detail::HandleTable permanentObj;
+  platform::afx::detail::HandleTable permanentObj;
   std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> tempObj;
   // Wrappers whose handle died; freed a little later, so that a temporary
   // releasing its own handle is never freed under its own feet.

@@ -18,7 +18,7 @@ class CDC;
 class CGdiObject;
 
 // ---- Handle map (internal) ---------------------------------------------------
-namespace afx::detail {
+namespace platform::afx::detail {
 // Handle to wrapper, open addressing with linear probing: every drawing
 // object made during a paint enters and leaves it, and a node-based map
 // would allocate and free for each of them.
@@ -83,7 +83,7 @@ class HandleTable {
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
 };
-}  // namespace afx::detail
+}  // namespace platform::afx::detail
 
 // ---- Drawing objects --------------------------------------------------------
 class CGdiObject {

@@ -7,12 +7,8 @@
 #include <unordered_map>
 
 #include "platform/afx/app.h"
-#include "platform/win/system.h"
-
-#if __has_include("platform/afx/gdiobj.h")
 #include "platform/afx/gdiobj.h"
-#define KV_HAVE_GDIOBJ 1
-#endif
+#include "platform/win/system.h"
 
 namespace {
 
@@ -39,7 +35,7 @@ struct Installer {
     platform::SetCreateHook(&CreationHook);
     platform::SetMessageFilter(&AfxFilter);
     platform::AddIdleHandler(&CWnd::DeleteTempMap);
-    platform::AddResetHandler(&CWnd::DeleteTempMap);
+    platform::AddResetHandler(&CWnd::DeleteTempMap, platform::ResetStage::kSubsystems);
   }
 };
 void Install() {
@@ -115,16 +111,11 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage) const {
 
 // ---- Argument helpers ------------------------------------------------------------
 
-CDC* afx::detail::DCFromHandle(WPARAM hdc) {
-#ifdef KV_HAVE_GDIOBJ
+CDC* platform::afx::detail::DCFromHandle(WPARAM hdc) {
   return CDC::FromHandle(HDC(static_cast<std::uint32_t>(hdc)));
-#else
-  (void)hdc;
-  return nullptr;
-#endif
 }
 
-CWnd* afx::detail::WndFromHandle(std::uintptr_t hwnd) {
+CWnd* platform::afx::detail::WndFromHandle(std::uintptr_t hwnd) {
   return CWnd::FromHandle(HWND(static_cast<std::uint32_t>(hwnd)));
 }
 
@@ -407,21 +398,13 @@ int CWnd::GetWindowTextLength() const {
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-#ifdef KV_HAVE_GDIOBJ
   ::SendMessage(m_hWnd, WM_SETFONT, pFont ? static_cast<WPARAM>(pFont->m_hObject.value) : 0,
                 bRedraw);
-#else
-  (void)pFont, (void)bRedraw;
-#endif
 }
 
 CFont* CWnd::GetFont() const {
-#ifdef KV_HAVE_GDIOBJ
   HFONT f(static_cast<std::uint32_t>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
   return f ? CFont::FromHandle(f) : nullptr;
-#else
-  return nullptr;
-#endif
 }
 
 void CWnd::SetDlgItemText(int nID, LPCSTR s) {
@@ -570,12 +553,7 @@ void CWnd::InvalidateRgn(HRGN h, BOOL e) {
   ::InvalidateRgn(m_hWnd, h, e);
 }
 void CWnd::InvalidateRgn(CRgn* p, BOOL e) {
-#ifdef KV_HAVE_GDIOBJ
   ::InvalidateRgn(m_hWnd, p ? HRGN(p->m_hObject) : HRGN(), e);
-#else
-  (void)p;
-  ::InvalidateRect(m_hWnd, nullptr, e);
-#endif
 }
 void CWnd::ValidateRect(LPCRECT r) {
   ::ValidateRect(m_hWnd, r);
@@ -591,24 +569,19 @@ BOOL CWnd::RedrawWindow(LPCRECT r, HRGN h, UINT f) {
 }
 
 CDC* CWnd::BeginPaint(LPPAINTSTRUCT ps) {
-  return afx::detail::DCFromHandle(static_cast<WPARAM>(::BeginPaint(m_hWnd, ps).value));
+  return platform::afx::detail::DCFromHandle(static_cast<WPARAM>(::BeginPaint(m_hWnd, ps).value));
 }
 void CWnd::EndPaint(LPPAINTSTRUCT ps) {
   ::EndPaint(m_hWnd, ps);
 }
 CDC* CWnd::GetDC() {
-  return afx::detail::DCFromHandle(static_cast<WPARAM>(::GetDC(m_hWnd).value));
+  return platform::afx::detail::DCFromHandle(static_cast<WPARAM>(::GetDC(m_hWnd).value));
 }
 CDC* CWnd::GetWindowDC() {
-  return afx::detail::DCFromHandle(static_cast<WPARAM>(::GetWindowDC(m_hWnd).value));
+  return platform::afx::detail::DCFromHandle(static_cast<WPARAM>(::GetWindowDC(m_hWnd).value));
 }
 int CWnd::ReleaseDC(CDC* pDC) {
-#ifdef KV_HAVE_GDIOBJ
   return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0;
-#else
-  (void)pDC;
-  return 0;
-#endif
 }
 
 // ---- Focus, capture, timers

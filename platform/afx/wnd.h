@@ -35,7 +35,7 @@
 #include <type_traits>
 
 #include "platform/afx/types.h"
-#include "platform/help.h"
+#include "platform/controls/help.h"
 #include "platform/win/winapi.h"
 
 class CDC;
@@ -46,16 +46,16 @@ class CCmdTarget;
 
 #define afx_msg
 
-namespace afx {
+namespace platform::afx {
 using Thunk = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 }
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;   // WM_*; WM_COMMAND for command entries
-  UINT nCode;      // notification code of command entries
-  UINT nID;        // first command id
-  UINT nLastID;    // last command id (== nID except for ranges)
-  afx::Thunk pfn;  // null ends the table
+  UINT nMessage;             // WM_*; WM_COMMAND for command entries
+  UINT nCode;                // notification code of command entries
+  UINT nID;                  // first command id
+  UINT nLastID;              // last command id (== nID except for ranges)
+  platform::afx::Thunk pfn;  // null ends the table
 };
 
 struct AFX_MSGMAP {
@@ -148,7 +148,7 @@ class CWnd : public CCmdTarget {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-  // The framework's help call for this window (platform/help.h): the
+  // The framework's help call for this window (platform/afx/help.h): the
   // application's help file, a failure box when help cannot be shown.
   void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
 
@@ -294,7 +294,7 @@ class CWnd : public CCmdTarget {
 };
 
 // ---- Message-map machinery ----------------------------------------------------------
-namespace afx::detail {
+namespace platform::afx::detail {
 
 template <class F>
 struct MemFn;
@@ -329,7 +329,7 @@ inline LRESULT FromHandleValue(std::uint32_t v) {
 }
 
 template <UINT Msg>
-constexpr AFX_MSGMAP_ENTRY Entry(afx::Thunk fn) {
+constexpr AFX_MSGMAP_ENTRY Entry(platform::afx::Thunk fn) {
   return AFX_MSGMAP_ENTRY{Msg, 0, 0, 0, fn};
 }
 
@@ -572,7 +572,7 @@ constexpr AFX_MSGMAP_ENTRY CommandRange() {
 
 #undef AFX_CHECK_SIG
 
-}  // namespace afx::detail
+}  // namespace platform::afx::detail
 
 // ---- Message-map macros ----------------------------------------------------------------
 #define DECLARE_MESSAGE_MAP()                       \
@@ -600,7 +600,7 @@ constexpr AFX_MSGMAP_ENTRY CommandRange() {
   return &messageMap;                                                                           \
   }
 
-#define AFX_ENTRY_(...) ::afx::detail::__VA_ARGS__,
+#define AFX_ENTRY_(...) ::platform::afx::detail::__VA_ARGS__,
 
 #define ON_WM_CREATE() AFX_ENTRY_(Create<&ThisClass::OnCreate>())
 #define ON_WM_NCCREATE() AFX_ENTRY_(NcCreate<&ThisClass::OnNcCreate>())

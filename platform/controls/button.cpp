@@ -2,11 +2,10 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/controls/control_util.h"
 #include "platform/controls/dialog.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 
 namespace platform::controls {
 
@@ -21,7 +20,7 @@ struct Button {
   HFONT font;
 };
 
-WindowStates<Button> g_states;
+WindowSlot<Button> g_states;
 
 Button* Get(HWND hwnd) {
   return g_states.Get(hwnd);

@@ -25,7 +25,8 @@ platform::clipboard::HostClipboard& HostHooks() {
   return hooks;
 }
 
-const bool kResetRegistered = (platform::AddResetHandler(&ResetBoard), true);
+const bool kResetRegistered =
+    (platform::AddResetHandler(&ResetBoard, platform::ResetStage::kSubsystems), true);
 
 }  // namespace
 

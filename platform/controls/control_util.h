@@ -2,35 +2,18 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "platform/api.h"
+#include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/winapi.h"
+#include "platform/win/window_data.h"
 
 namespace platform::controls {
 
-// The private state of each window of one predefined control class, keyed by
-// handle; emptied when the platform is reset.
-template <class T>
-class WindowStates {
- public:
-  WindowStates() {
-    platform::AddResetHandler([] { Map().clear(); });
-  }
-  T* Get(HWND hwnd) const {
-    auto it = Map().find(hwnd);
-    return it == Map().end() ? nullptr : it->second.get();
-  }
-  void Set(HWND hwnd, std::unique_ptr<T> state) { Map()[hwnd] = std::move(state); }
-  void Erase(HWND hwnd) { Map().erase(hwnd); }
-
- private:
-  static std::unordered_map<HWND, std::unique_ptr<T>>& Map() {
-    static std::unordered_map<HWND, std::unique_ptr<T>> map;
-    return map;
-  }
-};
+// The private state of each window of a predefined control class lives on
+// the window record (platform/win/window_data.h).
+using platform::win::WindowSlot;
 
 // A predefined control's window style.
 inline DWORD Style(HWND hwnd) {

@@ -2,6 +2,7 @@
 
 #include "platform/controls/control_util.h"
 #include "platform/controls/dialog.h"
+#include "platform/controls/frame.h"
 
 namespace platform::controls {
 
@@ -22,6 +23,8 @@ bool Register(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor, int wndExtra
 }  // namespace
 
 bool RegisterStandardClasses() {
+  static const bool frameInstalled = (platform::frame::Install(), true);
+  (void)frameInstalled;
   static bool done = false;
   if (done) return true;
   bool ok = Register(WC_EDIT, &EditWndProc, CS_DBLCLKS, IDC_IBEAM);

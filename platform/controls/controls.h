@@ -133,9 +133,10 @@ constexpr WORD DC_HASDEFID = 0x534B;
 constexpr UINT CF_TEXT = 1;
 
 namespace platform::controls {
-// Registers EDIT, BUTTON, STATIC and the dialog class once; later calls do
-// nothing. Runs before main in every program that includes this header, and
-// again from the dialog manager, so the classes are there before any use.
+// Registers EDIT, BUTTON, STATIC and the dialog class once, and installs the
+// window frame (platform/controls/frame.h); later calls do nothing. Runs
+// before main in every program that includes this header, and again from the
+// dialog manager, so the classes and the frame are there before any use.
 bool RegisterStandardClasses();
 // The procedures of the classes, for subclassing code that forwards to them.
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

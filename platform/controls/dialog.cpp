@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/api.h"
 #include "platform/controls/menu.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/system.h"
+#include "platform/win/winapi.h"
+#include "platform/win/window_data.h"
 
 namespace {
 
@@ -28,31 +30,25 @@ struct DialogData {
   HWND focusSave;
   UINT defId = IDOK;
   std::shared_ptr<ModalState> modal = std::make_shared<ModalState>();
+
+  DialogData() = default;
+  DialogData(const DialogData&) = delete;
+  DialogData& operator=(const DialogData&) = delete;
+  ~DialogData() {
+    if (ownsFont && font) DeleteObject(font);
+  }
 };
 
-std::unordered_map<HWND, DialogData>& Dialogs() {
-  static std::unordered_map<HWND, DialogData> dialogs;
-  return dialogs;
-}
+platform::win::WindowSlot<DialogData> g_dialogs;
 
 DialogData* Find(HWND hwnd) {
-  auto it = Dialogs().find(hwnd);
-  return it == Dialogs().end() ? nullptr : &it->second;
+  return g_dialogs.Get(hwnd);
 }
 
+// The template's font goes with the data.
 void DropData(HWND hwnd) {
-  auto it = Dialogs().find(hwnd);
-  if (it == Dialogs().end()) return;
-  if (it->second.ownsFont && it->second.font) DeleteObject(it->second.font);
-  Dialogs().erase(it);
+  g_dialogs.Erase(hwnd);
 }
-
-const bool kResetRegistered = (platform::AddResetHandler([] {
-                                 for (auto& [h, d] : Dialogs())
-                                   if (d.ownsFont && d.font) DeleteObject(d.font);
-                                 Dialogs().clear();
-                               }),
-                               true);
 
 DWORD StyleOf(HWND h) {
   return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
@@ -335,11 +331,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     if (font) DeleteObject(font);
     return HWND{};
   }
-  DialogData& d = Dialogs()[dlg];
-  d.proc = proc;
-  d.font = font;
-  d.ownsFont = static_cast<bool>(font);
-  d.base = base;
+  DialogData* d = g_dialogs.Set(dlg, std::make_unique<DialogData>());
+  d->proc = proc;
+  d->font = font;
+  d->ownsFont = static_cast<bool>(font);
+  d->base = base;
   if (onWindow) onWindow(dlg);
   if (!IsWindow(dlg)) return HWND{};
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/control_util.h"
@@ -33,7 +33,7 @@ struct Edit {
   bool hasSel() const { return anchor != caret; }
 };
 
-WindowStates<Edit> g_states;
+WindowSlot<Edit> g_states;
 
 Edit* Get(HWND hwnd) {
   return g_states.Get(hwnd);
@@ -392,6 +392,185 @@ void EndTracking(HWND hwnd, Edit& e) {
   if (GetCapture() == hwnd) ReleaseCapture();
 }
 
+// The window's own messages: painting, the text and the font, size and dialog code.
+std::optional<LRESULT> WindowMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE:
+      return 0;
+    case WM_PAINT:
+      Paint(hwnd, e);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills the whole client area
+    case WM_SETFONT:
+      e.font = HFONT(static_cast<std::uint32_t>(wParam));
+      ScrollToCaret(hwnd, e);
+      if (LOWORD(static_cast<std::uintptr_t>(lParam))) RepaintNow(hwnd);
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(e.font.value);
+    case WM_SETTEXT:
+      e.text = OneLine(reinterpret_cast<const char*>(lParam));
+      e.anchor = e.caret = e.first = 0;
+      e.modified = false;
+      e.canUndo = false;
+      SyncWindowText(hwnd, e);
+      Changed(hwnd);
+      return TRUE;
+    case WM_GETTEXT: {
+      if (wParam == 0 || !lParam) return 0;
+      const std::size_t n = std::min<std::size_t>(e.text.size(), wParam - 1);
+      auto* out = reinterpret_cast<char*>(lParam);
+      e.text.copy(out, n);
+      out[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(e.text.size());
+    case WM_ENABLE:
+      RepaintNow(hwnd);
+      return 0;
+    case WM_SIZE:
+      ScrollToCaret(hwnd, e);
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (Style(hwnd) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Focus, the mouse and the keyboard.
+std::optional<LRESULT> InputMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETFOCUS:
+      e.focused = true;
+      platform::dialogs::ControlFocused(hwnd);
+      if (!Get(hwnd)) return 0;  // destroyed by whoever heard of the focus
+      RepaintNow(hwnd);
+      NotifyParent(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      e.focused = false;
+      EndTracking(hwnd, e);
+      RepaintNow(hwnd);
+      NotifyParent(hwnd, EN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnButtonDown(hwnd, msg, wParam, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(hwnd, e, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+      EndTracking(hwnd, e);
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(hwnd, e, static_cast<UINT>(wParam));
+      return 0;
+    case WM_CHAR:
+      OnChar(hwnd, e, static_cast<unsigned char>(wParam));
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The EM_* messages.
+std::optional<LRESULT> ControlMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case EM_GETSEL:
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(e.lo()), static_cast<WORD>(e.hi())));
+    case EM_SETSEL: {
+      const auto l = static_cast<std::uintptr_t>(lParam);
+      const std::size_t len = e.text.size();
+      auto pos = [len](WORD v) { return v == 0xFFFF ? len : std::min<std::size_t>(v, len); };
+      e.anchor = pos(LOWORD(l));
+      e.caret = pos(HIWORD(l));
+      if (!wParam) ScrollToCaret(hwnd, e);
+      RepaintNow(hwnd);
+      return TRUE;
+    }
+    case EM_REPLACESEL:
+      if (!ReadOnly(hwnd)) ReplaceSel(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "");
+      return 0;
+    case EM_LIMITTEXT:
+      e.limit = wParam ? wParam : 65535;
+      return 0;
+    case EM_GETMODIFY:
+      return e.modified;
+    case EM_SETMODIFY:
+      e.modified = wParam != 0;
+      return 0;
+    case EM_CANUNDO:
+      return e.canUndo;
+    case EM_EMPTYUNDOBUFFER:
+      e.canUndo = false;
+      return 0;
+    case EM_GETLINECOUNT:
+      return 1;
+    case EM_LINEINDEX:
+      return 0;
+    case EM_LINEFROMCHAR:
+      return 0;
+    case EM_LINELENGTH:
+      return static_cast<LRESULT>(e.text.size());
+    case EM_GETFIRSTVISIBLELINE:
+      return static_cast<LRESULT>(e.first);
+    case EM_SETPASSWORDCHAR:
+      e.passwordChar = wParam ? static_cast<char>(wParam) : '*';
+      RepaintNow(hwnd);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return static_cast<unsigned char>(e.passwordChar);
+    case EM_SETREADONLY: {
+      const DWORD style = Style(hwnd);
+      SetWindowLong(hwnd, GWL_STYLE,
+                    static_cast<LONG_PTR>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
+      return TRUE;
+    }
+    case EM_GETRECT:
+      if (lParam) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        *reinterpret_cast<RECT*>(lParam) =
+            RECT{kEditMargin, 0, std::max(kEditMargin, rc.right - kEditMargin), rc.bottom};
+      }
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The clipboard and undo.
+std::optional<LRESULT> ClipboardMessage(HWND hwnd, Edit& e, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case EM_UNDO:
+    case WM_UNDO:
+      Undo(hwnd);
+      return TRUE;
+    case WM_CUT:
+      Cut(hwnd);
+      return 0;
+    case WM_COPY:
+      Copy(hwnd, e);
+      return 0;
+    case WM_PASTE:
+      Paste(hwnd);
+      return 0;
+    case WM_CLEAR:
+      Clear(hwnd);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 RECT EditCaretRect(HWND hwnd) {
@@ -415,161 +594,13 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   Edit* e = Get(hwnd);
   if (!e) return ::DefWindowProc(hwnd, msg, wParam, lParam);
-  switch (msg) {
-    case WM_NCDESTROY: {
-      g_states.Erase(hwnd);
-      return ::DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    case WM_CREATE:
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, *e);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills the whole client area
-    case WM_SETFONT:
-      e->font = HFONT(static_cast<std::uint32_t>(wParam));
-      ScrollToCaret(hwnd, *e);
-      if (LOWORD(static_cast<std::uintptr_t>(lParam))) RepaintNow(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(e->font.value);
-    case WM_SETTEXT:
-      e->text = OneLine(reinterpret_cast<const char*>(lParam));
-      e->anchor = e->caret = e->first = 0;
-      e->modified = false;
-      e->canUndo = false;
-      SyncWindowText(hwnd, *e);
-      Changed(hwnd);
-      return TRUE;
-    case WM_GETTEXT: {
-      if (wParam == 0 || !lParam) return 0;
-      const std::size_t n = std::min<std::size_t>(e->text.size(), wParam - 1);
-      auto* out = reinterpret_cast<char*>(lParam);
-      e->text.copy(out, n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(e->text.size());
-    case WM_SETFOCUS:
-      e->focused = true;
-      platform::dialogs::ControlFocused(hwnd);
-      if (!(e = Get(hwnd))) return 0;
-      RepaintNow(hwnd);
-      NotifyParent(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      e->focused = false;
-      EndTracking(hwnd, *e);
-      RepaintNow(hwnd);
-      NotifyParent(hwnd, EN_KILLFOCUS);
-      return 0;
-    case WM_ENABLE:
-      RepaintNow(hwnd);
-      return 0;
-    case WM_SIZE:
-      ScrollToCaret(hwnd, *e);
-      return 0;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (Style(hwnd) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      OnButtonDown(hwnd, msg, wParam, lParam);
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(hwnd, *e, lParam);
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-      EndTracking(hwnd, *e);
-      return 0;
-    case WM_KEYDOWN:
-      OnKeyDown(hwnd, *e, static_cast<UINT>(wParam));
-      return 0;
-    case WM_CHAR:
-      OnChar(hwnd, *e, static_cast<unsigned char>(wParam));
-      return 0;
-    case EM_GETSEL:
-      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(e->lo()), static_cast<WORD>(e->hi())));
-    case EM_SETSEL: {
-      const auto l = static_cast<std::uintptr_t>(lParam);
-      const std::size_t len = e->text.size();
-      auto pos = [len](WORD v) { return v == 0xFFFF ? len : std::min<std::size_t>(v, len); };
-      e->anchor = pos(LOWORD(l));
-      e->caret = pos(HIWORD(l));
-      if (!wParam) ScrollToCaret(hwnd, *e);
-      RepaintNow(hwnd);
-      return TRUE;
-    }
-    case EM_REPLACESEL:
-      if (!ReadOnly(hwnd)) ReplaceSel(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "");
-      return 0;
-    case EM_LIMITTEXT:
-      e->limit = wParam ? wParam : 65535;
-      return 0;
-    case EM_GETMODIFY:
-      return e->modified;
-    case EM_SETMODIFY:
-      e->modified = wParam != 0;
-      return 0;
-    case EM_CANUNDO:
-      return e->canUndo;
-    case EM_EMPTYUNDOBUFFER:
-      e->canUndo = false;
-      return 0;
-    case EM_UNDO:
-    case WM_UNDO:
-      Undo(hwnd);
-      return TRUE;
-    case EM_GETLINECOUNT:
-      return 1;
-    case EM_LINEINDEX:
-      return 0;
-    case EM_LINEFROMCHAR:
-      return 0;
-    case EM_LINELENGTH:
-      return static_cast<LRESULT>(e->text.size());
-    case EM_GETFIRSTVISIBLELINE:
-      return static_cast<LRESULT>(e->first);
-    case EM_SETPASSWORDCHAR:
-      e->passwordChar = wParam ? static_cast<char>(wParam) : '*';
-      RepaintNow(hwnd);
-      return 0;
-    case EM_GETPASSWORDCHAR:
-      return static_cast<unsigned char>(e->passwordChar);
-    case EM_SETREADONLY: {
-      const DWORD style = Style(hwnd);
-      SetWindowLong(hwnd, GWL_STYLE,
-                    static_cast<LONG_PTR>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
-      return TRUE;
-    }
-    case EM_GETRECT:
-      if (lParam) {
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        *reinterpret_cast<RECT*>(lParam) =
-            RECT{kEditMargin, 0, std::max(kEditMargin, rc.right - kEditMargin), rc.bottom};
-      }
-      return 0;
-    case WM_CUT:
-      Cut(hwnd);
-      return 0;
-    case WM_COPY:
-      Copy(hwnd, *e);
-      return 0;
-    case WM_PASTE:
-      Paste(hwnd);
-      return 0;
-    case WM_CLEAR:
-      Clear(hwnd);
-      return 0;
-    default:
-      return ::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    g_states.Erase(hwnd);
+    return ::DefWindowProc(hwnd, msg, wParam, lParam);
   }
+  for (auto handler : {&WindowMessage, &InputMessage, &ControlMessage, &ClipboardMessage})
+    if (std::optional<LRESULT> r = handler(hwnd, *e, msg, wParam, lParam)) return *r;
+  return ::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace platform::controls

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/afx/app.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/gdi/gdi.h"
-#include "platform/icons.h"
+#include "platform/win/icons.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -189,25 +188,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       DialogBoxIndirectParam(HINSTANCE(), t, top_, &BoxProc, reinterpret_cast<LPARAM>(&box));
   Boxes().erase(std::find(Boxes().begin(), Boxes().end(), &box));
   return r < 0 ? 0 : static_cast<int>(r);
-}
-
-int AfxMessageBox(LPCSTR text, UINT type, UINT) {
-  std::string caption;
-  CWinApp* app = AfxGetApp();
-  if (app && app->m_pszAppName) {
-    caption = app->m_pszAppName;
-  } else if (const std::string* title = platform::FindString(AFX_IDS_APP_TITLE)) {
-    caption = *title;
-  }
-  HWND owner;
-  if (CWnd* main = AfxGetMainWnd(); main && IsWindow(main->m_hWnd)) owner = main->m_hWnd;
-  return MessageBox(owner, text, caption.c_str(), type);
-}
-
-int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
-  const std::string* prompt = platform::FindString(promptId);
-  return AfxMessageBox(prompt ? prompt->c_str() : "", type,
-                       helpId == static_cast<UINT>(-1) ? promptId : helpId);
 }
 
 HWND platform::msgbox::Current() {

@@ -1,6 +1,7 @@
 // The message box: a modal box with a text, a caption, an icon where asked
-// and its push buttons, with the owner disabled while it is up; and the
-// framework's message box, captioned with the application title.
+// and its push buttons, with the owner disabled while it is up. The
+// framework's box, captioned with the application title, is AfxMessageBox
+// (platform/afx/app.h).
 #pragma once
 
 #include "platform/types.h"
@@ -10,12 +11,6 @@
 // when the box could not be made or no input could ever come. A null caption
 // is "Error". Escape chooses Cancel where there is one (OK in an OK-only box).
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-
-// The framework's box: owned by the main window, captioned with the
-// application title (string 57344 unless the application was given a name).
-int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
-// The text is the string resource `promptId`.
-int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 
 namespace platform::msgbox {
 // The message box that is up now (the innermost), or null.

@@ -2,10 +2,9 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/controls/control_util.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 
 namespace platform::controls {
 
@@ -16,7 +15,7 @@ struct Static {
   HICON icon;
 };
 
-WindowStates<Static> g_states;
+WindowSlot<Static> g_states;
 
 Static* Get(HWND hwnd) {
   return g_states.Get(hwnd);

@@ -3,10 +3,18 @@
 // the Helvetica bitmap strikes of the X11 75/100 dpi font packages (Debian's
 // fontconfig hides bitmap fonts, so these are found by path); other faces go
 // through fontconfig.
+//
+// Built with KV_BAKED_FONTS (the web build: no FreeType, fontconfig or file
+// system), the same mapper picks among strikes baked into the program by
+// tools/fontbake, and other faces get the dialog face.
+#ifdef KV_BAKED_FONTS
+#include "platform/gdi/baked_font.h"
+#else
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +37,7 @@ const char* MissingFontMessage() {
 namespace detail {
 namespace {
 
+#ifndef KV_BAKED_FONTS
 FT_Library Library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
@@ -47,10 +56,15 @@ char32_t AnsiToUnicode(unsigned char c) {
   if (c >= 0x80 && c < 0xA0) return k80[c - 0x80];
   return c;
 }
+#endif
 
 bool FileExists(const std::string& path) {
+#ifdef KV_BAKED_FONTS
+  return FindBakedStrike(path) != nullptr;
+#else
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
 }
 
 std::string Lower(const char* s) {
@@ -59,8 +73,74 @@ std::string Lower(const char* s) {
   return out;
 }
 
+void MeasureWidths(Strike& s) {
+  // The classic average width of a raster face is the width of "x".
+  s.aveWidth = s.Get('x').advance;
+  int maxw = 0;
+  for (int c = 0x20; c <= 0xFF; ++c)
+    maxw = std::max(maxw, s.Get(static_cast<unsigned char>(c)).advance);
+  s.maxWidth = maxw;
+}
+
+// The ink of g.bits as the masks text drawing blends with.
+void BuildMask(Glyph& g) {
+  g.pitch = (g.width + 3) & ~3;
+  g.mask.assign(std::size_t(g.pitch) * std::size_t(g.height), 0);
+  g.ink = 0;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.bits[std::size_t(y) * g.width + x]) {
+        g.mask[std::size_t(y) * g.pitch + x] = ~COLORREF(0);
+        ++g.ink;
+      }
+}
+
+std::uint64_t g_rastered = 0;
+
 }  // namespace
 
+#ifdef KV_BAKED_FONTS
+std::unique_ptr<Strike> Strike::Open(const std::string& file, int, bool syntheticBold) {
+  const BakedStrike* b = FindBakedStrike(file);
+  if (!b) return nullptr;
+  std::unique_ptr<Strike> s(new Strike());
+  s->face_ = const_cast<BakedStrike*>(b);
+  s->file = file;
+  s->family = b->family;
+  s->bold = b->bold || syntheticBold;
+  s->syntheticBold = syntheticBold;
+  s->fixedPitch = b->fixedPitch;
+  s->pixelSize = b->pixelSize;
+  s->ascent = b->ascent;
+  s->descent = b->descent;
+  MeasureWidths(*s);
+  return s;
+}
+
+Strike::~Strike() = default;
+
+void Strike::Load(Glyph& g, unsigned char ch) {
+  g.loaded = true;
+  ++g_rastered;
+  const BakedStrike& b = *static_cast<const BakedStrike*>(face_);
+  const BakedGlyph& bg = b.glyphs[ch];
+  if (!bg.present) return;
+  const int extra = syntheticBold ? 1 : 0;
+  g.advance = bg.advance + extra;
+  g.left = bg.left;
+  g.top = bg.top;
+  g.width = bg.width + (bg.width ? extra : 0);
+  g.height = bg.height;
+  g.bits.assign(std::size_t(g.width) * std::size_t(g.height), 0);
+  for (int y = 0; y < bg.height; ++y)
+    for (int x = 0; x < bg.width; ++x) {
+      if (!BakedInk(b, bg, x, y)) continue;
+      g.bits[std::size_t(y) * g.width + x] = 1;
+      if (extra) g.bits[std::size_t(y) * g.width + x + 1] = 1;
+    }
+  BuildMask(g);
+}
+#else
 std::unique_ptr<Strike> Strike::Open(const std::string& file, int pixelSize, bool syntheticBold) {
   FT_Face face = nullptr;
   if (FT_New_Face(Library(), file.c_str(), 0, &face) != 0) return nullptr;
@@ -88,22 +168,13 @@ std::unique_ptr<Strike> Strike::Open(const std::string& file, int pixelSize, boo
     s->ascent = int(face->size->metrics.ascender >> 6);
     s->descent = int(-face->size->metrics.descender >> 6);
   }
-  // The classic average width of a raster face is the width of "x".
-  s->aveWidth = s->Get('x').advance;
-  int maxw = 0;
-  for (int c = 0x20; c <= 0xFF; ++c)
-    maxw = std::max(maxw, s->Get(static_cast<unsigned char>(c)).advance);
-  s->maxWidth = maxw;
+  MeasureWidths(*s);
   return s;
 }
 
 Strike::~Strike() {
   if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
 }
-
-namespace {
-std::uint64_t g_rastered = 0;
-}  // namespace
 
 void Strike::Load(Glyph& g, unsigned char ch) {
   g.loaded = true;
@@ -134,16 +205,9 @@ void Strike::Load(Glyph& g, unsigned char ch) {
       if (extra) g.bits[std::size_t(y) * g.width + x + 1] = 1;
     }
   }
-  g.pitch = (g.width + 3) & ~3;
-  g.mask.assign(std::size_t(g.pitch) * std::size_t(g.height), 0);
-  g.ink = 0;
-  for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x)
-      if (g.bits[std::size_t(y) * g.width + x]) {
-        g.mask[std::size_t(y) * g.pitch + x] = ~COLORREF(0);
-        ++g.ink;
-      }
+  BuildMask(g);
 }
+#endif
 
 namespace {
 
@@ -246,6 +310,11 @@ std::string StrikePath(const char* family, const BitmapStrikeFile& s, bool bold,
   return std::string(kFontRoot) + s.dir + "/" + family + style + s.size + ".pcf.gz";
 }
 
+#ifdef KV_BAKED_FONTS
+std::string FontconfigFile(const std::string&, const Request&, BYTE, bool*) {
+  return {};
+}
+#else
 std::string FontconfigFile(const std::string& face, const Request& r, BYTE pitchAndFamily,
                            bool* isBold) {
   static const bool ready = [] {
@@ -280,6 +349,7 @@ std::string FontconfigFile(const std::string& face, const Request& r, BYTE pitch
   }
   return file;
 }
+#endif
 
 struct Cache {
   std::map<std::string, std::unique_ptr<Strike>> byFile;  // file|size|bold

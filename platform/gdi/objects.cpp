@@ -422,9 +422,8 @@ HBITMAP LoadBitmap(HINSTANCE instance, UINT id) {
 }
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
-  auto v = reinterpret_cast<std::uintptr_t>(name);
-  if (v == 0 || v > 0xFFFF) return {};  // named resources: none here
-  return LoadBitmap(instance, UINT(v));
+  if (!name || !IS_INTRESOURCE(name)) return {};  // named resources: none here
+  return LoadBitmap(instance, UINT(RESOURCE_ID(name)));
 }
 
 // ---- Regions ------------------------------------------------------------------------

@@ -40,7 +40,19 @@ struct Surface {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-// The one screen of the platform (owned by the window system).
+// The one screen of the platform, made on first use at the size KV_SCREEN
+// gives (WIDTHxHEIGHT), else 640 x 480, in the desktop colour. Windows draw
+// on it through screen DCs; a host presents it.
 Surface& ScreenSurface();
+SIZE ScreenSize();
+
+namespace gdi {
+// Replaces the screen with a fresh one of that size in the desktop colour,
+// all of it marked as changed.
+void NewScreen(SIZE size);
+// The colour a fresh screen starts in; the window system keeps it the
+// desktop colour (COLOR_BACKGROUND).
+void SetScreenColor(COLORREF color);
+}  // namespace gdi
 
 }  // namespace platform

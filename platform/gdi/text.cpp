@@ -162,6 +162,107 @@ Line StripPrefix(const char* s, int n, bool prefix) {
   return l;
 }
 
+// The underline of a mnemonic character drawn at device (x, top).
+void Underline(DC& dc, Target& t, Strike& s, int x, int top, const char* text, int mnemonic,
+               int tabWidth, const RECT* limit) {
+  const int ux = x + Measure(s, text, mnemonic, tabWidth);
+  const int uw = Advance(s, static_cast<unsigned char>(text[mnemonic]));
+  RECT u{ux, top + s.ascent + 1, ux + std::max(1, uw - 1), top + s.ascent + 2};
+  if (limit) u = platform::IntersectRects(u, *limit);
+  FillRectRaw(t, u, ToTarget(t, dc.s.textColor));
+}
+
+// One line, as most labels are: no line table, no strings.
+int DrawOneLine(DC& dc, FontCtx& f, const char* text, int count, LPRECT rect, UINT format,
+                int tabWidth) {
+  Strike& s = *f.strike;
+  const int lineH = Height(s);
+  const bool prefix = !(format & DT_NOPREFIX);
+  char buf[256];
+  int n = 0, mnemonic = -1;
+  for (int i = 0; i < count; ++i) {
+    if (prefix && text[i] == '&') {
+      if (i + 1 < count && text[i + 1] == '&') {
+        buf[n++] = '&';
+        ++i;
+      } else if (i + 1 < count) {
+        mnemonic = n;
+      }
+      continue;
+    }
+    buf[n++] = text[i];
+  }
+  const int lw = Measure(s, buf, n, tabWidth);
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + lw;
+    rect->bottom = rect->top + lineH;
+    return lineH;
+  }
+  int y = rect->top;
+  if (format & DT_VCENTER)
+    y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+  else if (format & DT_BOTTOM)
+    y = rect->bottom - lineH;
+  int x = rect->left;
+  if (format & DT_CENTER)
+    x = rect->left + (rect->right - rect->left - lw) / 2;
+  else if (format & DT_RIGHT)
+    x = rect->right - lw;
+  Target t = TargetOf(dc);
+  RECT limitRect = ToDevice(dc, *rect);
+  const RECT* limit = (format & DT_NOCLIP) ? nullptr : &limitRect;
+  POINT dev = ToDevice(dc, x, y);
+  DrawRun(dc, t, f, dev.x, dev.y, buf, n, nullptr, limit, tabWidth, 0, lw);
+  if (mnemonic >= 0) Underline(dc, t, s, dev.x, dev.y, buf, mnemonic, tabWidth, limit);
+  return (format & (DT_VCENTER | DT_BOTTOM)) ? (y + lineH - rect->top) : lineH;
+}
+
+// Breaks the text into lines: at line ends unless single-line, and at word
+// boundaries that would pass the right edge (`width`) with DT_WORDBREAK.
+void BreakLines(Strike& s, const char* text, int count, UINT format, int tabWidth, int width,
+                std::vector<Line>& lines) {
+  const bool prefix = !(format & DT_NOPREFIX);
+  auto addLine = [&](const char* p, int n) { lines.push_back(StripPrefix(p, n, prefix)); };
+  auto visibleWidth = [&](const char* p, int n) {
+    Line l = StripPrefix(p, n, prefix);
+    return Measure(s, l.text.data(), int(l.text.size()), tabWidth);
+  };
+  if (format & DT_SINGLELINE) {
+    addLine(text, count);
+    return;
+  }
+  int start = 0;
+  for (int i = 0; i <= count; ++i) {
+    if (i < count && text[i] != '\n' && text[i] != '\r') continue;
+    const char* p = text + start;
+    int n = i - start;
+    if ((format & DT_WORDBREAK) && n > 0) {
+      int lineStart = 0;
+      while (lineStart < n) {
+        int end = lineStart, lastBreak = -1;
+        while (end < n) {
+          if (p[end] == ' ') lastBreak = end;
+          if (visibleWidth(p + lineStart, end + 1 - lineStart) > width && end > lineStart) break;
+          ++end;
+        }
+        if (end >= n) {
+          addLine(p + lineStart, n - lineStart);
+          break;
+        }
+        int cut = lastBreak > lineStart ? lastBreak : end;
+        addLine(p + lineStart, cut - lineStart);
+        lineStart = cut;
+        while (lineStart < n && p[lineStart] == ' ') ++lineStart;
+      }
+    } else {
+      addLine(p, n);
+    }
+    if (i < count && text[i] == '\r' && i + 1 < count && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (lines.empty()) lines.push_back({});
+}
+
 }  // namespace
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
@@ -180,101 +281,15 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   FontCtx f = FontOf(*dc);
   Strike& s = *f.strike;
   int lineH = Height(s);
-  bool prefix = !(format & DT_NOPREFIX);
   int tabWidth = (format & DT_EXPANDTABS) ? 8 * std::max(1, s.aveWidth) : 0;
   int width = rect->right - rect->left;
+  if ((format & DT_SINGLELINE) && count <= 256)
+    return DrawOneLine(*dc, f, text, count, rect, format, tabWidth);
 
-  // One line, as most labels are: no line table, no strings.
-  if ((format & DT_SINGLELINE) && count <= 256) {
-    char buf[256];
-    int n = 0, mnemonic = -1;
-    for (int i = 0; i < count; ++i) {
-      if (prefix && text[i] == '&') {
-        if (i + 1 < count && text[i + 1] == '&') {
-          buf[n++] = '&';
-          ++i;
-        } else if (i + 1 < count) {
-          mnemonic = n;
-        }
-        continue;
-      }
-      buf[n++] = text[i];
-    }
-    const int lw = Measure(s, buf, n, tabWidth);
-    if (format & DT_CALCRECT) {
-      rect->right = rect->left + lw;
-      rect->bottom = rect->top + lineH;
-      return lineH;
-    }
-    int y = rect->top;
-    if (format & DT_VCENTER)
-      y = rect->top + (rect->bottom - rect->top - lineH) / 2;
-    else if (format & DT_BOTTOM)
-      y = rect->bottom - lineH;
-    int x = rect->left;
-    if (format & DT_CENTER)
-      x = rect->left + (width - lw) / 2;
-    else if (format & DT_RIGHT)
-      x = rect->right - lw;
-    Target t = TargetOf(*dc);
-    RECT limitRect = ToDevice(*dc, *rect);
-    const RECT* limit = (format & DT_NOCLIP) ? nullptr : &limitRect;
-    POINT dev = ToDevice(*dc, x, y);
-    DrawRun(*dc, t, f, dev.x, dev.y, buf, n, nullptr, limit, tabWidth, 0, lw);
-    if (mnemonic >= 0) {
-      int ux = dev.x + Measure(s, buf, mnemonic, tabWidth);
-      int uw = Advance(s, static_cast<unsigned char>(buf[mnemonic]));
-      RECT u{ux, dev.y + s.ascent + 1, ux + std::max(1, uw - 1), dev.y + s.ascent + 2};
-      if (limit) u = platform::IntersectRects(u, *limit);
-      FillRectRaw(t, u, ToTarget(t, dc->s.textColor));
-    }
-    return (format & (DT_VCENTER | DT_BOTTOM)) ? (y + lineH - rect->top) : lineH;
-  }
-
-  // Break the text into lines: at line ends unless single-line, and at
-  // word boundaries that would pass the right edge with DT_WORDBREAK.
   // Kept between calls: a paint draws dozens of labels, each a line or two.
   thread_local std::vector<Line> lines;
   lines.clear();
-  auto addLine = [&](const char* p, int n) { lines.push_back(StripPrefix(p, n, prefix)); };
-  auto visibleWidth = [&](const char* p, int n) {
-    Line l = StripPrefix(p, n, prefix);
-    return Measure(s, l.text.data(), int(l.text.size()), tabWidth);
-  };
-  if (format & DT_SINGLELINE) {
-    addLine(text, count);
-  } else {
-    int start = 0;
-    for (int i = 0; i <= count; ++i) {
-      if (i < count && text[i] != '\n' && text[i] != '\r') continue;
-      const char* p = text + start;
-      int n = i - start;
-      if ((format & DT_WORDBREAK) && n > 0) {
-        int lineStart = 0;
-        while (lineStart < n) {
-          int end = lineStart, lastBreak = -1;
-          while (end < n) {
-            if (p[end] == ' ') lastBreak = end;
-            if (visibleWidth(p + lineStart, end + 1 - lineStart) > width && end > lineStart) break;
-            ++end;
-          }
-          if (end >= n) {
-            addLine(p + lineStart, n - lineStart);
-            break;
-          }
-          int cut = lastBreak > lineStart ? lastBreak : end;
-          addLine(p + lineStart, cut - lineStart);
-          lineStart = cut;
-          while (lineStart < n && p[lineStart] == ' ') ++lineStart;
-        }
-      } else {
-        addLine(p, n);
-      }
-      if (i < count && text[i] == '\r' && i + 1 < count && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-    if (lines.empty()) lines.push_back({});
-  }
+  BreakLines(s, text, count, format, tabWidth, width, lines);
   int step = lineH + ((format & DT_EXTERNALLEADING) ? 0 : 0);
   int totalH = step * int(lines.size());
 
@@ -306,13 +321,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
       x = rect->right - lw;
     POINT dev = ToDevice(*dc, x, y);
     DrawRun(*dc, t, f, dev.x, dev.y, l.text.data(), int(l.text.size()), nullptr, limit, tabWidth);
-    if (l.mnemonic >= 0) {
-      int ux = dev.x + Measure(s, l.text.data(), l.mnemonic, tabWidth);
-      int uw = Advance(s, static_cast<unsigned char>(l.text[std::size_t(l.mnemonic)]));
-      RECT u{ux, dev.y + s.ascent + 1, ux + std::max(1, uw - 1), dev.y + s.ascent + 2};
-      if (limit) u = platform::IntersectRects(u, *limit);
-      FillRectRaw(t, u, ToTarget(t, dc->s.textColor));
-    }
+    if (l.mnemonic >= 0)
+      Underline(*dc, t, s, dev.x, dev.y, l.text.data(), l.mnemonic, tabWidth, limit);
     y += step;
   }
   return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? (y - rect->top) : totalH;

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 #include "platform/win/winapi.h"
 
 namespace platform::script {

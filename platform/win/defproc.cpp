@@ -3,7 +3,6 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/win/internal.h"
-#include "platform/win/nonclient.h"
 
 using namespace platform::win;
 
@@ -17,27 +16,36 @@ HBRUSH ClassBrush(const Window* w) {
   return b;
 }
 
+void PaintFrame(HWND hwnd) {
+  if (auto paint = S().nonClient.paint) paint(hwnd);
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Get(hwnd);
   if (!w) return 0;
   // The frame (caption, system menu, minimize, menu bar) answers first.
-  if (LRESULT nc = 0; NcDefProc(hwnd, msg, wParam, lParam, &nc)) return nc;
+  const NonClientHandler& nc = S().nonClient;
+  if (LRESULT r = 0; nc.defProc && nc.defProc(hwnd, msg, wParam, lParam, &r)) return r;
   switch (msg) {
     case WM_NCCREATE:
       return TRUE;
     case WM_NCCALCSIZE:
-      if (lParam) NcCalcSize(hwnd, reinterpret_cast<RECT*>(lParam));
+      if (lParam && nc.calcSize) nc.calcSize(hwnd, reinterpret_cast<RECT*>(lParam));
       return 0;
-    case WM_NCHITTEST:
-      return NcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCHITTEST: {
+      const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (nc.hitTest) return nc.hitTest(hwnd, pt);
+      RECT r = WindowScreenRect(w);
+      return PtInRect(&r, pt) ? HTCLIENT : HTNOWHERE;
+    }
     case WM_NCPAINT:
-      NcPaint(hwnd);
+      PaintFrame(hwnd);
       return 0;
     case WM_NCACTIVATE:
       w->activeCaption = wParam != 0;
-      if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w)) NcPaint(hwnd);
+      if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w)) PaintFrame(hwnd);
       return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -57,7 +65,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT: {
       w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-      if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w)) NcPaint(hwnd);
+      if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w)) PaintFrame(hwnd);
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/gdi/region.h"
+#include "platform/win/nonclient.h"
 #include "platform/win/system.h"
 #include "platform/win/winapi.h"
+#include "platform/win/window_data.h"
 
 namespace platform::win {
 
@@ -47,6 +49,9 @@ struct Window {
   bool destroying = false;
   bool activeCaption = false;
   int paintSerial = 0;
+  HWND focusBeforeInput;  // a tracker's: the focus TakeInput took the keyboard from
+  // The layers' own state of this window, a slot per kind (window_data.h).
+  std::vector<std::pair<const void*, detail::DataPtr>> data;
 };
 
 struct Timer {
@@ -114,10 +119,10 @@ struct State {
   std::vector<BeepRecord> beeps;
 
   void (*createHook)(HWND, const CREATESTRUCT*) = nullptr;
+  NonClientHandler nonClient;
   bool (*messageFilter)(MSG*) = nullptr;
   std::vector<bool (*)(MSG*)> extraFilters;
   std::vector<void (*)()> idleHandlers;
-  std::vector<void (*)()> resetHandlers;
   int sendDepth = 0;
   bool clickActivating = false;
 };
@@ -144,12 +149,9 @@ HWND FindPaintWindow();
 bool NextTimer(DWORD upTo, Timer** out);
 void DestroyDCsOf(HWND h);
 void EnsureInit();
+// Adds the window system's stages of the test reset (reset.cpp).
+void RegisterResetHandlers();
 void ActivateOnShow(HWND h);
-
-// Non-client defaults (nonclient.cpp).
-void NcCalcSize(HWND h, RECT* rect);
-LRESULT NcHitTest(HWND h, POINT screen);
-void NcPaint(HWND h);
 
 WndClass* FindClass(LPCSTR name);
 UINT MouseKeyFlags();

@@ -647,6 +647,9 @@ void platform::input::Char(unsigned char ch) {
 void platform::SetCreateHook(void (*hook)(HWND, const CREATESTRUCT*)) {
   S().createHook = hook;
 }
+void platform::win::SetNonClientHandler(const NonClientHandler& handler) {
+  S().nonClient = handler;
+}
 void platform::SetMessageFilter(bool (*filter)(MSG*)) {
   S().messageFilter = filter;
 }
@@ -666,10 +669,6 @@ void platform::AddIdleHandler(void (*handler)()) {
 }
 void platform::RunIdleHandlers() {
   for (auto h : std::vector<void (*)()>(S().idleHandlers)) h();
-}
-void platform::AddResetHandler(void (*handler)()) {
-  auto& v = S().resetHandlers;
-  if (std::find(v.begin(), v.end(), handler) == v.end()) v.push_back(handler);
 }
 
 void platform::PumpUntilIdle() {

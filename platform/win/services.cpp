@@ -93,6 +93,7 @@ void SetSysColors(int count, const int* indices, const COLORREF* colors) {
     const int idx = indices[i];
     if (idx < 0 || idx >= COLOR_COUNT) continue;
     v.colors[idx] = colors[i];
+    if (idx == COLOR_BACKGROUND) platform::gdi::SetScreenColor(colors[i]);
     if (v.brushesMade) {
       DeleteObject(v.brushes[idx]);
       v.brushes[idx] = CreateSolidBrush(colors[i]);
@@ -186,7 +187,7 @@ int GetSystemMetrics(int index) {
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   if (!IS_INTRESOURCE(name)) return HCURSOR();
-  const auto id = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name));
+  const std::uint32_t id = RESOURCE_ID(name);
   if (id == 32512 || id == 32513 || id == 32514 || id == 32515 || id == 32516 ||
       (id >= 32640 && id <= 32645))
     return HCURSOR(id);
@@ -214,7 +215,7 @@ BOOL GetCursorPos(LPPOINT point) {
 
 std::string platform::ResourceKey(LPCSTR name) {
   if (!name) return "";
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  if (IS_INTRESOURCE(name)) return "#" + std::to_string(RESOURCE_ID(name));
   std::string s = name;
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -246,7 +247,7 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
   auto it = v.iconNames.find(platform::ResourceKey(name));
   if (it != v.iconNames.end()) return it->second;
   if (IS_INTRESOURCE(name)) {
-    const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
+    const int id = RESOURCE_ID(name);
     if (id >= 32512 && id <= 32516) return platform::RegisterIcon(name, BuiltinIcon(id));
   }
   return HICON();

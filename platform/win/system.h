@@ -12,6 +12,7 @@
 
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
+#include "platform/reset.h"
 #include "platform/types.h"
 #include "platform/win/winapi.h"
 
@@ -80,18 +81,14 @@ class Host {
 void SetHost(Host* host);  // null: back to headless
 Host* CurrentHost();
 
-// Screen size: KV_SCREEN=WxH in the environment, else 640 x 480.
+// A fresh screen of another size (ScreenSize, platform/gdi/surface.h), with
+// the desktop fitted to it and everything on it to be repainted.
 void SetScreenSize(int width, int height);
-SIZE ScreenSize();
 // Presents the screen if anything was drawn since the last call.
 void PresentScreen();
 
 // ---- Test support -----------------------------------------------------------------------
-// Destroys every window, clears the queue, timers, focus, capture, the
-// paint log, the beep record and the pointer/key state, makes a fresh
-// screen (desktop colour), and sets the virtual clock to 0. Registered
-// classes stay.
-void ResetForTests();
+// ResetForTests (platform/reset.h) puts the platform back for the next test.
 
 struct PaintRecord {
   HWND hwnd;
@@ -145,8 +142,6 @@ bool FilterMessage(MSG* msg);
 // Called when the queue has run dry (temporary objects die here).
 void AddIdleHandler(void (*handler)());
 void RunIdleHandlers();
-// Called at the end of ResetForTests, for subsystems with their own state.
-void AddResetHandler(void (*handler)());
 
 // Caps the number of window classes (negative: the default), so tests can
 // make registration fail.

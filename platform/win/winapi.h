@@ -33,15 +33,6 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi) {
   return static_cast<WPARAM>(MAKELONG(static_cast<WORD>(lo), static_cast<WORD>(hi)));
 }
 
-// ---- Resource names --------------------------------------------------------
-// An integer resource id travels as a fake string pointer whose value is < 0x10000.
-inline LPCSTR MAKEINTRESOURCE(int id) {
-  return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
-}
-inline bool IS_INTRESOURCE(LPCSTR name) {
-  return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
-
 // ---- Messages ---------------------------------------------------------------
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
@@ -183,15 +174,18 @@ constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
 constexpr UINT GET_KEYSTATE_WPARAM(WPARAM wp) {
   return LOWORD(wp);
 }
+// A window handle fills only the low HWND_VALUE_BITS bits (a 16-bit index and
+// a 13-bit generation), so WM_CTLCOLOR's type rides above it and the pair
+// fits a 32-bit lParam.
+constexpr unsigned HWND_VALUE_BITS = 29;
 constexpr LPARAM MAKE_CTLCOLOR_LPARAM(HWND hwnd, UINT type) {
-  return static_cast<LPARAM>(static_cast<std::uint64_t>(hwnd.value) |
-                             (static_cast<std::uint64_t>(type & 0xFFFF) << 32));
+  return static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd.value | (type << HWND_VALUE_BITS)));
 }
 constexpr HWND GET_WM_CTLCOLOR_HWND(WPARAM, LPARAM lp) {
-  return HWND(static_cast<std::uint32_t>(static_cast<std::uint64_t>(lp) & 0xFFFFFFFFu));
+  return HWND(static_cast<std::uint32_t>(lp) & ((1u << HWND_VALUE_BITS) - 1));
 }
 constexpr UINT GET_WM_CTLCOLOR_TYPE(WPARAM, LPARAM lp) {
-  return static_cast<UINT>((static_cast<std::uint64_t>(lp) >> 32) & 0xFFFF);
+  return static_cast<std::uint32_t>(lp) >> HWND_VALUE_BITS;
 }
 constexpr HDC GET_WM_CTLCOLOR_HDC(WPARAM wp, LPARAM) {
   return HDC(static_cast<std::uint32_t>(wp));
@@ -205,6 +199,8 @@ constexpr UINT CTLCOLOR_BTN = 3;
 constexpr UINT CTLCOLOR_DLG = 4;
 constexpr UINT CTLCOLOR_SCROLLBAR = 5;
 constexpr UINT CTLCOLOR_STATIC = 6;
+static_assert(CTLCOLOR_STATIC < (1u << (32 - HWND_VALUE_BITS)),
+              "the type must fit above the handle");
 
 // WM_ACTIVATE states; WM_MOUSEACTIVATE answers.
 constexpr UINT WA_INACTIVE = 0;

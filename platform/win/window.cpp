@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/internal.h"
-#include "platform/win/nonclient.h"
 
 namespace platform::win {
 
@@ -45,8 +45,10 @@ void Free(HWND h) {
   State& s = S();
   auto& slot = s.slots[IndexOf(h)];
   slot.w.reset();
-  slot.gen = static_cast<std::uint16_t>(slot.gen + 1);
-  if (slot.gen == 0) slot.gen = 1;
+  // The generation stays within the bits the handle layout gives it (see
+  // HWND_VALUE_BITS), so a handle never reaches the bits WM_CTLCOLOR packs above it.
+  constexpr unsigned kMaxGen = (1u << (HWND_VALUE_BITS - 16)) - 1;
+  slot.gen = static_cast<std::uint16_t>(slot.gen % kMaxGen + 1);
   s.freeSlots.push_back(IndexOf(h));
 }
 
@@ -80,6 +82,10 @@ LONG_PTR WriteLong(std::vector<BYTE>& bytes, std::unordered_map<int, LONG_PTR>& 
 State& S() {
   static State state;
   return state;
+}
+
+namespace {
+const bool kResetRegistered = (RegisterResetHandlers(), true);
 }
 
 Window* Get(HWND h) {
@@ -147,7 +153,7 @@ bool VisibleChain(const Window* w) {
 WndClass* FindClass(LPCSTR name) {
   if (!name) return nullptr;
   for (auto& c : S().classes) {
-    if (IS_INTRESOURCE(name) ? c->atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
+    if (IS_INTRESOURCE(name) ? c->atom == RESOURCE_ID(name)
                              : strcasecmp(c->name.c_str(), name) == 0)
       return c.get();
   }
@@ -720,7 +726,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     Window* w = Get(t);
     if (!w) continue;
     if (className &&
-        !(IS_INTRESOURCE(className) ? w->cls->atom == reinterpret_cast<std::uintptr_t>(className)
+        !(IS_INTRESOURCE(className) ? w->cls->atom == RESOURCE_ID(className)
                                     : strcasecmp(w->cls->name.c_str(), className) == 0))
       continue;
     if (windowName && w->text != windowName) continue;
@@ -953,16 +959,14 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Get(hwnd);
   if (!w || hwnd == S().desktop) return FALSE;
   const bool was = (w->style & WS_VISIBLE) != 0;
-  // Minimizing to the icon and restoring belong to the frame (nonclient.cpp).
+  // Minimizing to the icon and restoring belong to the frame.
   if (IsTopLevel(w) &&
       (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE ||
        (cmd == SW_RESTORE && (w->style & WS_MINIMIZE)))) {
     if (!was) ShowWindow(hwnd, cmd == SW_RESTORE ? SW_SHOW : SW_SHOWNA);
     if (!Valid(hwnd)) return was;
-    if (cmd == SW_RESTORE)
-      RestoreWindow(hwnd);
-    else
-      MinimizeWindow(hwnd);
+    const NonClientHandler& nc = S().nonClient;
+    if (auto change = cmd == SW_RESTORE ? nc.restore : nc.minimize) change(hwnd);
     return was;
   }
   if (cmd == SW_HIDE) {
@@ -1114,6 +1118,60 @@ void ReleaseCapture() {
 HWND GetCapture() {
   State& s = S();
   return Valid(s.capture) ? s.capture : HWND();
+}
+
+HWND platform::win::TopLevelOf(HWND h) {
+  Window* w = Get(h);
+  while (w && !IsTopLevel(w)) w = Get(w->parent);
+  return w ? w->self : HWND();
+}
+
+void platform::win::TakeInput(HWND tracker) {
+  State& s = S();
+  Window* t = Get(tracker);
+  if (!t) return;
+  SetCapture(tracker);
+  if (s.focus != tracker) t->focusBeforeInput = Valid(s.focus) ? s.focus : HWND();
+  // Keys go to the focus window: the mode takes them without telling the
+  // window that had the focus, as the classic menu loop does.
+  s.focus = tracker;
+}
+
+void platform::win::ReturnInput(HWND tracker) {
+  State& s = S();
+  if (GetCapture() == tracker) ReleaseCapture();
+  Window* t = Get(tracker);
+  const HWND back = t ? t->focusBeforeInput : HWND();
+  if (s.focus == tracker) s.focus = Valid(back) ? back : HWND();
+  if (t) t->focusBeforeInput = HWND();
+}
+
+void* platform::win::detail::FindWindowData(HWND hwnd, const void* kind) {
+  Window* w = Get(hwnd);
+  if (!w) return nullptr;
+  for (auto& [k, d] : w->data)
+    if (k == kind) return d.get();
+  return nullptr;
+}
+
+void* platform::win::detail::StoreWindowData(HWND hwnd, const void* kind, DataPtr data) {
+  Window* w = Get(hwnd);
+  if (!w) return nullptr;
+  auto it =
+      std::find_if(w->data.begin(), w->data.end(), [kind](auto& e) { return e.first == kind; });
+  void* stored = data.get();
+  // What goes is freed once the record is whole again: its destructor may
+  // look at the window.
+  DataPtr old(nullptr, data.get_deleter());
+  if (it == w->data.end()) {
+    if (stored) w->data.emplace_back(kind, std::move(data));
+  } else if (stored) {
+    old = std::exchange(it->second, std::move(data));
+  } else {
+    old = std::move(it->second);
+    w->data.erase(it);
+  }
+  return stored;
 }
 
 void platform::win::ActivateOnShow(HWND h) {

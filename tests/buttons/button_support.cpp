@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 
 namespace buttontest {
 

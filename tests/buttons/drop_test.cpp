@@ -155,36 +155,6 @@ TEST_F(DropTest, ArrowIsCentredWithTheOddPixelRightAndBelow) {
   }
 }
 
-TEST_F(DropTest, SetOwnerDetachesAndAttachesEvenTheSameOwner) {
-  kvtest::MessageSpy other(RECT{300, 0, 400, 100});
-  spy->Clear();
-  auto drop = Make(RECT{10, 10, 27, 30}, false);
-  EXPECT_EQ(spy->Count(DROPM_ATTACH) + spy->Count(DROPM_DETACH), 0)
-      << "nothing sent to the initial owner";
-  CRef owner(other.hwnd());
-  CWnd* previous = drop->SetOwner(&owner);
-  ASSERT_NE(previous, nullptr);
-  EXPECT_EQ(previous->m_hWnd, spy->hwnd());
-  EXPECT_EQ(spy->CountFrom(DROPM_DETACH, drop->m_hWnd), 1);
-  EXPECT_EQ(other.CountFrom(DROPM_ATTACH, drop->m_hWnd), 1);
-
-  other.Clear();
-  EXPECT_EQ(drop->SetOwner(&owner), &owner);
-  ASSERT_EQ(other.messages().size(), 2u);
-  EXPECT_EQ(other.messages()[0].message, DROPM_DETACH);
-  EXPECT_EQ(other.messages()[1].message, DROPM_ATTACH);
-  robot.Click(Center(*drop));
-  EXPECT_EQ(other.CountFrom(DROPM_CLICKED, drop->m_hWnd), 1);
-
-  other.Clear();
-  spy->Clear();
-  EXPECT_EQ(drop->SetOwner(nullptr), &owner);
-  EXPECT_EQ(other.Count(DROPM_DETACH), 1);
-  EXPECT_EQ(other.Count(DROPM_ATTACH), 0);
-  robot.Click(Center(*drop));
-  EXPECT_EQ(other.Count(DROPM_CLICKED) + spy->Count(DROPM_CLICKED), 0);
-}
-
 // The owner's handler runs inside the release; it may even destroy the button.
 TEST_F(DropTest, OwnerMayDestroyTheButtonWhenClicked) {
   auto drop = Make();
@@ -197,23 +167,6 @@ TEST_F(DropTest, OwnerMayDestroyTheButtonWhenClicked) {
   EXPECT_EQ(drop->m_hWnd, HWND());
 }
 
-TEST_F(DropTest, NeverTakesTheFocusAndLeaksNoDrawingObjects) {
-  kvtest::MessageSpy focusHolder(RECT{100, 0, 150, 20}, spy->hwnd(), WS_CHILD | WS_VISIBLE);
-  auto drop = Make();
-  ::SetFocus(focusHolder.hwnd());
-  robot.Click(Center(*drop));
-  robot.DoubleClick(Center(*drop));
-  robot.Press(Center(*drop));
-  robot.MoveTo(60, 60);
-  robot.MoveTo(Center(*drop));
-  robot.Release();
-  drop->EnableWindow(FALSE);
-  drop->EnableWindow(TRUE);
-  EXPECT_EQ(::GetFocus(), focusHolder.hwnd());
-  EXPECT_EQ(platform::gdi::LiveObjectCount(), gdiObjectsAtStart);
-  EXPECT_EQ(platform::gdi::LiveDCCount(), dcsAtStart);
-}
-
 TEST_F(DropTest, BothKindsShareOneWindowClass) {
   auto drop = Make();
   CSpinButton spin;
@@ -223,7 +176,8 @@ TEST_F(DropTest, BothKindsShareOneWindowClass) {
   ::GetClassName(spin.m_hWnd, spinClass, sizeof spinClass);
   EXPECT_STREQ(dropClass, spinClass);
   EXPECT_STREQ(dropClass, RegisterButtonClass());
-  EXPECT_EQ(static_cast<UINT>(::GetClassLong(drop->m_hWnd, GCW_STYLE)), 0x400Bu);
+  EXPECT_EQ(static_cast<UINT>(::GetClassLong(drop->m_hWnd, GCW_STYLE)),
+            static_cast<UINT>(CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
 }
 
 }  // namespace

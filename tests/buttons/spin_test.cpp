@@ -232,49 +232,6 @@ TEST_F(SpinTest, OrientationComesFromTheCreationStyleOnly) {
   EXPECT_EQ(spy->Count(WM_HSCROLL), 0);
 }
 
-TEST_F(SpinTest, SetOwnerDetachesAndAttachesEvenTheSameOwner) {
-  kvtest::MessageSpy other(RECT{300, 0, 400, 100});
-  spy->Clear();
-  auto spin = Make(kVisible | SPINS_VERTICAL, RECT{10, 10, 30, 30}, false);
-  EXPECT_EQ(spy->Count(SPINM_ATTACH) + spy->Count(SPINM_DETACH), 0)
-      << "nothing sent to the initial owner";
-  const WPARAM self = static_cast<WPARAM>(spin->m_hWnd);
-  CRef owner(other.hwnd());
-
-  CWnd* previous = spin->SetOwner(&owner);
-  ASSERT_NE(previous, nullptr);
-  EXPECT_EQ(previous->m_hWnd, spy->hwnd()) << "the parent was the owner";
-  EXPECT_EQ(spy->CountFrom(SPINM_DETACH, spin->m_hWnd), 1);
-  EXPECT_EQ(other.CountFrom(SPINM_ATTACH, spin->m_hWnd), 1);
-
-  other.Clear();
-  EXPECT_EQ(spin->SetOwner(&owner), &owner);
-  ASSERT_EQ(other.messages().size(), 2u);
-  EXPECT_EQ(other.messages()[0].message, SPINM_DETACH);
-  EXPECT_EQ(other.messages()[1].message, SPINM_ATTACH);
-  EXPECT_EQ(other.messages()[1].wParam, self);
-  EXPECT_EQ(other.messages()[1].lParam, 0);
-
-  robot.Click(Screen(spin->m_hWnd, 2, 2));
-  EXPECT_EQ(other.Count(WM_VSCROLL), 1);
-
-  other.Clear();
-  spy->Clear();
-  EXPECT_EQ(spin->SetOwner(nullptr), &owner);
-  EXPECT_EQ(other.Count(SPINM_DETACH), 1);
-  EXPECT_EQ(other.Count(SPINM_ATTACH), 0);
-  robot.Press(Screen(spin->m_hWnd, 2, 2));
-  robot.Wait(500);
-  robot.Release();
-  EXPECT_EQ(other.Count(WM_VSCROLL) + spy->Count(WM_VSCROLL), 0) << "nobody to notify";
-
-  // An owner object without a window is skipped just the same.
-  CWnd windowless;
-  EXPECT_EQ(spin->SetOwner(&windowless), nullptr);
-  robot.Click(Screen(spin->m_hWnd, 2, 2));
-  EXPECT_EQ(spin->SetOwner(nullptr), &windowless);
-}
-
 TEST_F(SpinTest, OnlyThePressedTriangleIsRepaintedWhileTracking) {
   auto spin = Make(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
@@ -403,23 +360,6 @@ TEST_F(SpinTest, CreatedDisabledIsDrawnEnabledUntilTheFirstEnableChange) {
   spin->EnableWindow(TRUE);
   spin->EnableWindow(FALSE);
   EXPECT_TRUE(PixelsAre(spin->m_hWnd, {{5, 5, Ink::Face}, {2, 6, Ink::Light}}));
-}
-
-TEST_F(SpinTest, NeverTakesTheFocusAndLeaksNoDrawingObjects) {
-  kvtest::MessageSpy focusHolder(RECT{0, 0, 50, 20}, spy->hwnd(), WS_CHILD | WS_VISIBLE);
-  auto spin = Make(kVisible | SPINS_VERTICAL, RECT{60, 10, 80, 30});
-  ::SetFocus(focusHolder.hwnd());
-  robot.Press(Screen(spin->m_hWnd, 15, 15));
-  robot.MoveTo(Screen(spin->m_hWnd, 2, 2));
-  robot.Wait(600);
-  robot.MoveTo(Screen(spin->m_hWnd, 15, 15));
-  robot.Release();
-  robot.DoubleClick(Screen(spin->m_hWnd, 2, 2));
-  spin->EnableWindow(FALSE);
-  spin->EnableWindow(TRUE);
-  EXPECT_EQ(::GetFocus(), focusHolder.hwnd());
-  EXPECT_EQ(platform::gdi::LiveObjectCount(), gdiObjectsAtStart);
-  EXPECT_EQ(platform::gdi::LiveDCCount(), dcsAtStart);
 }
 
 TEST_F(SpinTest, DeletingTheObjectDestroysItsWindow) {

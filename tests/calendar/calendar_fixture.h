@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ namespace caltest {
 
 // 1995-04-10 12:00 PDT = 19:00 UTC.
 constexpr std::int64_t kNowUtc = 797540400;
+
+// The demo template's calendar style: the dialog options and a bit above
+// them that the calendar ignores.
+constexpr DWORD kDemoStyle = CALS_DIALOGSTYLE | 0x100;
 
 inline DateStamp Day(int y, int m, int d) {
   return DateStamp::FromLocal(y, m, d, 0, 0, 0);
@@ -91,8 +96,12 @@ class CalendarTest : public kvtest::PlatformTest {
 
   int Changes() const { return spy_->CountFrom(CALM_DATECHANGED, cal_->m_hWnd); }
   int Closeups() const { return spy_->CountFrom(CALM_CLOSEUP, cal_->m_hWnd); }
-  std::string Selected() const { return Ymd(cal_->CellDate(cal_->m_selectedCell)); }
-  std::string Shown() const { return cal_->m_monthDate.Format("%Y-%m"); }
+  std::string Selected() const { return Ymd(cal_->SelectedDate()); }
+  std::string Shown() const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d", cal_->ShownYear(), cal_->ShownMonth());
+    return text;
+  }
 
   std::unique_ptr<date_testing::ScopedTimeZone> zone_;
   std::unique_ptr<date_testing::ScopedNow> now_;

@@ -35,7 +35,7 @@ class CalendarInDialog : public CalendarTest {
     t.x = 10, t.y = 10, t.cx = 200, t.cy = 130;
     t.caption = "Calendar";
     t.items.push_back(
-        {kCalendarClassName, 102, "", 10, 25, 105, 90, WS_VISIBLE | WS_BORDER | 0x013F});
+        {kCalendarClassName, 102, "", 10, 25, 105, 90, WS_VISIBLE | WS_BORDER | kDemoStyle});
     t.items.push_back({"EDIT", 112, "", 125, 25, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP});
     dialog_ =
         ::CreateDialogIndirectParam(AfxGetInstanceHandle(), t, HWND(), &RecordingDialogProc, 0);
@@ -65,11 +65,12 @@ class CalendarInDialog : public CalendarTest {
 
 TEST_F(CalendarInDialog, TemplateControlWorksWithMouseAndKeys) {
   EXPECT_NE(dynamic_cast<CAutoCalendarCtrl*>(cal_), nullptr);
-  EXPECT_EQ(cal_->m_notifyTarget, dialog_);
+  // Sized from its own font, not the template's 105 x 90 units: 21w + 8 by
+  // 8h + 5 with w = 9 and h = 18 (see the model's autosize test).
   CRect win;
   cal_->GetWindowRect(&win);
-  EXPECT_EQ(win.Width(), 21 * cal_->m_cellUnit + 8);
-  EXPECT_EQ(win.Height(), 8 * cal_->m_rowHeight + 5);
+  EXPECT_EQ(win.Width(), 197);
+  EXPECT_EQ(win.Height(), 149);
 
   robot.Click(CellCentre(20));  // 15 April
   EXPECT_EQ(::GetFocus(), cal_->m_hWnd);

@@ -1,6 +1,7 @@
 // The calendar worked with the mouse and the keyboard at the screen, as a
 // user meets it, and the drop-down calendar's closing and capture.
 #include <algorithm>
+#include <functional>
 
 #include "tests/calendar/calendar_fixture.h"
 
@@ -12,7 +13,7 @@ using CalendarInput = CalendarTest;
 // ---- Mouse -----------------------------------------------------------------------------
 
 TEST_F(CalendarInput, ClickSelectsAtThePress) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   robot.Press(CellCentre(20));  // 15 April
   EXPECT_EQ(Selected(), "1995-04-15");
   EXPECT_EQ(Changes(), 1);
@@ -22,27 +23,27 @@ TEST_F(CalendarInput, ClickSelectsAtThePress) {
   EXPECT_EQ(Changes(), 1);
   EXPECT_EQ(Closeups(), 0);  // no CALS_CLOSEONPICK
   EXPECT_FALSE(::GetCapture());
-  EXPECT_EQ(cal->m_state, 0);
+  EXPECT_EQ(cal->State(), 0);
 }
 
 TEST_F(CalendarInput, DragMovesDayByDayAndNotifiesEachNewDay) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   robot.Press(CellCentre(8));
   for (int c = 9; c <= 12; ++c) {
     robot.MoveTo(CellCentre(c));
-    EXPECT_EQ(cal->m_selectedCell, c);
+    EXPECT_EQ(cal->SelectedCell(), c);
   }
   robot.MoveTo(POINT{CellCentre(12).x + 1, CellCentre(12).y + 1});  // the same day: no message
   EXPECT_EQ(Changes(), 5);
   // Out of the grid: the selection stays; back in: it follows again.
   robot.MoveTo(At(cal->TitleRect().CenterPoint()));
-  EXPECT_EQ(cal->m_state & CALF_OUTSIDE, CALF_OUTSIDE);
-  EXPECT_EQ(cal->m_selectedCell, 12);
+  EXPECT_EQ(cal->State() & CALF_OUTSIDE, CALF_OUTSIDE);
+  EXPECT_EQ(cal->SelectedCell(), 12);
   robot.MoveTo(CellCentre(19));
-  EXPECT_EQ(cal->m_selectedCell, 19);
+  EXPECT_EQ(cal->SelectedCell(), 19);
   robot.Release();
   EXPECT_EQ(Changes(), 6);
-  EXPECT_EQ(cal->m_state, 0);
+  EXPECT_EQ(cal->State(), 0);
 }
 
 TEST_F(CalendarInput, NeighbouringMonthDaysNeedBothOptions) {
@@ -50,7 +51,9 @@ TEST_F(CalendarInput, NeighbouringMonthDaysNeedBothOptions) {
     DWORD options;
     bool pickable;
   };
-  for (const Case c : {Case{0x3F, true}, Case{0x3B, false}, Case{0x3D, false}}) {
+  for (const Case c :
+       {Case{CALS_DIALOGSTYLE, true}, Case{CALS_DIALOGSTYLE & ~CALS_PICKOTHERMONTHS, false},
+        Case{CALS_DIALOGSTYLE & ~CALS_OTHERMONTHS, false}}) {
     CCalendarCtrl* cal = MakeChild(c.options);
     // April 1995: cell 2 is 28 March, cell 37 is 2 May.
     robot.Press(CellCentre(2));
@@ -70,7 +73,7 @@ TEST_F(CalendarInput, NeighbouringMonthDaysNeedBothOptions) {
 
 TEST_F(CalendarInput, PressBelowTheLastRowKeepsTheSelection) {
   // Larger than its preferred size: the grid reaches below row 5.
-  CCalendarCtrl* cal = MakeChild(0x3E, RECT{0, 0, 300, 260});
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE & ~CALS_AUTOSIZE, RECT{0, 0, 300, 260});
   const CRect grid = cal->GridRect();
   ASSERT_GT(grid.bottom, cal->CellRect(41).bottom);
   robot.Press(At({grid.left + 5, grid.bottom - 2}));
@@ -80,7 +83,7 @@ TEST_F(CalendarInput, PressBelowTheLastRowKeepsTheSelection) {
 }
 
 TEST_F(CalendarInput, ArrowStepsOnReleaseOnlyOverTheArrow) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   const CRect prev = cal->ArrowRect(false);
   const POINT inside = At(prev.CenterPoint());
   const POINT outside = At({prev.right + 20, prev.CenterPoint().y + 30});
@@ -112,7 +115,7 @@ TEST_F(CalendarInput, ArrowStepsOnReleaseOnlyOverTheArrow) {
   EXPECT_EQ(Selected(), "1995-03-10");
   EXPECT_EQ(Changes(), 2);
   EXPECT_EQ(cornerLine(), highlight);
-  EXPECT_EQ(cal->m_state, 0);
+  EXPECT_EQ(cal->State(), 0);
 
   // The next arrow, a plain click.
   robot.Click(At(cal->ArrowRect(true).CenterPoint()));
@@ -120,15 +123,50 @@ TEST_F(CalendarInput, ArrowStepsOnReleaseOnlyOverTheArrow) {
   EXPECT_EQ(Changes(), 4);
 }
 
+// The month arrows do not repeat: held, an arrow stays pressed and the
+// month steps once, on the release.
+TEST_F(CalendarInput, HeldArrowStepsOnceOnReleaseAndDoesNotRepeat) {
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+  const CRect next = cal->ArrowRect(true);
+  robot.Press(At(next.CenterPoint()));
+  robot.Wait(3000);
+  EXPECT_EQ(Shown(), "1995-04");
+  EXPECT_EQ(Changes(), 0);
+  EXPECT_EQ(cal->State(), CALF_NEXTPRESSED);
+  EXPECT_EQ(kvtest::ClientPixel(cal->m_hWnd, next.left + 1, next.top + 1),
+            ::GetSysColor(COLOR_BTNSHADOW))
+      << "still drawn pressed";
+  robot.Release();
+  EXPECT_EQ(Shown(), "1995-05");
+  EXPECT_EQ(Changes(), 2);
+  robot.Wait(3000);
+  EXPECT_EQ(Shown(), "1995-05");
+  EXPECT_EQ(Changes(), 2);
+}
+
+// The class has no CS_DBLCLKS: the second click of a double click is a
+// press of its own and steps again.
+TEST_F(CalendarInput, DoubleClickOnAnArrowStepsTwice) {
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+  robot.DoubleClick(At(cal->ArrowRect(true).CenterPoint()));
+  EXPECT_EQ(Shown(), "1995-06");
+  EXPECT_EQ(Selected(), "1995-06-10");
+  EXPECT_EQ(Changes(), 4);
+  EXPECT_EQ(cal->State(), 0);
+  EXPECT_FALSE(::GetCapture());
+  robot.DoubleClick(At(cal->ArrowRect(false).CenterPoint()));
+  EXPECT_EQ(Shown(), "1995-04");
+}
+
 // The target hears of a change only when the calendar's state and its
 // picture are complete. An arrow click steps the month, and notifies, while
 // the arrow is still down; the second notice follows the raised arrow.
 TEST_F(CalendarInput, NotificationsComeAfterStateAndRepaint) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   std::vector<std::string> seen;
   spy_->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m != CALM_DATECHANGED) return false;
-    const CRect sel = cal->CellRect(cal->m_selectedCell);
+    const CRect sel = cal->CellRect(cal->SelectedCell());
     const CRect prev = cal->ArrowRect(false);
     const bool framed =
         kvtest::ClientPixel(cal->m_hWnd, sel.left, sel.top) == ::GetSysColor(COLOR_BTNSHADOW);
@@ -136,7 +174,7 @@ TEST_F(CalendarInput, NotificationsComeAfterStateAndRepaint) {
                         ::GetSysColor(COLOR_BTNHIGHLIGHT);
     seen.push_back(Selected() + (framed ? " framed" : " unframed") +
                    (raised ? " raised" : " pressed") +
-                   ((cal->m_state & CALF_PREVPRESSED) ? " tracking" : ""));
+                   ((cal->State() & CALF_PREVPRESSED) ? " tracking" : ""));
     return false;
   };
   robot.Click(CellCentre(20));
@@ -146,7 +184,7 @@ TEST_F(CalendarInput, NotificationsComeAfterStateAndRepaint) {
                                             "1995-03-15 framed pressed tracking",
                                             "1995-03-15 framed raised"}));
   EXPECT_EQ(Shown(), "1995-03");
-  EXPECT_EQ(cal->m_state, 0);
+  EXPECT_EQ(cal->State(), 0);
 }
 
 // A receiver may destroy the calendar (and so its object) inside any send;
@@ -159,9 +197,9 @@ TEST_F(CalendarInput, TargetMayDestroyTheCalendarInsideASend) {
     UINT destroyOn;  // the message to the spy parent on which it destroys the calendar
   };
   const Case cases[] = {
-      {"first notice of an arrow click", 0x3F, CALM_DATECHANGED},
-      {"close-up of a press outside", 0x3F | CALS_DROPDOWN, CALM_CLOSEUP},
-      {"focus taken by the press", 0x3F, WM_KILLFOCUS},
+      {"first notice of an arrow click", CALS_DIALOGSTYLE, CALM_DATECHANGED},
+      {"close-up of a press outside", CALS_DIALOGSTYLE | CALS_DROPDOWN, CALM_CLOSEUP},
+      {"focus taken by the press", CALS_DIALOGSTYLE, WM_KILLFOCUS},
   };
   for (const Case& c : cases) {
     CCalendarCtrl* cal = MakeChild(c.options);
@@ -186,7 +224,7 @@ TEST_F(CalendarInput, TargetMayDestroyTheCalendarInsideASend) {
 }
 
 TEST_F(CalendarInput, ArrowsIgnoredWithoutTheOption) {
-  CCalendarCtrl* cal = MakeChild(0x2F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE & ~CALS_ARROWS);
   robot.Click(At(cal->ArrowRect(false).CenterPoint()));
   EXPECT_EQ(Shown(), "1995-04");
   EXPECT_EQ(Changes(), 0);
@@ -194,14 +232,14 @@ TEST_F(CalendarInput, ArrowsIgnoredWithoutTheOption) {
 }
 
 TEST_F(CalendarInput, CancelModeEndsEveryTracking) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   robot.Press(CellCentre(9));
   ::SendMessage(cal->m_hWnd, WM_CANCELMODE, 0, 0);
   EXPECT_FALSE(::GetCapture());
-  EXPECT_EQ(cal->m_state, 0);
+  EXPECT_EQ(cal->State(), 0);
   robot.MoveTo(CellCentre(11));  // nothing follows the pointer any more
   robot.Release();
-  EXPECT_EQ(cal->m_selectedCell, 9);
+  EXPECT_EQ(cal->SelectedCell(), 9);
 
   const CRect prev = cal->ArrowRect(false);
   robot.Press(At(prev.CenterPoint()));
@@ -225,8 +263,8 @@ struct KeyCase {
 };
 
 TEST_F(CalendarInput, CursorKeysCrossMonthsAsTheOptionsSay) {
-  const DWORD plain = 0x3D;  // no CALS_OTHERMONTHS
-  const DWORD other = 0x3F;
+  const DWORD plain = CALS_DIALOGSTYLE & ~CALS_OTHERMONTHS;
+  const DWORD other = CALS_DIALOGSTYLE;
   const KeyCase cases[] = {
       {"Right on 31 Jan", plain, Day(1995, 1, 31), -1, VK_RIGHT, "1995-02", "1995-02-01"},
       {"Down on 28 Feb", plain, Day(1995, 2, 28), -1, VK_DOWN, "1995-03", "1995-03-07"},
@@ -261,44 +299,45 @@ TEST_F(CalendarInput, CursorKeysCrossMonthsAsTheOptionsSay) {
   }
 }
 
-TEST_F(CalendarInput, LetterKeys) {
+// Each letter command works in either case; each row is tried with every
+// character of `keys`.
+TEST_F(CalendarInput, LetterKeysInEitherCase) {
   struct CharCase {
     DateStamp start;
-    char ch;
+    const char* keys;
     const char* shown;
     const char* selected;
   };
   const CharCase cases[] = {
-      {Day(1996, 2, 3), 'H', "1996-02", "1996-02-29"},
-      {Day(1996, 2, 3), 'h', "1996-02", "1996-02-29"},
-      {Day(1996, 2, 3), 'm', "1996-02", "1996-02-01"},
-      {Day(1996, 2, 3), 'R', "1996-12", "1996-12-31"},
-      {Day(1996, 2, 3), 'y', "1996-01", "1996-01-01"},
-      {Day(2001, 7, 4), 't', "1995-04", "1995-04-10"},
-      {Day(2001, 7, 4), 'T', "1995-04", "1995-04-10"},
-      {Day(1995, 4, 10), '+', "1995-04", "1995-04-11"},
-      {Day(1995, 4, 10), '=', "1995-04", "1995-04-11"},
-      {Day(1995, 4, 10), '-', "1995-04", "1995-04-09"},
-      {Day(1995, 4, 10), '_', "1995-04", "1995-04-09"},
-      {Day(1995, 4, 30), '+', "1995-05", "1995-05-01"},
+      {Day(1996, 2, 3), "Hh", "1996-02", "1996-02-29"},
+      {Day(1996, 2, 3), "Mm", "1996-02", "1996-02-01"},
+      {Day(1996, 2, 3), "Rr", "1996-12", "1996-12-31"},
+      {Day(1996, 2, 3), "Yy", "1996-01", "1996-01-01"},
+      {Day(2001, 7, 4), "Tt", "1995-04", "1995-04-10"},
+      {Day(1995, 4, 10), "+=", "1995-04", "1995-04-11"},
+      {Day(1995, 4, 10), "-_", "1995-04", "1995-04-09"},
+      {Day(1995, 4, 30), "+", "1995-05", "1995-05-01"},
       // Wednesday 3 May 1995: the Sunday and Saturday of its grid row.
-      {Day(1995, 5, 3), 'W', "1995-05", "1995-04-30"},
-      {Day(1995, 5, 3), 'k', "1995-05", "1995-05-06"},
-      {Day(1995, 5, 3), 'x', "1995-05", "1995-05-03"},
+      {Day(1995, 5, 3), "Ww", "1995-05", "1995-04-30"},
+      {Day(1995, 5, 3), "Kk", "1995-05", "1995-05-06"},
+      {Day(1995, 5, 3), "x", "1995-05", "1995-05-03"},
   };
   for (const CharCase& c : cases) {
-    CCalendarCtrl* cal = MakeChild(0x3D);  // no CALS_OTHERMONTHS
-    cal->SetDate(c.start);
-    cal->SetFocus();
-    robot.Type(std::string(1, c.ch));
-    EXPECT_EQ(Shown(), c.shown) << c.ch << " on " << Ymd(c.start);
-    EXPECT_EQ(Selected(), c.selected) << c.ch << " on " << Ymd(c.start);
-    ::DestroyWindow(cal->m_hWnd);
+    for (const char* key = c.keys; *key; ++key) {
+      SCOPED_TRACE(std::string(1, *key) + " on " + Ymd(c.start));
+      CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE & ~CALS_OTHERMONTHS);
+      cal->SetDate(c.start);
+      cal->SetFocus();
+      robot.Type(std::string(1, *key));
+      EXPECT_EQ(Shown(), c.shown);
+      EXPECT_EQ(Selected(), c.selected);
+      ::DestroyWindow(cal->m_hWnd);
+    }
   }
 }
 
 TEST_F(CalendarInput, KeysNeedTheKeyboardOption) {
-  CCalendarCtrl* cal = MakeChild(0x1F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE & ~CALS_KEYBOARD);
   cal->SetFocus();
   robot.Key(VK_RIGHT);
   robot.Key(VK_NEXT);
@@ -310,7 +349,7 @@ TEST_F(CalendarInput, KeysNeedTheKeyboardOption) {
 }
 
 TEST_F(CalendarInput, EnterAndEscape) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SetFocus();
   spy_->Clear();
   robot.Key(VK_RETURN);
@@ -361,21 +400,6 @@ class DropDownTest : public CalendarTest {
   }
 };
 
-TEST_F(DropDownTest, ClosesOnEscape) {
-  Open();
-  robot.Key(VK_ESCAPE);
-  ExpectClosed("Escape");
-  EXPECT_EQ(Selected(), "1995-04-10");
-}
-
-TEST_F(DropDownTest, ClosesOnEnter) {
-  Open();
-  robot.Key(VK_DOWN);
-  robot.Key(VK_RETURN);
-  ExpectClosed("Enter");
-  EXPECT_EQ(Selected(), "1995-04-17");
-}
-
 TEST_F(DropDownTest, ClosesOnAPickAfterTheDateChanged) {
   Open();
   robot.Press(CellCentre(30));  // 25 April
@@ -405,26 +429,45 @@ TEST_F(DropDownTest, ReleaseOnADayThatCannotBeChosenKeepsItOpen) {
   EXPECT_EQ(Selected(), "1995-04-25");  // the last day the pointer could choose
 }
 
-TEST_F(DropDownTest, ClosesOnAPressOutside) {
-  Open();
-  robot.Click(POINT{20, 20});  // on the spy, outside the calendar
-  ExpectClosed("press outside");
-  EXPECT_EQ(Selected(), "1995-04-10");
-}
-
-TEST_F(DropDownTest, PressOutsideWithATargetThatDoesNothingLeavesNoFocus) {
-  Open();
-  spy_->react = nullptr;
-  robot.Click(POINT{20, 20});
-  ExpectClosed("press outside, passive target");
-}
-
-TEST_F(DropDownTest, ClosesOnFocusLoss) {
-  Open();
-  spy_->react = nullptr;
-  ::SetFocus(spy_->hwnd());
-  ExpectClosed("focus loss");
-  EXPECT_EQ(Closeups(), 1);
+// Every way of closing hides it and gives up the focus and the capture;
+// none but a pick changes the day. A target that does nothing with the
+// close-up (passive) still sees the calendar closed.
+TEST_F(DropDownTest, ClosesOnKeysAPressOutsideAndFocusLoss) {
+  struct Case {
+    const char* what;
+    bool passive;
+    std::function<void()> act;
+    const char* selected;
+    bool once;  // exactly one close-up
+  };
+  const Case cases[] = {
+      {"Escape", false, [this] { robot.Key(VK_ESCAPE); }, "1995-04-10", false},
+      {"Enter after Down", false, [this] { robot.Key(VK_DOWN), robot.Key(VK_RETURN); },
+       "1995-04-17", false},
+      // On the spy, outside the calendar.
+      {"press outside", false,
+       [this] {
+         robot.Click(POINT{20, 20});
+       },
+       "1995-04-10", false},
+      {"press outside, passive target", true,
+       [this] {
+         robot.Click(POINT{20, 20});
+       },
+       "1995-04-10", false},
+      {"focus loss", true, [this] { ::SetFocus(spy_->hwnd()); }, "1995-04-10", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    if (c.passive) spy_->react = nullptr;
+    c.act();
+    ExpectClosed(c.what);
+    EXPECT_EQ(Selected(), c.selected);
+    if (c.once) {
+      EXPECT_EQ(Closeups(), 1);
+    }
+  }
 }
 
 TEST_F(DropDownTest, ArrowsStepWithoutClosing) {

@@ -1,7 +1,6 @@
 // The calendar's state: creation both ways, options, metrics, the date of
 // each cell, SetDate, SelectCell, StepMonth, the notify target and the
 // limits of the supported years.
-#include "calendar/month.h"
 #include "calendar/testing.h"
 #include "tests/calendar/calendar_fixture.h"
 
@@ -10,21 +9,17 @@ namespace {
 
 using CalendarModel = CalendarTest;
 
-TEST_F(CalendarModel, ClassWindowGetsASelfDeletingObjectWithOptionsAndTarget) {
+TEST_F(CalendarModel, ClassWindowGetsASelfDeletingObjectWithItsOptions) {
   const int objectsBefore = platform::gdi::LiveObjectCount();
-  CCalendarCtrl* cal = MakeChild(0x13F);
+  CCalendarCtrl* cal = MakeChild(kDemoStyle);
   ASSERT_TRUE(cal);
   EXPECT_NE(dynamic_cast<CAutoCalendarCtrl*>(cal), nullptr);
-  EXPECT_TRUE(cal->m_created);
-  EXPECT_TRUE(cal->m_autoSize && cal->m_otherMonths && cal->m_pickOtherMonths &&
-              cal->m_showSelection && cal->m_showArrows && cal->m_keyboard);
-  EXPECT_FALSE(cal->m_closeOnPick || cal->m_dropDown);
-  EXPECT_EQ(cal->m_notifyTarget, spy_->hwnd());
-  EXPECT_EQ(cal->m_state, 0);
+  EXPECT_EQ(cal->Options(), CALS_DIALOGSTYLE) << "the bit above the options is not one";
+  EXPECT_EQ(cal->State(), 0);
   // Today (10 April 1995) is selected: 1 April 1995 is a Saturday.
-  EXPECT_EQ(cal->m_selectedCell, 15);
+  EXPECT_EQ(cal->SelectedCell(), 15);
   EXPECT_EQ(Selected(), "1995-04-10");
-  EXPECT_EQ(::SendMessage(cal->m_hWnd, WM_GETDLGCODE, 0, 0), 0x81);
+  EXPECT_EQ(::SendMessage(cal->m_hWnd, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
 
   // Destroying the window deletes the object and releases its two fonts.
   ::DestroyWindow(cal->m_hWnd);
@@ -35,7 +30,7 @@ TEST_F(CalendarModel, RegisteringTwiceKeepsTheClass) {
   RegisterCalendarClass();
   WNDCLASS wc;
   ASSERT_TRUE(::GetClassInfo(AfxGetInstanceHandle(), kCalendarClassName, &wc));
-  EXPECT_EQ(wc.style, 0x2880u);
+  EXPECT_EQ(wc.style, static_cast<UINT>(CS_BYTEALIGNWINDOW | CS_SAVEBITS | CS_PARENTDC));
   EXPECT_EQ(wc.lpfnWndProc, &CalendarClassProc);
   EXPECT_FALSE(wc.hbrBackground);
 }
@@ -44,108 +39,109 @@ TEST_F(CalendarModel, FailedAllocationFailsTheWindowAndBindsNothing) {
   MakeSpy();
   const int objectsBefore = platform::gdi::LiveObjectCount();
   calendar_testing::FailAllocations(1);
-  HWND h = ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | 0x3F, 0, 0, 100, 100,
-                          spy_->hwnd(), HMENU(102), AfxGetInstanceHandle(), nullptr);
+  HWND h = ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | CALS_DIALOGSTYLE, 0, 0,
+                          100, 100, spy_->hwnd(), HMENU(102), AfxGetInstanceHandle(), nullptr);
   EXPECT_FALSE(h);
   EXPECT_FALSE(::GetDlgItem(spy_->hwnd(), 102));
   EXPECT_EQ(platform::gdi::LiveObjectCount(), objectsBefore);
   // The next creation works again.
-  EXPECT_TRUE(MakeChild(0x3F));
+  EXPECT_TRUE(MakeChild(CALS_DIALOGSTYLE));
 }
 
 TEST_F(CalendarModel, CreateMakesAPopupOwnedByItsParent) {
   CCalendarCtrl* cal = MakeDropDown();
-  EXPECT_TRUE(cal->m_dropDown && cal->m_closeOnPick && cal->m_keyboard && cal->m_showSelection);
-  EXPECT_FALSE(cal->m_otherMonths || cal->m_pickOtherMonths);
-  EXPECT_EQ(cal->m_notifyTarget, spy_->hwnd());
+  EXPECT_EQ(cal->Options(), CALS_DROPDOWNSTYLE);
   EXPECT_EQ(::GetWindowLong(cal->m_hWnd, GWL_STYLE) & WS_POPUP, WS_POPUP);
   EXPECT_EQ(::GetDlgCtrlID(cal->m_hWnd), 0);
   EXPECT_FALSE(::IsWindowVisible(cal->m_hWnd));
 }
 
+// The calendar's font is MS Sans Serif at 9 points, 12 pixels on the 96-dpi
+// screen: a strike of average width 6 and height 14. A cell is
+// 3w = 3 * (6 + 6 * 6 / 10) = 27 pixels wide and h = 14 + 14 / 3 = 18 high.
+// The window takes 21w + 8 = 197 by 8h + 5 = 149, so with a border the
+// client area is 195 x 147; before there is a window the calendar prefers
+// 21w + 8 = 197 by 8h + 4 = 148.
 TEST_F(CalendarModel, AutosizeFollowsTheFontWhateverTheTemplateSize) {
+  MakeSpy();
+  {
+    CCalendarCtrl before;
+    EXPECT_EQ(before.PreferredWidth(), 197);
+    EXPECT_EQ(before.PreferredHeight(), 148);
+  }
   for (const RECT r : {RECT{0, 0, 60, 40}, RECT{5, 7, 405, 307}}) {
     CCalendarCtrl* cal = MakeChild(CALS_AUTOSIZE, r);
-    TEXTMETRIC tm{};
-    {
-      CClientDC dc(cal);
-      CFont* old = dc.SelectObject(&cal->m_normalFont);
-      dc.GetTextMetrics(&tm);
-      dc.SelectObject(old);
-    }
-    const int w = tm.tmAveCharWidth * 16 / 10, h = tm.tmHeight * 4 / 3;
-    EXPECT_EQ(cal->m_cellUnit, w);
-    EXPECT_EQ(cal->m_rowHeight, h);
+    EXPECT_EQ(cal->CellRect(0), CRect(4, 38, 31, 56));
+    EXPECT_EQ(cal->CellRect(41), CRect(166, 128, 193, 146));
     CRect win;
     cal->GetWindowRect(&win);
-    EXPECT_EQ(win.Width(), 21 * w + 8);
-    EXPECT_EQ(win.Height(), 8 * h + 5);
+    EXPECT_EQ(win.Width(), 197);
+    EXPECT_EQ(win.Height(), 149);
     EXPECT_EQ(win.left - At({0, 0}).x, -1) << "position kept, border of one pixel";
     CRect client;
     cal->GetClientRect(&client);
-    EXPECT_EQ(cal->PreferredWidth(), client.Width());
-    EXPECT_EQ(cal->PreferredHeight(), client.Height());
+    EXPECT_EQ(client, CRect(0, 0, 195, 147));
+    EXPECT_EQ(cal->PreferredWidth(), 195) << "the client size once created";
+    EXPECT_EQ(cal->PreferredHeight(), 147) << "the client size once created";
     ::DestroyWindow(cal->m_hWnd);
   }
 }
 
-TEST_F(CalendarModel, ElevenByTwentyOneMakes239By173) {
-  // A font of average width 7 and height 16 gives w = 11 and h = 21.
+// 239 x 171 pixels: w = (239 - 8) / 21 = 11, h = (171 - 4) / 8 = 20.
+TEST_F(CalendarModel, WithoutAutosizeTheClientSizeGivesTheMetrics) {
+  // Made with Create, so that the object outlives its window.
   MakeSpy();
   own_ = std::make_unique<CCalendarCtrl>();
-  own_->m_normalFont.DeleteObject();
-  own_->m_normalFont.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0x22,
-                                "MS Sans Serif");
-  EXPECT_EQ(own_->PreferredWidth(), 239);
-  EXPECT_EQ(own_->PreferredHeight(), 172);
-  ASSERT_TRUE(own_->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CALS_AUTOSIZE, RECT{3, 4, 50, 60},
+  ASSERT_TRUE(own_->Create(WS_CHILD | WS_VISIBLE | CALS_ARROWS, RECT{10, 10, 249, 181},
                            CWnd::FromHandle(spy_->hwnd())));
-  EXPECT_EQ(own_->m_cellUnit, 11);
-  EXPECT_EQ(own_->m_rowHeight, 21);
-  CRect win;
-  own_->GetWindowRect(&win);
-  EXPECT_EQ(win.Width(), 239);
-  EXPECT_EQ(win.Height(), 173);
-  EXPECT_EQ(POINT(win.TopLeft()), kvtest::Robot::ClientToScreenPt(spy_->hwnd(), {3, 4}));
-}
-
-TEST_F(CalendarModel, WithoutAutosizeTheClientSizeGivesTheMetrics) {
-  CCalendarCtrl* cal = MakeChild(CALS_ARROWS, RECT{10, 10, 249, 181}, /*border=*/false);
-  EXPECT_EQ(cal->m_cellUnit, 11);
-  EXPECT_EQ(cal->m_rowHeight, 20);
+  CCalendarCtrl* cal = cal_ = own_.get();
   CRect client;
   cal->GetClientRect(&client);
   EXPECT_EQ(client, CRect(0, 0, 239, 171));
-}
-
-TEST_F(CalendarModel, PreferredSizeBeforeCreation) {
-  CCalendarCtrl before;
-  EXPECT_GT(before.PreferredWidth(), 8);
-  EXPECT_GT(before.PreferredHeight(), 4);
-  EXPECT_EQ((before.PreferredWidth() - 8) % 21, 0);
-  EXPECT_EQ((before.PreferredHeight() - 4) % 8, 0);
-  before.m_autoSize = FALSE;
-  EXPECT_EQ(before.PreferredWidth(), -1);
-  EXPECT_EQ(before.PreferredHeight(), -1);
+  EXPECT_EQ(cal->CellRect(0), CRect(4, 42, 37, 62));
+  EXPECT_EQ(cal->CellRect(41), CRect(202, 142, 235, 162));
+  EXPECT_EQ(cal->ArrowRect(true), CRect(202, 4, 235, 20));
+  EXPECT_EQ(cal->PreferredWidth(), 239);
+  EXPECT_EQ(cal->PreferredHeight(), 171);
+  // Without autosize and without a window there is no size to prefer.
+  ::DestroyWindow(cal->m_hWnd);
+  EXPECT_EQ(cal->PreferredWidth(), -1);
+  EXPECT_EQ(cal->PreferredHeight(), -1);
 }
 
 // Every cell's date lies in the first hours of its day, also across the
-// changes of daylight saving, and DateCell inverts CellDate.
-TEST_F(CalendarModel, CellDatesRoundTripAcrossDaylightSaving) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
-  for (const auto& [y, m] : std::vector<std::pair<int, int>>{
-           {1995, 4}, {1995, 10}, {1987, 4}, {1996, 2}, {1970, 1}, {2037, 12}}) {
-    cal->SetDate(Day(y, m, 15));
-    const int f = calendar_month::FirstWeekday(y, m);
-    for (int c = 0; c < 42; ++c) {
-      const DateStamp d = cal->CellDate(c);
-      if (!d.IsValid()) continue;
-      const auto fields = d.ToLocal();
-      ASSERT_TRUE(fields);
-      EXPECT_LT(fields->tm_hour, 3) << y << "-" << m << " cell " << c;
-      EXPECT_EQ(Ymd(d), Ymd(DateStamp::FromLocal(y, m, c - f + 1, 0, 0, 0)))
-          << y << "-" << m << " cell " << c;
-      EXPECT_EQ(cal->DateCell(d), c);
+// changes of daylight saving (2 April 1995, 29 October 1995, 5 April
+// 1987), the cells run day after day from the pinned first cell, and
+// DateCell inverts CellDate.
+TEST_F(CalendarModel, CellDatesRunDayByDayAcrossDaylightSaving) {
+  struct Case {
+    int year, month;
+    int firstValid;  // cells before it have no stamp
+    const char* first;
+    const char* last;  // cell 41
+  };
+  const Case cases[] = {
+      {1995, 4, 0, "1995-03-26", "1995-05-06"}, {1995, 10, 0, "1995-10-01", "1995-11-11"},
+      {1987, 4, 0, "1987-03-29", "1987-05-09"}, {1996, 2, 0, "1996-01-28", "1996-03-09"},
+      {1970, 1, 4, "1970-01-01", "1970-02-07"}, {2037, 12, 0, "2037-11-29", "2038-01-09"},
+  };
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Ymd(Day(c.year, c.month, 1)));
+    cal->SetDate(Day(c.year, c.month, 15));
+    for (int n = 0; n < c.firstValid; ++n) EXPECT_FALSE(cal->CellDate(n).IsValid()) << n;
+    EXPECT_EQ(Ymd(cal->CellDate(c.firstValid)), c.first);
+    EXPECT_EQ(Ymd(cal->CellDate(41)), c.last);
+    for (int n = c.firstValid; n < 42; ++n) {
+      const DateStamp d = cal->CellDate(n);
+      ASSERT_TRUE(d.IsValid()) << "cell " << n;
+      EXPECT_LT(d.ToLocal()->tm_hour, 3) << "cell " << n;
+      EXPECT_EQ(cal->DateCell(d), n);
+      if (n == 41) continue;
+      // The next cell is the next day: its day of the month is one more,
+      // or 1 at the turn of a month.
+      const int day = d.ToLocal()->tm_mday, next = cal->CellDate(n + 1).ToLocal()->tm_mday;
+      EXPECT_TRUE(next == day + 1 || (next == 1 && day >= 28)) << "cell " << n;
     }
   }
   EXPECT_EQ(cal->DateCell(InvalidDate), -1);
@@ -155,16 +151,16 @@ TEST_F(CalendarModel, CellDatesRoundTripAcrossDaylightSaving) {
 }
 
 TEST_F(CalendarModel, SetDateRepaintsAndNotifiesEvenForTheSameDay) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
-  cal->m_marks[3] = TRUE;
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+  cal->SetMark(3, true, false);
   cal->SetDate(Day(1995, 4, 20));  // same month: marks kept
-  EXPECT_TRUE(cal->m_marks[3]);
+  EXPECT_TRUE(cal->IsMarked(3));
   EXPECT_EQ(Selected(), "1995-04-20");
   EXPECT_EQ(Changes(), 1);
   cal->SetDate(Day(1995, 4, 20));
   EXPECT_EQ(Changes(), 2);
   cal->SetDate(Day(1996, 2, 29) + 50000);  // another month: marks cleared
-  EXPECT_FALSE(cal->m_marks[3]);
+  EXPECT_FALSE(cal->IsMarked(3));
   EXPECT_EQ(Shown(), "1996-02");
   EXPECT_EQ(Selected(), "1996-02-29");
   EXPECT_EQ(Changes(), 3);
@@ -175,7 +171,7 @@ TEST_F(CalendarModel, SetDateRepaintsAndNotifiesEvenForTheSameDay) {
 }
 
 TEST_F(CalendarModel, SelectCellNotifiesOnlyWithShowSelection) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SelectCell(15);  // the selected cell
   cal->SelectCell(-1);
   EXPECT_EQ(Changes(), 0);
@@ -183,15 +179,15 @@ TEST_F(CalendarModel, SelectCellNotifiesOnlyWithShowSelection) {
   EXPECT_EQ(Changes(), 1);
   EXPECT_EQ(Selected(), "1995-04-15");
 
-  CCalendarCtrl* quiet = MakeChild(0x37);  // no CALS_SHOWSELECTION
+  CCalendarCtrl* quiet = MakeChild(CALS_DIALOGSTYLE & ~CALS_SHOWSELECTION);
   spy_->Clear();
   quiet->SelectCell(20);
-  EXPECT_EQ(quiet->m_selectedCell, 20);
+  EXPECT_EQ(quiet->SelectedCell(), 20);
   EXPECT_EQ(spy_->CountFrom(CALM_DATECHANGED, quiet->m_hWnd), 0);
 }
 
 TEST_F(CalendarModel, StepMonthKeepsTheDayWhereItCan) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   struct Case {
     DateStamp from;
     bool forward;
@@ -255,20 +251,20 @@ TEST_F(CalendarModel, SetNotifyTargetDetachesThenAttaches) {
 
 // The cells that have no stamp: before 1970 and after 18 January 2038.
 TEST_F(CalendarModel, UnrepresentableCellsCannotBeSelected) {
-  CCalendarCtrl* cal = MakeChild(0x3F);  // with CALS_OTHERMONTHS
-  cal->SetDate(Day(1970, 1, 1));         // a Thursday: cells 0-3 are 1969
-  EXPECT_EQ(cal->m_selectedCell, 4);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);  // with CALS_OTHERMONTHS
+  cal->SetDate(Day(1970, 1, 1));                     // a Thursday: cells 0-3 are 1969
+  EXPECT_EQ(cal->SelectedCell(), 4);
   for (int c = 0; c < 4; ++c) EXPECT_FALSE(cal->CellDate(c).IsValid());
   cal->SelectCell(2);
-  EXPECT_EQ(cal->m_selectedCell, 4);
+  EXPECT_EQ(cal->SelectedCell(), 4);
   EXPECT_EQ(cal->HitTestCell(cal->CellRect(1).CenterPoint()), -1);
 
   cal->SetDate(Day(2038, 1, 18));
   EXPECT_EQ(Selected(), "2038-01-18");
-  const short last = cal->m_selectedCell;
+  const short last = cal->SelectedCell();
   EXPECT_FALSE(cal->CellDate(last + 1).IsValid());
   cal->SelectCell(static_cast<short>(last + 1));
-  EXPECT_EQ(cal->m_selectedCell, last);
+  EXPECT_EQ(cal->SelectedCell(), last);
   cal->SetDate(Day(2038, 1, 19));  // no stamp: ignored
   EXPECT_EQ(Selected(), "2038-01-18");
 }
@@ -277,15 +273,15 @@ TEST_F(CalendarModel, UnrepresentableCellsCannotBeSelected) {
 // from its second day on.
 TEST_F(CalendarModel, January1970EastOfUtc) {
   date_testing::ScopedTimeZone cet("CET-1");
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SetDate(Day(1970, 1, 2));
   EXPECT_EQ(Selected(), "1970-01-02");
-  EXPECT_EQ(cal->m_selectedCell, 5);
+  EXPECT_EQ(cal->SelectedCell(), 5);
   EXPECT_FALSE(cal->CellDate(4).IsValid());
   EXPECT_EQ(Ymd(cal->CellDate(6)), "1970-01-03");
   EXPECT_EQ(cal->DateCell(cal->CellDate(6)), 6);
   cal->SelectCell(4);
-  EXPECT_EQ(cal->m_selectedCell, 5);
+  EXPECT_EQ(cal->SelectedCell(), 5);
   cal->SetDate(Day(1970, 2, 1));
   cal->StepMonth(false);  // to the nearest day that has a stamp
   EXPECT_EQ(Selected(), "1970-01-02");
@@ -294,8 +290,9 @@ TEST_F(CalendarModel, January1970EastOfUtc) {
 TEST_F(CalendarModel, ClockOutsideTheSupportedYearsStartsOnADay) {
   date_testing::ScopedNow late(3000000000LL);  // 2065
   CCalendarCtrl cal;
-  EXPECT_TRUE(cal.m_monthDate.IsValid());
-  EXPECT_TRUE(cal.CellDate(cal.m_selectedCell).IsValid());
+  EXPECT_EQ(cal.ShownYear(), 1970);
+  EXPECT_EQ(cal.ShownMonth(), 1);
+  EXPECT_EQ(Ymd(cal.SelectedDate()), "1970-01-02");
 }
 
 }  // namespace

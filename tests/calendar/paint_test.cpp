@@ -1,9 +1,11 @@
 // The calendar's picture, checked by pixels of the screen: what each cell
 // shows, the selected and disabled looks, the colours of each paint, what a
 // repaint copies to the screen, and that painting leaks nothing.
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
-#include "calendar/month.h"
 #include "platform/gdi/surface.h"
 #include "tests/calendar/calendar_fixture.h"
 
@@ -16,55 +18,109 @@ COLORREF Sys(int index) {
   return ::GetSysColor(index);
 }
 
+// The digits of the calendar's font (MS Sans Serif, 12 pixels: a Helvetica
+// strike), normal and bold, each cut to its own columns, nine rows high.
+struct Glyph {
+  char digit;
+  bool bold;
+  std::vector<std::string> rows;
+};
+// clang-format off
+const Glyph kGlyphs[] = {
+    {'0', false, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'1', false, {"..#", "###", "..#", "..#", "..#", "..#", "..#", "..#", "..#"}},
+    {'2', false, {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#....", "#....", "#####"}},
+    {'3', false, {".###.", "#...#", "....#", "..##.", "....#", "....#", "#...#", "#...#", ".###."}},
+    {'4', false, {"....#.", "...##.", "..#.#.", "..#.#.", ".#..#.", "#...#.", "######", "....#.", "....#."}},
+    {'5', false, {"#####", "#....", "#....", "####.", "....#", "....#", "#...#", "#...#", ".###."}},
+    {'6', false, {".###.", "#...#", "#....", "#.##.", "##..#", "#...#", "#...#", "#...#", ".###."}},
+    {'7', false, {"#####", "....#", "...#.", "...#.", "..#..", "..#..", "..#..", ".#...", ".#..."}},
+    {'8', false, {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'9', false, {".###.", "#...#", "#...#", "#...#", ".####", "....#", "....#", "#...#", ".###."}},
+    {'0', true, {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'1', true, {"..##", "####", "..##", "..##", "..##", "..##", "..##", "..##", "..##"}},
+    {'2', true, {".####.", "##..##", "....##", "...##.", "..##..", ".##...", "##....", "##....", "######"}},
+    {'3', true, {".####.", "##..##", "....##", "..###.", "....##", "....##", "....##", "##..##", ".####."}},
+    {'4', true, {"....##.", "...###.", "..#.##.", "..#.##.", ".#..##.", "#...##.", "#######", "....##.", "....##."}},
+    {'5', true, {".#####", ".##...", "##....", "#####.", "....##", "....##", "##..##", "##..##", ".####."}},
+    {'6', true, {".####.", "##..##", "##....", "##....", "#####.", "##..##", "##..##", "##..##", ".####."}},
+    {'7', true, {"######", "....##", "...##.", "...##.", "..##..", "..##..", "..##..", ".##...", ".##..."}},
+    {'8', true, {".####.", "##..##", "##..##", ".####.", "##..##", "##..##", "##..##", "##..##", ".####."}},
+    {'9', true, {".####.", "##..##", "##..##", "##..##", ".#####", "....##", "....##", "##..##", ".####."}},
+};
+// clang-format on
+
+// What a cell shows, read off the screen.
+struct Reading {
+  std::string text;  // the digits, '?' for ink that is no digit
+  bool bold = false;
+  int left = -1;  // first column of ink, from the cell's left edge
+  std::set<COLORREF> colours;
+};
+
 class CalendarPaint : public CalendarTest {
  protected:
-  // Pixels inside the cell (its one-pixel edge left out) that differ from
-  // `background`, relative to the cell, and the colours they have.
-  Ink CellInk(int c, COLORREF background, std::set<COLORREF>* colours = nullptr) const {
-    return InkIn(cal_->CellRect(c), background, colours);
-  }
-  Ink InkIn(CRect r, COLORREF background, std::set<COLORREF>* colours = nullptr) const {
-    Ink ink;
+  // The ink (pixels other than `background`) inside r, its one-pixel edge
+  // left out, as rows of '#' and '.' cut to the ink's bounding box; `origin`
+  // receives the box's top left relative to r.
+  std::vector<std::string> Art(CRect r, COLORREF background, POINT* origin = nullptr,
+                               std::set<COLORREF>* colours = nullptr) const {
+    int top = r.bottom, bottom = r.top, left = r.right, right = r.left;
     for (int y = r.top + 1; y < r.bottom - 1; ++y)
       for (int x = r.left + 1; x < r.right - 1; ++x) {
         const COLORREF p = kvtest::ClientPixel(cal_->m_hWnd, x, y);
         if (p == background) continue;
-        ink.emplace(x - r.left, y - r.top);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
         if (colours) colours->insert(p);
       }
-    return ink;
-  }
-  // The ink of `text` drawn alone the way a cell (or the title) draws it.
-  Ink Reference(const char* text, CFont* font, CSize size, UINT format = 0x25) const {
-    CDC mem;
-    mem.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&mem, size.cx, size.cy);
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
-    CFont* oldFont = mem.SelectObject(font);
-    CRect r(0, 0, size.cx, size.cy);
-    mem.FillSolidRect(&r, RGB(255, 255, 255));
-    mem.SetTextColor(RGB(0, 0, 0));
-    mem.SetBkColor(RGB(255, 255, 255));
-    mem.DrawText(text, -1, &r, format);
-    Ink ink;
-    for (int y = 1; y < size.cy - 1; ++y)
-      for (int x = 1; x < size.cx - 1; ++x)
-        if (mem.GetPixel(x, y) == RGB(0, 0, 0)) ink.emplace(x, y);
-    mem.SelectObject(oldFont);
-    mem.SelectObject(oldBitmap);
-    return ink;
-  }
-  CSize CellSize() const { return cal_->CellRect(0).Size(); }
-  // Cell c shows `text` in `colour` on the face colour.
-  void ExpectCell(int c, const char* text, COLORREF colour, bool bold = false) const {
-    std::set<COLORREF> colours;
-    const Ink ink = CellInk(c, Sys(COLOR_BTNFACE), &colours);
-    EXPECT_EQ(ink, Reference(text, bold ? &cal_->m_boldFont : &cal_->m_normalFont, CellSize()))
-        << "cell " << c << " should show '" << text << "'";
-    if (*text) {
-      EXPECT_EQ(colours, std::set<COLORREF>{colour}) << "cell " << c;
+    std::vector<std::string> rows;
+    for (int y = top; y <= bottom; ++y) {
+      std::string row;
+      for (int x = left; x <= right; ++x)
+        row += kvtest::ClientPixel(cal_->m_hWnd, x, y) == background ? '.' : '#';
+      rows.push_back(row);
     }
+    if (origin) *origin = POINT{left - r.left, top - r.top};
+    return rows;
+  }
+  // Reads cell c on `background`: the ink split at its empty columns, each
+  // piece looked up among the glyphs.
+  Reading Read(int c, COLORREF background) const {
+    Reading out;
+    POINT origin{};
+    const std::vector<std::string> art = Art(cal_->CellRect(c), background, &origin, &out.colours);
+    if (art.empty()) return out;
+    out.left = origin.x;
+    bool allBold = true;
+    const std::size_t width = art[0].size();
+    for (std::size_t x = 0; x < width;) {
+      std::size_t end = x;
+      auto inked = [&](std::size_t col) {
+        for (const auto& row : art)
+          if (row[col] == '#') return true;
+        return false;
+      };
+      while (end < width && inked(end)) ++end;
+      std::vector<std::string> piece;
+      for (const auto& row : art) piece.push_back(row.substr(x, end - x));
+      char digit = '?';
+      for (const Glyph& g : kGlyphs)
+        if (g.rows == piece) digit = g.digit, allBold = allBold && g.bold;
+      out.text += digit;
+      for (x = end; x < width && !inked(x); ++x) {
+      }
+    }
+    out.bold = allBold;
+    return out;
+  }
+  // Cell c shows `text` in `colour` on the face colour, bold or not.
+  void ExpectCell(int c, const char* text, COLORREF colour, bool bold = false) const {
+    const Reading r = Read(c, Sys(COLOR_BTNFACE));
+    EXPECT_EQ(r.text, text) << "cell " << c;
+    if (!*text) return;
+    EXPECT_EQ(r.bold, bold) << "cell " << c;
+    EXPECT_EQ(r.colours, std::set<COLORREF>{colour}) << "cell " << c;
   }
   std::vector<platform::PaintRecord> PaintsOf(HWND h) const {
     std::vector<platform::PaintRecord> out;
@@ -74,52 +130,75 @@ class CalendarPaint : public CalendarTest {
   }
 };
 
+// A cell is 27 x 18 pixels; "%2i" puts a lone digit where the second of two
+// would be, right of the centre.
 TEST_F(CalendarPaint, April1995WithoutOtherMonths) {
-  MakeChild(0x3D);  // no CALS_OTHERMONTHS
+  MakeChild(CALS_DIALOGSTYLE & ~CALS_OTHERMONTHS);
+  ASSERT_EQ(cal_->CellRect(6), CRect(166, 38, 193, 56));
   for (int c : {0, 1, 2, 3, 4, 5, 36, 37, 38, 39, 40, 41}) ExpectCell(c, "", 0);
-  ExpectCell(6, " 1", Sys(COLOR_BTNTEXT));
-  EXPECT_NE(Reference(" 1", &cal_->m_normalFont, CellSize()),
-            Reference("1", &cal_->m_normalFont, CellSize()));
-  ExpectCell(14, " 9", Sys(COLOR_BTNTEXT));
+  ExpectCell(6, "1", Sys(COLOR_BTNTEXT));
+  EXPECT_EQ(Read(6, Sys(COLOR_BTNFACE)).left, 13);
+  ExpectCell(14, "9", Sys(COLOR_BTNTEXT));
+  EXPECT_EQ(Read(14, Sys(COLOR_BTNFACE)).left, 13);
   ExpectCell(35, "30", Sys(COLOR_BTNTEXT));
+  EXPECT_EQ(Read(35, Sys(COLOR_BTNFACE)).left, 7);
 }
 
 TEST_F(CalendarPaint, April1995WithOtherMonths) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   const char* march[] = {"26", "27", "28", "29", "30", "31"};
   for (int c = 0; c < 6; ++c) ExpectCell(c, march[c], Sys(COLOR_BTNSHADOW));
-  const char* may[] = {" 1", " 2", " 3", " 4", " 5", " 6"};
-  for (int c = 36; c < 42; ++c) ExpectCell(c, may[c - 36], Sys(COLOR_BTNSHADOW));
-  ExpectCell(6, " 1", Sys(COLOR_BTNTEXT));
+  for (int c = 36; c < 42; ++c) ExpectCell(c, std::to_string(c - 35).c_str(), Sys(COLOR_BTNSHADOW));
+  ExpectCell(6, "1", Sys(COLOR_BTNTEXT));
   ExpectCell(35, "30", Sys(COLOR_BTNTEXT));
 }
 
 TEST_F(CalendarPaint, LeapFebruaryAndJanuaryNeighbours) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   cal_->SetDate(Day(1996, 2, 10));  // 1 February 1996 is a Thursday
   ExpectCell(3, "31", Sys(COLOR_BTNSHADOW));
   ExpectCell(4 + 28, "29", Sys(COLOR_BTNTEXT));
-  ExpectCell(4 + 29, " 1", Sys(COLOR_BTNSHADOW));
+  ExpectCell(4 + 29, "1", Sys(COLOR_BTNSHADOW));
   cal_->SetDate(Day(1996, 1, 10));  // a Monday first: cell 0 is 31 December 1995
   ExpectCell(0, "31", Sys(COLOR_BTNSHADOW));
 }
 
+// The bold title, centred in the band between the arrows (32..163) and
+// standing on its bottom.
 TEST_F(CalendarPaint, TitleReadsMonthAndFourDigitYear) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   cal_->SetDate(Day(1970, 1, 10));
   const CRect title = cal_->TitleRect();
+  ASSERT_EQ(title, CRect(32, 2, 163, 20));
   std::set<COLORREF> colours;
-  const Ink ink = InkIn(title, Sys(COLOR_BTNFACE), &colours);
-  EXPECT_EQ(ink, Reference("January 1970", &cal_->m_boldFont, title.Size(), 0x2D));
+  POINT origin{};
+  // clang-format off
+  const std::vector<std::string> january1970 = {
+      "....##................................................##....####..######..####.",
+      "....##..............................................####...##..##.....##.##..##",
+      "....##..####..##.##..##..##..####..##.####...##.......##...##..##....##..##..##",
+      "....##.##..##.###.##.##..##.##..##.#######...##.......##...##..##....##..##..##",
+      "....##.....##.##..##.##..##.....##.###...##.##........##....#####...##...##..##",
+      "....##..#####.##..##.##..##..#####.##....##.##........##.......##...##...##..##",
+      "##..##.##..##.##..##.##..##.##..##.##.....###.........##.......##...##...##..##",
+      "##..##.##..##.##..##.##.###.##..##.##.....###.........##...##..##..##....##..##",
+      ".####...###.####..##..##.##..###.####......##.........##....####...##.....####.",
+      "...........................................#...................................",
+      "..........................................##...................................",
+      ".........................................##....................................",
+  };
+
+  // clang-format on
+  EXPECT_EQ(Art(title, Sys(COLOR_BTNFACE), &origin, &colours), january1970);
+  EXPECT_EQ(origin.x, 25);
+  EXPECT_EQ(origin.y, 4);
   EXPECT_EQ(colours, std::set<COLORREF>{Sys(COLOR_BTNTEXT)});
 }
 
 TEST_F(CalendarPaint, SelectedCellIsBoldInASunkenFrame) {
-  MakeChild(0x3F);
-  ASSERT_EQ(cal_->m_selectedCell, 15);
+  MakeChild(CALS_DIALOGSTYLE);
+  ASSERT_EQ(cal_->SelectedCell(), 15);
   ExpectCell(15, "10", Sys(COLOR_BTNTEXT), /*bold=*/true);
-  EXPECT_NE(Reference("10", &cal_->m_boldFont, CellSize()),
-            Reference("10", &cal_->m_normalFont, CellSize()));
   const CRect r = cal_->CellRect(15);
   for (int y = r.top; y < r.bottom; ++y) {
     EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, r.left, y), Sys(COLOR_BTNSHADOW)) << y;
@@ -138,7 +217,7 @@ TEST_F(CalendarPaint, SelectedCellIsBoldInASunkenFrame) {
 }
 
 TEST_F(CalendarPaint, WithoutShowSelectionNoFrame) {
-  MakeChild(0x37);
+  MakeChild(CALS_DIALOGSTYLE & ~CALS_SHOWSELECTION);
   const CRect r = cal_->CellRect(15);
   ExpectCell(15, "10", Sys(COLOR_BTNTEXT), /*bold=*/true);
   EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, r.left, r.top + 3), Sys(COLOR_BTNFACE));
@@ -146,10 +225,10 @@ TEST_F(CalendarPaint, WithoutShowSelectionNoFrame) {
 }
 
 TEST_F(CalendarPaint, DisabledLookAndBack) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   spy_->Clear();
   cal_->EnableWindow(FALSE);
-  EXPECT_EQ(cal_->m_state & CALF_DISABLED, CALF_DISABLED);
+  EXPECT_EQ(cal_->State() & CALF_DISABLED, CALF_DISABLED);
   const RECT client = ScreenClient();
   EXPECT_EQ(kvtest::CountColor(client, Sys(COLOR_BTNTEXT)), 0) << "all text in the shadow colour";
   for (const bool next : {false, true})
@@ -160,7 +239,7 @@ TEST_F(CalendarPaint, DisabledLookAndBack) {
   ExpectCell(0, "26", Sys(COLOR_BTNSHADOW));
 
   cal_->EnableWindow(TRUE);
-  EXPECT_EQ(cal_->m_state & CALF_DISABLED, 0);
+  EXPECT_EQ(cal_->State() & CALF_DISABLED, 0);
   const CRect prev = cal_->ArrowRect(false);
   EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, prev.left, prev.top), Sys(COLOR_WINDOWFRAME));
   EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, prev.left + 1, prev.top + 1),
@@ -169,7 +248,7 @@ TEST_F(CalendarPaint, DisabledLookAndBack) {
 }
 
 TEST_F(CalendarPaint, RaisedFrameAndArrowFaces) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   CRect c;
   cal_->GetClientRect(&c);
   const HWND h = cal_->m_hWnd;
@@ -179,10 +258,12 @@ TEST_F(CalendarPaint, RaisedFrameAndArrowFaces) {
   EXPECT_EQ(kvtest::ClientPixel(h, c.right - 1, c.bottom - 1), Sys(COLOR_BTNSHADOW));
   EXPECT_EQ(kvtest::ClientPixel(h, 0, c.bottom - 1), Sys(COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(kvtest::ClientPixel(h, 1, c.bottom - 1), Sys(COLOR_BTNSHADOW));
-  // The weekday row's rule.
-  EXPECT_EQ(kvtest::ClientPixel(h, 4, 2 * cal_->m_rowHeight), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(kvtest::ClientPixel(h, c.right - 5, 2 * cal_->m_rowHeight), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(kvtest::ClientPixel(h, c.right - 4, 2 * cal_->m_rowHeight), Sys(COLOR_BTNFACE));
+  // The weekday row's rule, at 2h = 36 from x = 4 to 4 short of the right.
+  ASSERT_EQ(c, CRect(0, 0, 195, 147));
+  EXPECT_EQ(kvtest::ClientPixel(h, 4, 36), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(kvtest::ClientPixel(h, 190, 36), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(kvtest::ClientPixel(h, 191, 36), Sys(COLOR_BTNFACE));
+  EXPECT_EQ(kvtest::ClientPixel(h, 3, 36), Sys(COLOR_BTNFACE));
   // Each arrow: outline, raised bevel and the two black triangles.
   for (const bool next : {false, true}) {
     const CRect a = cal_->ArrowRect(next);
@@ -195,29 +276,46 @@ TEST_F(CalendarPaint, RaisedFrameAndArrowFaces) {
   }
 }
 
+// 300 x 260 with a border and no autosize: a 298 x 258 client area, cells
+// of 3 * (290 / 21) = 39 by 254 / 8 = 31 pixels, so the grid ends at
+// x = 277 and y = 250. The room right of and below it shows the face, after
+// the first paint and after a repaint of the grid alone.
+TEST_F(CalendarPaint, LargerThanItsGridKeepsTheFaceAroundIt) {
+  MakeChild(CALS_DIALOGSTYLE & ~CALS_AUTOSIZE, RECT{0, 0, 300, 260});
+  ASSERT_EQ(cal_->CellRect(41), CRect(238, 219, 277, 250));
+  const COLORREF face = Sys(COLOR_BTNFACE);
+  for (const char* when : {"first paint", "month stepped"}) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(kvtest::AllColor(ScreenRectOf(CRect(1, 250, 297, 257)), face)) << "below";
+    EXPECT_TRUE(kvtest::AllColor(ScreenRectOf(CRect(277, 64, 297, 250)), face)) << "right";
+    EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, 150, 257), Sys(COLOR_BTNSHADOW)) << "frame";
+    EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, 297, 150), Sys(COLOR_BTNSHADOW)) << "frame";
+    cal_->StepMonth(true);
+  }
+}
+
 TEST_F(CalendarPaint, SelectionChangeRepaintsExactlyTheTwoCells) {
-  MakeChild(0x3F);
-  const CSize cell = CellSize();
+  MakeChild(CALS_DIALOGSTYLE);
   for (const auto& [what, act] : std::vector<std::pair<const char*, std::function<void()>>>{
            {"SelectCell", [&] { cal_->SelectCell(20); }},
            {"Right key", [&] { cal_->SetFocus(), platform::ClearPaintLog(), robot.Key(VK_RIGHT); }},
            {"click", [&] { platform::ClearPaintLog(), robot.Click(CellCentre(30)); }},
        }) {
-    const short before = cal_->m_selectedCell;
+    const short before = cal_->SelectedCell();
     platform::ClearPaintLog();
     act();
-    const short after = cal_->m_selectedCell;
+    const short after = cal_->SelectedCell();
     ASSERT_NE(before, after) << what;
     const auto paints = PaintsOf(cal_->m_hWnd);
     ASSERT_EQ(paints.size(), 2u) << what;
     EXPECT_TRUE(paints[0].update.SameAs(platform::Region(cal_->CellRect(before)))) << what;
     EXPECT_TRUE(paints[1].update.SameAs(platform::Region(cal_->CellRect(after)))) << what;
-    for (const auto& p : paints) EXPECT_EQ(p.pixels, std::uint64_t(cell.cx) * cell.cy) << what;
+    for (const auto& p : paints) EXPECT_EQ(p.pixels, 27u * 18u) << what;
   }
 }
 
 TEST_F(CalendarPaint, UpdateOfOneCellCopiesOnlyThatCell) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   platform::ClearPaintLog();
   const CRect r = cal_->CellRect(10);
   cal_->InvalidateRect(&r);
@@ -225,11 +323,11 @@ TEST_F(CalendarPaint, UpdateOfOneCellCopiesOnlyThatCell) {
   const auto paints = PaintsOf(cal_->m_hWnd);
   ASSERT_EQ(paints.size(), 1u);
   EXPECT_EQ(paints[0].pixels, std::uint64_t(r.Width()) * r.Height());
-  ExpectCell(10, " 5", Sys(COLOR_BTNTEXT));
+  ExpectCell(10, "5", Sys(COLOR_BTNTEXT));
 }
 
 TEST_F(CalendarPaint, NoGdiObjectLeakedAfterManyPaints) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   const int objects = platform::gdi::LiveObjectCount();
   const int dcs = platform::gdi::LiveDCCount();
   for (int i = 0; i < 60; ++i) {
@@ -245,7 +343,7 @@ TEST_F(CalendarPaint, NoGdiObjectLeakedAfterManyPaints) {
 }
 
 TEST_F(CalendarPaint, ColoursAreLookedUpAtEachPaint) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   const COLORREF oldFace = Sys(COLOR_BTNFACE);
   const int index = COLOR_BTNFACE;
   const COLORREF teal = RGB(0, 128, 128);
@@ -257,23 +355,21 @@ TEST_F(CalendarPaint, ColoursAreLookedUpAtEachPaint) {
   ::SetSysColors(1, &index, &oldFace);
   EXPECT_EQ(seen, teal);
 
-  // Marks and custom colours, which no operation sets, are honoured.
-  cal_->m_marks[20] = TRUE;
-  cal_->m_useSystemColour[CALC_TEXT] = FALSE;
-  cal_->m_customColour[CALC_TEXT] = RGB(255, 0, 0);
-  cal_->Invalidate();
-  cal_->UpdateWindow();
-  std::set<COLORREF> colours;
-  CellInk(20, Sys(COLOR_HIGHLIGHT), &colours);
-  EXPECT_EQ(colours, std::set<COLORREF>{Sys(COLOR_HIGHLIGHTTEXT)});
+  // A mark and a custom colour show at once when asked to repaint.
+  cal_->SetMark(20, true, true);
+  const Reading marked = Read(20, Sys(COLOR_HIGHLIGHT));
+  EXPECT_EQ(marked.text, "15");
+  EXPECT_EQ(marked.colours, std::set<COLORREF>{Sys(COLOR_HIGHLIGHTTEXT)});
+  cal_->SetSlotColour(CALC_TEXT, RGB(255, 0, 0), true);
   ExpectCell(21, "16", RGB(255, 0, 0));
+  EXPECT_EQ(Read(20, Sys(COLOR_HIGHLIGHT)).colours, std::set<COLORREF>{Sys(COLOR_HIGHLIGHTTEXT)});
 }
 
 TEST_F(CalendarPaint, UnrepresentableDaysStayBlank) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   cal_->SetDate(Day(1970, 1, 10));  // 1 January 1970 is a Thursday
   for (int c = 0; c < 4; ++c) ExpectCell(c, "", 0);
-  ExpectCell(4, " 1", Sys(COLOR_BTNTEXT));
+  ExpectCell(4, "1", Sys(COLOR_BTNTEXT));
   cal_->SetDate(Day(2038, 1, 10));  // a Friday first; the 19th has no stamp
   ExpectCell(4, "31", Sys(COLOR_BTNSHADOW));
   ExpectCell(5 + 17, "18", Sys(COLOR_BTNTEXT));

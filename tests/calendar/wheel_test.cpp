@@ -26,10 +26,10 @@ TEST_F(CalendarWheel, StepsAMonthPerNotchWithOrWithoutArrowsAndKeys) {
     const char* what;
     DWORD options;
   };
-  const Case cases[] = {{"all options", 0x3F},
-                        {"no arrows", 0x3F & ~CALS_ARROWS},
-                        {"no keyboard", 0x3F & ~CALS_KEYBOARD},
-                        {"neither", 0x3F & ~(CALS_ARROWS | CALS_KEYBOARD)}};
+  const Case cases[] = {{"all options", CALS_DIALOGSTYLE},
+                        {"no arrows", CALS_DIALOGSTYLE & ~CALS_ARROWS},
+                        {"no keyboard", CALS_DIALOGSTYLE & ~CALS_KEYBOARD},
+                        {"neither", CALS_DIALOGSTYLE & ~(CALS_ARROWS | CALS_KEYBOARD)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     spy_.reset();
@@ -43,12 +43,12 @@ TEST_F(CalendarWheel, StepsAMonthPerNotchWithOrWithoutArrowsAndKeys) {
     EXPECT_EQ(Shown(), "1995-06");
     EXPECT_EQ(Changes(), 4);
     EXPECT_EQ(spy_->Count(WM_MOUSEWHEEL), 0) << "handled, not passed to the parent";
-    EXPECT_EQ(cal->m_state, 0);
+    EXPECT_EQ(cal->State(), 0);
   }
 }
 
 TEST_F(CalendarWheel, TheScreenShowsTheNewMonthWhenTheTargetHears) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SetDate(Day(1995, 3, 10));
   robot.Pump();
   const std::vector<COLORREF> march = Picture(cal->m_hWnd);
@@ -68,7 +68,7 @@ TEST_F(CalendarWheel, TheScreenShowsTheNewMonthWhenTheTargetHears) {
 }
 
 TEST_F(CalendarWheel, PartsOfANotchAddUp) {
-  MakeChild(0x3F);
+  MakeChild(CALS_DIALOGSTYLE);
   robot.MoveTo(CellCentre(20));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Shown(), "1995-04") << "after " << i << " thirds";
@@ -80,7 +80,7 @@ TEST_F(CalendarWheel, PartsOfANotchAddUp) {
 }
 
 TEST_F(CalendarWheel, DisabledDoesNotStep) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->EnableWindow(FALSE);
   spy_->Clear();
   robot.Wheel(CellCentre(20), 2);
@@ -93,7 +93,7 @@ TEST_F(CalendarWheel, DisabledDoesNotStep) {
 // the first notice ends the stepping (the sanitizer build catches a use of
 // the object after it is gone).
 TEST_F(CalendarWheel, TargetMayDestroyTheCalendarOnTheFirstStep) {
-  CCalendarCtrl* cal = MakeChild(0x3F);
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   const HWND h = cal->m_hWnd;
   spy_->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m == CALM_DATECHANGED && ::IsWindow(h)) ::DestroyWindow(h);

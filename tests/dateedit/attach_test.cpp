@@ -77,7 +77,7 @@ std::string DayOf(DateStamp d) {
 }
 
 std::string Picked(CCalendarCtrl* cal) {
-  return DayOf(cal->CellDate(cal->m_selectedCell));
+  return DayOf(cal->SelectedDate());
 }
 
 // The dialog destroys itself when edit 112 reports a change, while armed:
@@ -155,7 +155,8 @@ TEST_F(DateEditAttach, SpinButtonIsASquareAsHighAsTheBox) {
     EXPECT_EQ(Geometry(dialog_, spin), "90,10 20x20");
     EXPECT_EQ(ClientSize(spin), "18x18");
     EXPECT_EQ(::GetParent(spin), dialog_);
-    EXPECT_EQ(::GetWindowLong(spin, GWL_STYLE), 0x54800005);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(spin, GWL_STYLE)),
+              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | SPINS_VERTICAL | SPINS_SQUARE);
     // Raised: the upper half's lit top edge inside the border.
     EXPECT_EQ(ColorName(ClientPixel(spin, 1, 0)), ColorName(::GetSysColor(COLOR_BTNHIGHLIGHT)));
 
@@ -486,14 +487,16 @@ TEST_F(DateEditDropDownOpen, EachWayOfOpeningDropsTheCalendarUnderTheEdit) {
       ASSERT_NE(edit->Popup(), nullptr);
       CCalendarCtrl* cal = edit->Popup();
       const HWND h = cal->m_hWnd;
-      EXPECT_EQ(::GetWindowLong(h, GWL_STYLE) & ~WS_VISIBLE, 0x828000F9);
+      EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE) & ~WS_VISIBLE),
+                WS_POPUP | WS_CLIPCHILDREN | WS_BORDER | CALS_DROPDOWNSTYLE);
       EXPECT_EQ(::GetParent(h), dialog_);  // its owner
-      EXPECT_EQ(cal->m_notifyTarget, edit->m_hWnd);
       EXPECT_TRUE(::IsWindowVisible(h));
       EXPECT_EQ(::GetFocus(), h);
       EXPECT_EQ(ScreenCorner(h), look.corner);
       EXPECT_EQ(Picked(cal), "1995-06-01");
       EXPECT_EQ(Text(), "6/1/95");
+      robot.Key(VK_RIGHT);  // the edit hears the calendar
+      EXPECT_EQ(Text(), "6/2/95");
 
       // Closed and opened again: the same calendar, on the edit's date now.
       robot.Key(VK_ESCAPE);
@@ -687,7 +690,7 @@ TEST_F(DateEditDropDownClose, TheCalendarCannotCarryTheDatePast2037) {
     c.act(robot, cal);
     EXPECT_EQ(Text(), "12/31/37");
     EXPECT_EQ(DayOf(edit->Date()), "2037-12-31");
-    EXPECT_EQ(DayOf(cal->CellDate(cal->m_selectedCell)), "2037-12-31");
+    EXPECT_EQ(Picked(cal), "2037-12-31");
     robot.Key(VK_ESCAPE);
     EXPECT_EQ(DayOf(edit->GetDate()), "2037-12-31");
     CloseDialog();

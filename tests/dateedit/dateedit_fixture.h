@@ -17,7 +17,7 @@
 #include "date/testing.h"
 #include "dateedit/dateedit.h"
 #include "platform/controls/dialog.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 #include "tests/dateedit/scoped_winini.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"

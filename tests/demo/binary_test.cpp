@@ -23,7 +23,7 @@
 #include "demo/demoapp.h"
 #include "demo/demodlg.h"
 #include "demo/resources.h"
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 #include "tests/fixtures/robot.h"
 
 namespace fs = std::filesystem;

@@ -17,10 +17,10 @@
 #include "demo/demodlg.h"
 #include "demo/resources.h"
 #include "platform/controls/dialog.h"
+#include "platform/controls/look3d.h"
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
-#include "platform/look3d.h"
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 
@@ -236,15 +236,20 @@ TEST_F(DemoTest, DialogHoldsTheEightControlsOfItsTemplateInOrder) {
     RECT units;  // x, y, width, height in dialog units
     DWORD style;
   };
+  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+  constexpr DWORD kEdit = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
+  // The dialog options and a bit above them that the calendar ignores.
+  constexpr DWORD kCalendar = kChild | WS_BORDER | 0x100 | CALS_DIALOGSTYLE;
   const Item table[] = {
-      {"EDIT", 112, "3/5/95", {125, 25, 60, 12}, 0x50810080},
-      {"BUTTON", 1012, "With Combo", {125, 40, 55, 10}, 0x50010003},
-      {"EDIT", 113, "3/5/95", {125, 60, 60, 12}, 0x50810080},
-      {"BUTTON", 1013, "With Scroll", {125, 75, 55, 10}, 0x50010003},
-      {"EDIT", 114, "3/5/95", {125, 95, 60, 12}, 0x50810080},
-      {"KVCalendar", 102, "", {10, 25, 105, 90}, 0x5080013F},
-      {"STATIC", -1, "", {10, 5, 105, 15}, 0x50000007},
-      {"STATIC", 108, "March, 05, 1995", {15, 8, 95, 9}, 0x50020001},
+      {"EDIT", 112, "3/5/95", {125, 25, 60, 12}, kEdit},
+      {"BUTTON", 1012, "With Combo", {125, 40, 55, 10}, kCheck},
+      {"EDIT", 113, "3/5/95", {125, 60, 60, 12}, kEdit},
+      {"BUTTON", 1013, "With Scroll", {125, 75, 55, 10}, kCheck},
+      {"EDIT", 114, "3/5/95", {125, 95, 60, 12}, kEdit},
+      {"KVCalendar", 102, "", {10, 25, 105, 90}, kCalendar},
+      {"STATIC", -1, "", {10, 5, 105, 15}, kChild | SS_BLACKFRAME},
+      {"STATIC", 108, "March, 05, 1995", {15, 8, 95, 9}, kChild | WS_GROUP | SS_CENTER},
   };
   // Windows the date edits add later are not the template's: skip them.
   std::vector<HWND> children;
@@ -283,7 +288,8 @@ TEST_F(DemoTest, DialogHoldsTheEightControlsOfItsTemplateInOrder) {
       EXPECT_EQ(r.bottom - r.top, px.bottom);
     }
   }
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)), 0x80CA0040u | WS_VISIBLE);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)),
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT | WS_VISIBLE);
   // The dialog's client area is the template's 191 x 118 units.
   RECT size{0, 0, 191, 118}, client;
   MapDialogRect(hwnd_, &size);
@@ -306,9 +312,10 @@ TEST_F(DemoTest, CalendarFitsBesideTheEditColumnAndInsideTheDialog) {
   EXPECT_LE(cal.bottom, origin.y + client.bottom)
       << "calendar bottom past the dialog's client area";
   EXPECT_GE(cal.top, line.bottom) << "calendar over the long-date line";
-  // Autosized from its font: 21w + 8 by 8h + 5.
-  EXPECT_EQ(cal.right - cal.left, 21 * calendar_->m_cellUnit + 8);
-  EXPECT_EQ(cal.bottom - cal.top, 8 * calendar_->m_rowHeight + 5);
+  // Autosized from its own 12-pixel font (average width 6, height 14):
+  // cells of w = 9 and h = 18, a window of 21w + 8 by 8h + 5.
+  EXPECT_EQ(cal.right - cal.left, 197);
+  EXPECT_EQ(cal.bottom - cal.top, 149);
 }
 
 TEST_F(DemoTest, LongDateFollowsADayPressAndAnArrowClickAtOnce) {
@@ -365,7 +372,10 @@ TEST_F(DemoTest, ControlColoursComeFromThe3dLook) {
 TEST_F(DemoTest, DateChangeFromAnotherWindowIsIgnored) {
   SendMessage(hwnd_, CALM_DATECHANGED, static_cast<WPARAM>(GetDlgItem(hwnd_, IDC_PLAINEDIT).value),
               0);
-  calendar_->m_selectedCell = 20;  // a change the line has not heard of
+  // A change the line has not heard of: made while the calendar tells nobody.
+  calendar_->SetNotifyTarget(nullptr);
+  calendar_->SelectCell(20);
+  calendar_->SetNotifyTarget(dlg_);
   SendMessage(hwnd_, CALM_DATECHANGED, 0, 0);
   EXPECT_EQ(dlg_->LongDateText(), "March, 05, 1995");
   SendMessage(hwnd_, CALM_DATECHANGED, static_cast<WPARAM>(calendarHwnd_.value), 0);
@@ -438,30 +448,47 @@ TEST_F(DemoTest, MenuKeysCloseTheDropDownCalendarAndOpenTheMenu) {
   EXPECT_FALSE(platform::menus::TrackingWindow());
 }
 
+// Help has no help file to show: a box captioned with the program's title
+// says so, over the dialog, and Enter takes it away. The menu item opens it
+// from the mouse and from Alt+H alike.
 TEST_F(DemoTest, HelpShowsTheFailureBoxCaptionedWithTheTitle) {
-  Hands hands;
-  std::string caption;
-  bool dialogStayed = false;
-  bool looked = false;
-  hands.Click(CentreOf(platform::menus::BarItemRect(hwnd_, 1)));
-  hands.Then([&] {
-    HWND box = GetActiveWindow();
-    char text[64] = {};
-    GetWindowText(box, text, sizeof text);
-    caption = text;
-    dialogStayed = box != hwnd_ && IsWindowVisible(hwnd_);
-    looked = true;
-    robot.Screenshot("demo/help-failure");
-  });
-  hands.Key(VK_RETURN);
-  platform::SetHost(&hands);
-  hands.Play();
-  EXPECT_TRUE(looked);
-  EXPECT_EQ(caption, "Hi");
-  EXPECT_TRUE(dialogStayed);
-  EXPECT_EQ(GetActiveWindow(), hwnd_);
-  EXPECT_EQ(TopLevelWindows(), 1);
-  EXPECT_FALSE(platform::QuitPending());
+  struct Way {
+    const char* what;
+    const char* shot;
+    std::function<void(Hands&)> open;
+  };
+  const Way ways[] = {
+      {"click", "demo/help-failure",
+       [this](Hands& h) { h.Click(CentreOf(platform::menus::BarItemRect(hwnd_, 1))); }},
+      {"Alt+H", "demo/help-failure-alt-h", [](Hands& h) { h.AltKey('H'); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    Hands hands;
+    std::string caption;
+    bool dialogStayed = false;
+    bool looked = false;
+    way.open(hands);
+    hands.Then([&] {
+      HWND box = GetActiveWindow();
+      char text[64] = {};
+      GetWindowText(box, text, sizeof text);
+      caption = text;
+      dialogStayed = box != hwnd_ && IsWindowVisible(hwnd_);
+      looked = true;
+      robot.Screenshot(way.shot);
+    });
+    hands.Key(VK_RETURN);
+    platform::SetHost(&hands);
+    hands.Play();
+    platform::SetHost(nullptr);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(caption, "Hi");
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_EQ(GetActiveWindow(), hwnd_);
+    EXPECT_EQ(TopLevelWindows(), 1);
+    EXPECT_FALSE(platform::QuitPending());
+  }
 }
 
 struct Ending {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/api.h"
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 

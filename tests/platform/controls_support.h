@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/afx/afx.h"
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
@@ -71,9 +71,7 @@ inline DialogTemplate DemoLikeTemplate() {
 // The name for Robot::Screenshot, under <build>/test-output/controls even
 // when the test runs from another directory.
 inline std::string OutputPath(const std::string& name) {
-#ifdef KV_TEST_OUTPUT_DIR
   setenv("KV_TEST_OUTPUT_DIR", KV_TEST_OUTPUT_DIR, 0);
-#endif
   std::filesystem::create_directories(kvtest::TestOutputDir() + "/controls");
   return "controls/" + name;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/icons.h"
+#include "platform/win/icons.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 

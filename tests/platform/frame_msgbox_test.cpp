@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "platform/afx/afx.h"
+#include "platform/afx/help.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/msgbox.h"
-#include "platform/help.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"

@@ -9,7 +9,6 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
-#include "platform/win/nonclient.h"
 #include "platform/win/system.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
@@ -49,7 +48,7 @@ class FrameTest : public kvtest::PlatformTest {
     RECT w = WindowRect();
     return {w.left + (part.left + part.right) / 2 + dx, w.top + (part.top + part.bottom) / 2 + dy};
   }
-  platform::win::FrameParts Parts() const { return platform::win::FramePartsOf(h()); }
+  platform::frame::FrameParts Parts() const { return platform::frame::FramePartsOf(h()); }
 
   std::unique_ptr<MessageSpy> spy;
 };
@@ -172,7 +171,7 @@ TEST_F(FrameTest, MinimizeButtonShowsTheClassIconWithTitleAndADoubleClickRestore
   EXPECT_TRUE(kvtest::AllColor(RECT{icon.left, icon.top, icon.right, icon.top + 1},
                                GetSysColor(COLOR_BACKGROUND)))
       << "transparent pixels show the desktop";
-  const RECT title = platform::win::IconTitleRect(h());
+  const RECT title = platform::frame::IconTitleRect(h());
   EXPECT_GE(title.top, icon.bottom);
   EXPECT_GT(kvtest::CountColor(title, GetSysColor(COLOR_CAPTIONTEXT)), 10)
       << "the title under the icon";
@@ -289,7 +288,7 @@ TEST_F(FrameTest, AnIconsTitleOfManyLinesStaysOnTheScreenUnderTheIcon) {
     ShowWindow(h(), SW_MINIMIZE);
     robot.Pump();
     ASSERT_TRUE(IsIconic(h()));
-    const RECT icon = WindowRect(), tr = platform::win::IconTitleRect(h());
+    const RECT icon = WindowRect(), tr = platform::frame::IconTitleRect(h());
     const SIZE scr = platform::ScreenSize();
     EXPECT_GE(tr.top, icon.bottom) << title;
     EXPECT_LE(tr.bottom, scr.cy) << title << ": the title box ends on the screen";

@@ -28,7 +28,7 @@ TEST(GdiHandleMap, TableAgreesWithAPlainMapUnderCollisions) {
   const std::uint32_t last = (0u - 128u) * inverse;
   for (std::uint32_t i = 0; i < 60; ++i) keys.push_back(last + (i << 25));
   std::vector<CPen> objects(4);
-  afx::detail::HandleTable table;
+  platform::afx::detail::HandleTable table;
   std::map<std::uint32_t, CGdiObject*> model;
   std::mt19937 rng(12345);
   for (int step = 0; step < 4000; ++step) {

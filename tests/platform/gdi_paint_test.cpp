@@ -4,7 +4,7 @@
 
 #include "platform/afx/gdiobj.h"
 #include "platform/api.h"
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 #include "platform/win/system.h"
 #include "tests/platform/gdi_support.h"
 

@@ -44,10 +44,8 @@ std::string Canvas::Ascii(const RECT& rect, COLORREF background) const {
 
 std::string OutputPath(const std::string& name) {
   const char* dir = std::getenv("KV_TEST_OUTPUT_DIR");
-#ifdef KV_TEST_OUTPUT_DIR
   if (!dir) dir = KV_TEST_OUTPUT_DIR;
-#endif
-  std::string d = dir ? dir : "test-output";
+  std::string d = dir;
   std::filesystem::create_directories(d);
   return d + "/" + name;
 }

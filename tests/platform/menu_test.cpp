@@ -8,7 +8,6 @@
 
 #include "platform/controls/dialog.h"
 #include "platform/gdi/gdi.h"
-#include "platform/win/nonclient.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"

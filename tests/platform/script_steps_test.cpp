@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/api.h"
+#include "platform/gdi/png.h"
 #include "platform/host/script.h"
-#include "platform/png.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 

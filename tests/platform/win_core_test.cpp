@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"

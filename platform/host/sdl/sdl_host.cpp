@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/controls/clipboard.h"
+#include "platform/controls/frame.h"
 #include "platform/host/sdl/cp1252.h"
-#include "platform/win/nonclient.h"
 #include "platform/win/winapi.h"
 
 namespace platform::sdl {
@@ -401,10 +401,10 @@ class SdlHost : public platform::Host {
   }
 
   void ReleaseKeys() {
-    platform::win::ForgetAltKey();
+    platform::frame::ForgetAltKey();
     for (UINT vk : {VK_MENU, VK_SHIFT, VK_CONTROL})
       if (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) platform::input::Key(vk, false);
-    platform::win::ForgetAltKey();
+    platform::frame::ForgetAltKey();
   }
 
   // True when the event was a button, a key or text: the loop runs before the next.

@@ -1,15 +1,10 @@
-// Help requests. There is no help engine on this platform: WinHelp fails,
-// and the framework's call tells the user plainly, naming the file it wanted.
-#include "platform/help.h"
+// Help requests. There is no help engine on this platform: WinHelp fails.
+#include "platform/controls/help.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <string>
-
-#include "platform/afx/app.h"
-#include "platform/afx/wnd.h"
-#include "platform/controls/msgbox.h"
 
 BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
   if (command == HELP_QUIT) return TRUE;  // nothing is open, so nothing to close
@@ -40,19 +35,3 @@ std::string FailureText(const std::string& helpFile) {
 }
 
 }  // namespace platform::help
-
-LPCSTR AfxGetHelpFilePath() {
-  static std::string path;
-  if (path.empty()) path = platform::help::HelpFileFor(platform::help::ProgramPath());
-  return path.c_str();
-}
-
-void AfxWinHelp(HWND hwnd, DWORD data, UINT command) {
-  const LPCSTR file = AfxGetHelpFilePath();
-  if (!WinHelp(hwnd, file, command, data))
-    AfxMessageBox(platform::help::FailureText(file).c_str(), MB_OK | MB_ICONEXCLAMATION);
-}
-
-void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
-  AfxWinHelp(m_hWnd, dwData, nCmd);
-}

@@ -1,5 +1,5 @@
 // The 16-colour icon pictures and the system's own icons drawn in them.
-#include "platform/icons.h"
+#include "platform/win/icons.h"
 
 #include <cmath>
 #include <vector>

@@ -1,5 +1,5 @@
 // PNG files of a Surface area, through libpng.
-#include "platform/png.h"
+#include "platform/gdi/png.h"
 
 #include <png.h>
 

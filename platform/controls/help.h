@@ -1,6 +1,7 @@
-// Help: WinHelp and the framework's help call. This platform has no help
-// engine, so every request to show help fails cleanly; the framework then
-// says so in a message box that names the help file.
+// Help: WinHelp and the help file of a program. This platform has no help
+// engine, so every request to show help fails cleanly; the class library's
+// help call (platform/afx/help.h) then says so in a message box that names
+// the help file.
 #pragma once
 
 #include <string>
@@ -36,10 +37,3 @@ std::string HelpFileFor(const std::string& programPath);
 // The text of the framework's box when help cannot be shown.
 std::string FailureText(const std::string& helpFile);
 }  // namespace platform::help
-
-// The framework's help call (CWnd::WinHelp does this for its window): asks
-// for the application's help file and, when that fails, shows the failure
-// box with the application title as its caption.
-void AfxWinHelp(HWND hwnd, DWORD data, UINT command);
-// The application's help file: the program's path with ".HLP".
-LPCSTR AfxGetHelpFilePath();

@@ -1,11 +1,12 @@
-#include "platform/look3d.h"
+#include "platform/controls/look3d.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 
 #include "platform/controls/control_util.h"
 #include "platform/controls/controls.h"
 #include "platform/win/system.h"
+#include "platform/win/window_data.h"
 
 namespace {
 
@@ -16,23 +17,19 @@ struct Entry {
   Kind kind = Kind::Static;
 };
 
-struct State {
-  int registrations = 0;
-  std::unordered_map<HWND, Entry> windows;
-};
+// The windows given the look.
+platform::win::WindowSlot<Entry> g_windows;
 
-State& St() {
-  static State state;
-  return state;
-}
-
-const bool kResetRegistered = (platform::AddResetHandler([] { St() = State{}; }), true);
+int g_registrations = 0;
+const bool kResetRegistered =
+    (platform::AddResetHandler([] { g_registrations = 0; }, platform::ResetStage::kSubsystems),
+     true);
 
 LRESULT Forward(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto it = St().windows.find(hwnd);
-  const WNDPROC prev = it == St().windows.end() ? nullptr : it->second.prev;
+  const Entry* e = g_windows.Get(hwnd);
+  const WNDPROC prev = e ? e->prev : nullptr;
   if (msg == WM_NCDESTROY) {
-    St().windows.erase(hwnd);
+    g_windows.Erase(hwnd);
   }
   return prev ? CallWindowProc(prev, hwnd, msg, wParam, lParam)
               : ::DefWindowProc(hwnd, msg, wParam, lParam);
@@ -41,9 +38,9 @@ LRESULT Forward(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // Edit boxes with a border get a two-pixel sunken frame in place of the
 // one-pixel black line; everything else passes to the previous procedure.
 LRESULT Look3dProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto it = St().windows.find(hwnd);
-  const bool framedEdit = it != St().windows.end() && it->second.kind == Kind::Edit &&
-                          (GetWindowLong(hwnd, GWL_STYLE) & WS_BORDER);
+  const Entry* e = g_windows.Get(hwnd);
+  const bool framedEdit =
+      e && e->kind == Kind::Edit && (GetWindowLong(hwnd, GWL_STYLE) & WS_BORDER);
   if (framedEdit && msg == WM_NCCALCSIZE) {
     RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                      : reinterpret_cast<RECT*>(lParam);
@@ -75,30 +72,30 @@ bool ClassIs(HWND hwnd, const char* name) {
 }
 
 void Subclass(HWND hwnd, Kind kind) {
-  if (St().windows.count(hwnd)) return;
-  Entry e;
-  e.kind = kind;
-  St().windows[hwnd] = e;
+  if (g_windows.Get(hwnd)) return;
+  auto e = std::make_unique<Entry>();
+  e->kind = kind;
+  Entry* entry = g_windows.Set(hwnd, std::move(e));
   const auto prev = reinterpret_cast<WNDPROC>(
       SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Look3dProc)));
-  St().windows[hwnd].prev = prev;
+  if (entry) entry->prev = prev;
 }
 
 }  // namespace
 
 BOOL Look3dRegister(HINSTANCE) {
-  ++St().registrations;
+  ++g_registrations;
   return TRUE;
 }
 
 BOOL Look3dUnregister(HINSTANCE) {
-  if (St().registrations == 0) return FALSE;
-  --St().registrations;
+  if (g_registrations == 0) return FALSE;
+  --g_registrations;
   return TRUE;
 }
 
 BOOL Look3dSubclassDialog(HWND dialog, WORD mask) {
-  if (St().registrations == 0 || !IsWindow(dialog)) return FALSE;
+  if (g_registrations == 0 || !IsWindow(dialog)) return FALSE;
   Subclass(dialog, Kind::Dialog);
   for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (ClassIs(h, WC_EDIT)) {
@@ -123,7 +120,7 @@ HBRUSH Look3dCtlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
   const HDC dc = GET_WM_CTLCOLOR_HDC(wParam, lParam);
   const HWND hwnd = GET_WM_CTLCOLOR_HWND(wParam, lParam);
   const UINT type = GET_WM_CTLCOLOR_TYPE(wParam, lParam);
-  const bool face = St().registrations > 0 && platform::look3d::Has3dLook(hwnd) &&
+  const bool face = g_registrations > 0 && platform::look3d::Has3dLook(hwnd) &&
                     type != CTLCOLOR_EDIT && type != CTLCOLOR_LISTBOX;
   if (face) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -138,7 +135,7 @@ HBRUSH Look3dCtlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
 namespace platform::look3d {
 
 bool Has3dLook(HWND hwnd) {
-  return IsWindow(hwnd) && St().windows.count(hwnd) != 0;
+  return g_windows.Get(hwnd) != nullptr;
 }
 
 }  // namespace platform::look3d

@@ -1,0 +1,26 @@
+// The test reset of the whole platform. Each layer registers what a reset
+// does to it; ResetForTests runs the stages in order, and within a stage the
+// handlers in the order they were added.
+#pragma once
+
+namespace platform {
+
+enum class ResetStage {
+  kWindows,     // the window system destroys every window, drops its queue,
+                // timers, focus, capture and input state, sets the virtual clock to 0
+  kScreen,      // the drawing layer makes a fresh screen in the desktop colour
+  kDesktop,     // the window system fits the desktop to it, forgets paint records and beeps
+  kSubsystems,  // the layers above with state of their own (controls, menus, class library)
+  kIdle,        // the idle work of the message loop (temporary objects die)
+};
+
+// Adds a handler to a stage; adding the same handler again does nothing.
+void AddResetHandler(void (*handler)(), ResetStage stage);
+
+// Puts the platform back as a fresh process finds it, for the next test:
+// every window destroyed, the queue, timers, focus, capture, the paint log,
+// the beep record and the pointer and key state cleared, a fresh screen
+// (desktop colour) and the virtual clock at 0. Registered classes stay.
+void ResetForTests();
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+// fontbake: writes a C++ source with the glyph bitmaps and metrics of bitmap
+// strike files, for builds of the platform without FreeType (see
+// platform/gdi/baked_font.h). It opens each file with FreeType exactly as the
+// platform's FreeType back end does, so the baked text draws the same pixels.
+//
+// Usage: fontbake OUT.cpp FONT_ROOT NAME...
+//   NAME is a strike file below FONT_ROOT without ".pcf.gz": "75dpi/helvR12".
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Windows code page 1252 to Unicode, as the platform maps ANSI text.
+char32_t AnsiToUnicode(unsigned char c) {
+  static const char32_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  if (c >= 0x80 && c < 0xA0) return k80[c - 0x80];
+  return c;
+}
+
+struct Glyph {
+  int advance = 0, left = 0, top = 0, width = 0, height = 0;
+  std::uint32_t start = 0;
+  bool present = false;
+};
+
+struct Baked {
+  std::string name, family;
+  int pixelSize = 0, ascent = 0, descent = 0;
+  bool bold = false, fixedPitch = false;
+  Glyph glyphs[256];
+  std::vector<std::uint8_t> bits;
+};
+
+std::string CIdent(const std::string& name) {
+  std::string s = "k";
+  for (char c : name) s += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return s;
+}
+
+std::string CString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool Bake(FT_Library lib, const std::string& root, const std::string& name, Baked* out,
+          std::size_t* glyphCount) {
+  const std::string path = root + "/" + name + ".pcf.gz";
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+    std::fprintf(stderr, "fontbake: cannot open %s\n", path.c_str());
+    return false;
+  }
+  if (FT_IS_SCALABLE(face) || face->num_fixed_sizes < 1 || FT_Select_Size(face, 0) != 0) {
+    std::fprintf(stderr, "fontbake: %s is no bitmap strike\n", path.c_str());
+    FT_Done_Face(face);
+    return false;
+  }
+  out->name = name;
+  out->family = face->family_name ? face->family_name : "";
+  out->bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  out->fixedPitch = FT_IS_FIXED_WIDTH(face);
+  out->pixelSize = int(face->available_sizes[0].y_ppem >> 6);
+  out->ascent = int(face->size->metrics.ascender >> 6);
+  out->descent = int(-face->size->metrics.descender >> 6);
+  std::map<FT_UInt, Glyph> done;  // a glyph that stands for several characters is stored once
+  for (int ch = 0; ch < 256; ++ch) {
+    Glyph& g = out->glyphs[ch];
+    FT_UInt index = 0;
+    if (char32_t u = AnsiToUnicode(static_cast<unsigned char>(ch)))
+      index = FT_Get_Char_Index(face, u);
+    if (index == 0 && ch >= 0x20) index = FT_Get_Char_Index(face, '?');  // the default character
+    if (index == 0) continue;
+    if (auto it = done.find(index); it != done.end()) {
+      g = it->second;
+      continue;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+      continue;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int advance = int((slot->advance.x + 32) >> 6);
+    if (bm.width > 255 || bm.rows > 255 || advance > 127 || slot->bitmap_left < -128 ||
+        slot->bitmap_left > 127 || slot->bitmap_top < -128 || slot->bitmap_top > 127 ||
+        out->bits.size() > 0xFFFF) {
+      std::fprintf(stderr, "fontbake: a glyph of %s is too large\n", path.c_str());
+      FT_Done_Face(face);
+      return false;
+    }
+    g.present = true;
+    g.advance = advance;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(bm.width);
+    g.height = int(bm.rows);
+    g.start = std::uint32_t(out->bits.size());
+    std::uint32_t bit = g.start * 8;
+    for (int y = 0; y < g.height; ++y) {
+      const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
+      for (int x = 0; x < g.width; ++x, ++bit) {
+        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] & (0x80 >> (x % 8))) != 0
+                                                            : row[x] >= 128;
+        if (out->bits.size() <= bit / 8) out->bits.push_back(0);
+        if (on) out->bits[bit / 8] |= std::uint8_t(0x80 >> (bit % 8));
+      }
+    }
+    done[index] = g;
+    ++*glyphCount;
+  }
+  if (out->bits.empty()) out->bits.push_back(0);
+  FT_Done_Face(face);
+  return true;
+}
+
+void Write(std::ostream& o, const std::vector<Baked>& strikes) {
+  o << "// Generated by tools/fontbake from the strike files named below; do not edit.\n"
+       "#include \"platform/gdi/baked_font.h\"\n\n"
+       "namespace platform::gdi {\nnamespace {\n\n";
+  for (const Baked& s : strikes) {
+    const std::string id = CIdent(s.name);
+    o << "// " << s.name << ": " << s.family << ", " << s.pixelSize << " px\n";
+    o << "const std::uint8_t " << id << "Bits[] = {";
+    for (std::size_t i = 0; i < s.bits.size(); ++i)
+      o << (i % 24 ? "" : "\n    ") << unsigned(s.bits[i]) << ',';
+    o << "\n};\n";
+    o << "const BakedGlyph " << id << "Glyphs[256] = {\n";
+    for (const Glyph& g : s.glyphs) {
+      if (!g.present) {
+        o << "    {},\n";
+        continue;
+      }
+      o << "    {" << g.advance << ", " << g.left << ", " << g.top << ", " << g.width << ", "
+        << g.height << ", true, " << g.start << "},\n";
+    }
+    o << "};\n\n";
+  }
+  o << "const BakedStrike kStrikes[] = {\n";
+  for (const Baked& s : strikes) {
+    const std::string id = CIdent(s.name);
+    o << "    {" << CString(s.name) << ", " << CString(s.family) << ", " << s.pixelSize << ", "
+      << s.ascent << ", " << s.descent << ", " << (s.bold ? "true" : "false") << ", "
+      << (s.fixedPitch ? "true" : "false") << ", " << id << "Glyphs, " << id << "Bits},\n";
+  }
+  o << "};\n\n}  // namespace\n\n"
+       "std::span<const BakedStrike> BakedStrikes() {\n  return kStrikes;\n}\n\n"
+       "const BakedStrike* FindBakedStrike(std::string_view file) {\n"
+       "  constexpr std::string_view kSuffix = \".pcf.gz\";\n"
+       "  if (file.ends_with(kSuffix)) file.remove_suffix(kSuffix.size());\n"
+       "  for (const BakedStrike& s : kStrikes) {\n"
+       "    const std::string_view name = s.name;\n"
+       "    if (file == name || (file.ends_with(name) && file[file.size() - name.size() - 1] == "
+       "'/'))\n"
+       "      return &s;\n"
+       "  }\n"
+       "  return nullptr;\n}\n\n"
+       "}  // namespace platform::gdi\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: fontbake OUT.cpp FONT_ROOT NAME...\n");
+    return 2;
+  }
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) {
+    std::fprintf(stderr, "fontbake: FreeType could not be initialised\n");
+    return 1;
+  }
+  std::vector<Baked> strikes(static_cast<std::size_t>(argc - 3));
+  std::size_t glyphs = 0, bytes = 0;
+  for (int i = 3; i < argc; ++i) {
+    if (!Bake(lib, argv[2], argv[i], &strikes[std::size_t(i - 3)], &glyphs)) return 1;
+    bytes += strikes[std::size_t(i - 3)].bits.size();
+  }
+  FT_Done_FreeType(lib);
+  std::ostringstream text;
+  Write(text, strikes);
+  // Written only when it changed, so a rebuild does not recompile the table.
+  const std::string out = argv[1];
+  {
+    std::ifstream old(out, std::ios::binary);
+    std::ostringstream had;
+    had << old.rdbuf();
+    if (old && had.str() == text.str()) return 0;
+  }
+  std::ofstream f(out, std::ios::binary);
+  f << text.str();
+  if (!f) {
+    std::fprintf(stderr, "fontbake: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("fontbake: %zu strikes, %zu glyphs, %zu bytes of bitmaps\n", strikes.size(), glyphs,
+              bytes);
+  return 0;
+}
