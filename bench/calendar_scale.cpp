@@ -1,0 +1,104 @@
+// The cost of one calendar when the screen holds 1, 10, 100 or 1,000 of
+// them: creation with its first paint, a selection change to the screen, and
+// destruction, each per control. The calendars do not overlap, so a flat
+// cost across the counts means nothing walks every window.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "date/testing.h"
+#include "platform/api.h"
+#include "platform/win/system.h"
+
+namespace {
+
+struct Screen {
+  explicit Screen(int count) {
+    platform::ResetForTests();
+    platform::clock::UseVirtual();
+    date_testing::SetTimeZone(nullptr);
+    date_testing::PinNow(797540400);  // 10 April 1995, 12:00 PDT
+    RegisterCalendarClass();
+    WNDCLASS wc;
+    if (!::GetClassInfo(AfxGetInstanceHandle(), "KvScaleParent", &wc)) {
+      wc = WNDCLASS{};
+      wc.lpfnWndProc = &::DefWindowProc;
+      wc.hInstance = AfxGetInstanceHandle();
+      wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
+      wc.lpszClassName = "KvScaleParent";
+      ::RegisterClass(&wc);
+    }
+    parent = ::CreateWindow("KvScaleParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(),
+                            HMENU(), AfxGetInstanceHandle(), nullptr);
+    for (int i = 0; i < count; ++i) calendars.push_back(Make(i));
+    platform::PumpUntilIdle();
+  }
+  ~Screen() {
+    platform::ResetForTests();
+    date_testing::UnpinNow();
+    date_testing::ReloadTimeZone();
+  }
+  // Side by side without overlap (40 x 40 places of 16 x 12 pixels), so
+  // that a paint or a destruction touches one calendar's pixels only; at
+  // that size the calendar draws a clipped corner of its face and title.
+  HWND Make(int i) const {
+    return ::CreateWindow(kCalendarClassName, "",
+                          WS_CHILD | WS_VISIBLE | (CALS_DIALOGSTYLE & ~CALS_AUTOSIZE),
+                          (i % 40) * 16, (i / 40 % 40) * 12, 16, 12, parent, HMENU(100 + i),
+                          AfxGetInstanceHandle(), nullptr);
+  }
+  HWND parent;
+  std::vector<HWND> calendars;
+};
+
+// Creating one more calendar and painting it, then destroying it again.
+void BM_CreatePaintDestroy(benchmark::State& state) {
+  Screen s(static_cast<int>(state.range(0)));
+  const int i = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    HWND h = s.Make(i);
+    ::UpdateWindow(h);
+    ::DestroyWindow(h);
+    platform::PumpUntilIdle();
+  }
+}
+BENCHMARK(BM_CreatePaintDestroy)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
+// A selection change on a calendar of its usual size, in a pop-up of its
+// own beside the others, repainted at once.
+void BM_SelectionChange(benchmark::State& state) {
+  Screen s(static_cast<int>(state.range(0)));
+  HWND popup = ::CreateWindow("KvScaleParent", "", WS_POPUP | WS_VISIBLE, 390, 0, 250, 200, HWND(),
+                              HMENU(), AfxGetInstanceHandle(), nullptr);
+  HWND h =
+      ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | CALS_DIALOGSTYLE,
+                     5, 5, 200, 150, popup, HMENU(99), AfxGetInstanceHandle(), nullptr);
+  platform::PumpUntilIdle();
+  auto* cal = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(h));
+  short cell = 8;
+  for (auto _ : state) {
+    cal->SelectCell(cell);
+    cell = cell == 8 ? 9 : 8;
+  }
+}
+BENCHMARK(BM_SelectionChange)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
+// All of them, created, painted and destroyed: the cost per calendar.
+void BM_WholeScreenPerCalendar(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Screen s(n);
+    for (HWND h : s.calendars) ::DestroyWindow(h);
+    platform::PumpUntilIdle();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_WholeScreenPerCalendar)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Start-up figures of the demo program: time to its first frame and peak
+memory, on the headless screen and in a real window under Xvfb.
+
+Usage: bench/startup.py [DEMO_BINARY] [RUNS]
+  DEMO_BINARY  default build/default/demo/demo
+  RUNS         runs of each kind (default 10); the median, minimum and
+               maximum are printed
+
+Headless: the program's own "first frame" trace line (KV_DEMO_TRACE: from
+its start to the loop's first wait, when the first frame is complete) and
+its peak resident memory.
+
+Real window: from the launch to the moment the X server holds the dialog's
+pixels in the program's window (polled with xwd, so the figure includes up
+to one capture's time), and the peak resident memory until then. Needs Xvfb
+and xwd (scripts/deps.sh test installs them).
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def peak_rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def headless(demo, tmp):
+    env = dict(os.environ, KV_HOST="headless", KV_DEMO_TRACE="1", KV_TOUR_OUTPUT=tmp,
+               TZ="PST8PDT")
+    env.pop("DISPLAY", None)
+    out = subprocess.run(["/usr/bin/time", "-f", "rss %M", demo], env=env, capture_output=True,
+                         text=True, timeout=60)
+    ms = next(float(l.split()[2]) for l in out.stdout.splitlines() if l.startswith("first frame:"))
+    rss = next(int(l.split()[1]) for l in out.stderr.splitlines() if l.startswith("rss "))
+    return ms, rss
+
+
+def start_xvfb():
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24",
+                             "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    return xvfb, ":" + xvfb.stdout.readline().strip()
+
+
+def dialog_shown(display):
+    """True once the root window shows the dialog's caption colour (navy)."""
+    cap = subprocess.run(["xwd", "-silent", "-root", "-display", display], capture_output=True)
+    data = cap.stdout
+    if len(data) < 100:
+        return False
+    header = int.from_bytes(data[0:4], "big")
+    ncolors = int.from_bytes(data[76:80], "big")
+    start = header + 12 * ncolors
+    # The active caption's blue, 000080, as 32-bit pixels in either byte order.
+    return b"\x80\x00\x00" in data[start:] or b"\x00\x00\x80" in data[start:]
+
+
+def window(demo, display):
+    env = dict(os.environ, DISPLAY=display, KV_HOST="sdl", KV_SCALE="1",
+               SDL_AUDIODRIVER="dummy", TZ="PST8PDT")
+    started = time.monotonic()
+    proc = subprocess.Popen([demo], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    rss = 0
+    try:
+        while time.monotonic() - started < 20:
+            rss = max(rss, peak_rss_kib(proc.pid))
+            if dialog_shown(display):
+                ms = (time.monotonic() - started) * 1000
+                rss = max(rss, peak_rss_kib(proc.pid))
+                return ms, rss
+            if proc.poll() is not None:
+                break
+        raise RuntimeError("the dialog did not appear")
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+
+
+def line(name, values, unit):
+    print(f"{name:<44} median {statistics.median(values):8.1f} {unit}   "
+          f"min {min(values):8.1f}   max {max(values):8.1f}")
+
+
+def main():
+    demo = sys.argv[1] if len(sys.argv) > 1 else "build/default/demo/demo"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    if not os.access(demo, os.X_OK):
+        print(f"error: {demo} is not built", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory() as tmp:
+        h = [headless(demo, tmp) for _ in range(runs)]
+    line("headless: start to first frame", [m for m, _ in h], "ms")
+    line("headless: peak RSS", [r / 1024 for _, r in h], "MB")
+    if not (shutil.which("Xvfb") and shutil.which("xwd")):
+        print("real window: skipped (Xvfb or xwd missing)")
+        return 0
+    xvfb, display = start_xvfb()
+    try:
+        w = [window(demo, display) for _ in range(runs)]
+    finally:
+        xvfb.terminate()
+        xvfb.wait(5)
+    line("real window (Xvfb): start to dialog on screen", [m for m, _ in w], "ms")
+    line("real window (Xvfb): peak RSS", [r / 1024 for _, r in w], "MB")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
