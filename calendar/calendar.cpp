@@ -74,10 +74,7 @@ CCalendarCtrl::CCalendarCtrl() {
   m_showArrows = TRUE;
   m_keyboard = TRUE;
   m_closeOnPick = TRUE;
-  m_monthDate = DateStamp::Now();
-  // A clock outside the supported years would leave the calendar without a
-  // month; it starts on the first supported day instead.
-  if (!m_monthDate.ToLocal()) m_monthDate = DateStamp::FromLocal(1970, 1, 2, 0, 0, 0);
+  m_monthDate = Today();
   m_selectedCell = static_cast<short>(DateCell(m_monthDate));
   if (m_selectedCell < 0) m_selectedCell = 0;
   for (auto& f : m_useSystemColour) f = TRUE;
@@ -273,6 +270,19 @@ DWORD CCalendarCtrl::Options() const {
 }
 
 // ---- Dates of cells --------------------------------------------------------------------
+
+DateStamp CCalendarCtrl::Today() {
+  // A clock outside the supported days (or one whose local time is still
+  // 1969) gives the nearest one. East of UTC the first of them can lack a
+  // cell date (its midnight has no stamp): then the first day that has one.
+  const DateStamp now = DateStamp::NowInRange();
+  const calendar_month::Grid grid(now.Year(), now.Month());
+  const int cell = grid.DateCell(now);
+  if (cell < 0 || grid.CellDate(cell).IsValid()) return now;
+  for (int c = cell + 1; c < 42; ++c)
+    if (const DateStamp d = grid.CellDate(c); d.IsValid()) return d;
+  return now;
+}
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
   return calendar_month::CellDate(ShownYear(), ShownMonth(), c);

@@ -18,7 +18,8 @@
 // an arrow click that cannot step sends nothing.
 //
 // WM_CANCELMODE ends every tracking state, a day drag included, releases the
-// capture and draws a pressed arrow raised again. When the class procedure
+// capture and draws a pressed arrow raised again; the window system sends it
+// whenever something else takes the capture (a focus move, a hide...). When the class procedure
 // cannot allocate the object on WM_NCCREATE, the window's creation fails.
 #pragma once
 
@@ -182,6 +183,9 @@ class CCalendarCtrl : public CWnd {
   // it, so this is static: asking must not touch the object. Take `object`
   // (this) before the send.
   static bool StillOwns(HWND h, const CWnd* object);
+  // The day the calendar starts on and the T key selects: now, or the
+  // nearest day of 1970-2037 that has a cell date.
+  static DateStamp Today();
   // Steps the month; false when the target month has no representable day.
   bool StepMonthImpl(bool forward);
   void Press(CPoint point);

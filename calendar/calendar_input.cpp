@@ -73,7 +73,10 @@ void CCalendarCtrl::Press(CPoint p) {
   const HWND self = m_hWnd;
   const CWnd* const me = this;
   if (m_dropDown && !client.PtInRect(p)) {
-    ShowWindow(SW_HIDE);
+    // The hide hands the activation back to the owner, whose focus move
+    // sends the close-up from OnKillFocus: the owner may delete us there.
+    ::ShowWindow(self, SW_HIDE);
+    if (!StillOwns(self, me)) return;
     if (::GetCapture() == self) ::ReleaseCapture();
     Notify(CALM_CLOSEUP);
     // A hidden calendar must not keep the keyboard: if the receiver did not
@@ -83,8 +86,8 @@ void CCalendarCtrl::Press(CPoint p) {
     }
     return;
   }
-  if (::GetFocus() != m_hWnd) {
-    SetFocus();
+  if (::GetFocus() != self) {
+    ::SetFocus(self);
     if (!StillOwns(self, me)) return;
   }
   WORD bit = 0;
@@ -97,7 +100,11 @@ void CCalendarCtrl::Press(CPoint p) {
   } else if (GridRect().PtInRect(p)) {
     m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
     m_state |= CALF_TRACKDAY;
-    if (!m_dropDown) SetCapture();
+    if (!m_dropDown) {
+      // Taking the capture cancels its holder's mode, which may send anywhere.
+      ::SetCapture(self);
+      if (!StillOwns(self, me)) return;
+    }
     SelectCell(HitTestCell(p));
     return;
   } else {
@@ -106,7 +113,7 @@ void CCalendarCtrl::Press(CPoint p) {
   m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
   m_state |= bit;
   Repaint(TrackedRect());
-  if (!m_dropDown) SetCapture();
+  if (!m_dropDown) ::SetCapture(self);
 }
 
 void CCalendarCtrl::OnLButtonDown(UINT, CPoint point) {
@@ -209,8 +216,12 @@ void CCalendarCtrl::OnSetFocus(CWnd*) {
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
   if (m_dropDown) {
-    ShowWindow(SW_HIDE);
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    const HWND self = m_hWnd;
+    const CWnd* const me = this;
+    // The hide may activate the owner and move the focus again.
+    ::ShowWindow(self, SW_HIDE);
+    if (!StillOwns(self, me)) return;
+    if (::GetCapture() == self) ::ReleaseCapture();
   }
   Notify(CALM_CLOSEUP);
 }
@@ -231,9 +242,10 @@ bool CCalendarCtrl::CloseForKey() {
   Notify(CALM_CLOSEUP);
   if (!StillOwns(self, me)) return false;
   if (::GetFocus() == self) {
-    ShowWindow(SW_HIDE);
+    // From here on only the handle: the hide and the focus move can end us.
+    ::ShowWindow(self, SW_HIDE);
     if (::GetCapture() == self) ::ReleaseCapture();
-    if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
+    if (HWND owner = ::GetParent(self); owner && ::GetFocus() == self) ::SetFocus(owner);
   }
   const HWND focus = ::GetFocus();
   return focus && focus != self;
@@ -247,7 +259,12 @@ void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
   const MSG m = *GetCurrentMessage();
   // Alt is seen here first, so that its release elsewhere still counts as
   // Alt pressed alone.
-  if (nChar == VK_MENU) Default();
+  if (nChar == VK_MENU) {
+    const HWND self = m_hWnd;
+    const CWnd* const me = this;
+    Default();
+    if (!StillOwns(self, me)) return;
+  }
   if (CloseForKey() && nChar == VK_F10) ::SendMessage(::GetFocus(), m.message, m.wParam, m.lParam);
 }
 
@@ -318,7 +335,7 @@ void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
       break;
     case 'T':
     case 't':
-      SetDate(DateStamp::Now());
+      SetDate(Today());
       break;
     case 'M':
     case 'm':

@@ -25,12 +25,12 @@ bool Tracing() {
   return t && *t && *t != '0';
 }
 
-// Passes everything to the tour's host; the first time the loop waits for
-// input, the dialog's first frame is complete, and with KV_DEMO_TRACE the
-// time it took is printed.
-class FirstFrameProbe : public platform::Host {
+// Passes everything to the host; the first time the loop waits for input,
+// the dialog's first frame is complete, and with KV_DEMO_TRACE the time it
+// took is printed, as is each beep.
+class TraceProbe : public platform::Host {
  public:
-  explicit FirstFrameProbe(platform::Host* inner) : inner_(inner) {}
+  explicit TraceProbe(platform::Host* inner) : inner_(inner) {}
   void Present(const platform::Surface& screen, const RECT& dirty) override {
     inner_->Present(screen, dirty);
   }
@@ -43,7 +43,11 @@ class FirstFrameProbe : public platform::Host {
     seen_ = true;
     return inner_->WaitForInput(timeoutMs);
   }
-  void Beep(UINT type) override { inner_->Beep(type); }
+  void Beep(UINT type) override {
+    if (Tracing()) std::printf("beep\n"), std::fflush(stdout);
+    inner_->Beep(type);
+  }
+  void SetCursorShape(HCURSOR cursor) override { inner_->SetCursorShape(cursor); }
 
  private:
   platform::Host* inner_;
@@ -57,14 +61,20 @@ int RunTour() {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     return 2;
   }
+  // Where the screenshots go is known before anything runs: a tour that
+  // cannot keep them would run for nothing.
+  const std::string dir = platform::script::OutputDirectory();
+  if (!platform::script::PrepareOutputDirectory(*script, dir, &error)) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    return 2;
+  }
   // Real time, as for a person: on the virtual clock the loop would jump to
   // each due timer and never come back for input while one is running (a
   // held spin button repeats forever).
   platform::clock::UseReal();
-  const std::string dir = platform::script::OutputDirectory();
   platform::script::ScriptHost host(std::move(*script), dir);
   host.SetVerbose(true);
-  FirstFrameProbe probe(&host);
+  TraceProbe probe(&host);
   platform::SetHost(&probe);
   const int code = AfxWinMain();
   platform::SetHost(nullptr);
@@ -72,7 +82,8 @@ int RunTour() {
     std::fprintf(stderr, "demo: %s\n", host.Error().c_str());
     return code ? code : platform::script::ScriptHost::kFailedExitCode;
   }
-  std::printf("tour: %zu screenshot(s) in %s\n", host.Screenshots().size(), dir.c_str());
+  std::printf("tour: %zu screenshot(s) in %s\n", host.Screenshots().size(),
+              platform::script::AbsolutePath(dir).c_str());
   return code;
 }
 
@@ -81,6 +92,9 @@ int RunTour() {
 static int Run() {
   // A zone the dates cannot follow as written is used as parsed, and said so.
   if (const std::string w = TimeZoneWarning(); !w.empty())
+    std::fprintf(stderr, "demo: %s\n", w.c_str());
+  // So is a platform setting it cannot use: the default goes in its place.
+  for (const std::string& w : platform::host::SettingWarnings())
     std::fprintf(stderr, "demo: %s\n", w.c_str());
 #ifdef KV_HAVE_SDL_HOST
   const platform::host::DisplayFactory display = &platform::sdl::CreateHost;
@@ -94,7 +108,20 @@ static int Run() {
   }
   if (!message.empty()) std::fprintf(stderr, "demo: %s\n", message.c_str());
   if (platform::host::Installed() == platform::host::Kind::Headless) return RunTour();
+  platform::Host* window = platform::CurrentHost();
+  TraceProbe probe(window);
+  platform::SetHost(&probe);
+  // The probe lives on this stack: should the loop throw, the window's host
+  // is back before it goes.
+  struct Restore {
+    const TraceProbe* probe;
+    platform::Host* host;
+    ~Restore() {
+      if (platform::CurrentHost() == probe) platform::SetHost(host);
+    }
+  } restore{&probe, window};
   const int code = AfxWinMain();
+  platform::SetHost(window);
   platform::host::Uninstall();
   return code;
 }

@@ -7,10 +7,13 @@ namespace platform {
 
 enum class ResetStage {
   kWindows,     // the window system destroys every window, drops its queue,
-                // timers, focus, capture and input state, sets the virtual clock to 0
+                // timers, focus, capture and input state, the hooks set into it
+                // (create hook, message filter) and the host, puts back the
+                // system colours and sets the virtual clock to 0
   kScreen,      // the drawing layer makes a fresh screen in the desktop colour
   kDesktop,     // the window system fits the desktop to it, forgets paint records and beeps
-  kSubsystems,  // the layers above with state of their own (controls, menus, class library)
+  kSubsystems,  // the layers above with state of their own (controls, menus, class
+                // library, which installs its hooks again)
   kIdle,        // the idle work of the message loop (temporary objects die)
 };
 
@@ -19,8 +22,9 @@ void AddResetHandler(void (*handler)(), ResetStage stage);
 
 // Puts the platform back as a fresh process finds it, for the next test:
 // every window destroyed, the queue, timers, focus, capture, the paint log,
-// the beep record and the pointer and key state cleared, a fresh screen
-// (desktop colour) and the virtual clock at 0. Registered classes stay.
+// the beep record, the pointer, key and double-click state cleared, no host,
+// the default colours, a fresh screen (desktop colour) and the virtual clock
+// at 0. Registered classes and resources stay.
 void ResetForTests();
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/gdiobj.h"
+#include "platform/reset.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -30,12 +31,23 @@ bool AfxFilter(MSG* msg);
 
 void CreationHook(HWND hwnd, const CREATESTRUCT*);
 
+void InstallWindowHooks() {
+  platform::SetCreateHook(&CreationHook);
+  platform::SetMessageFilter(&AfxFilter);
+}
+
+// The window system's reset drops every hook; ours come back, whatever a test put there.
+void ResetFramework() {
+  g_pWndInit = nullptr;
+  InstallWindowHooks();
+  CWnd::DeleteTempMap();
+}
+
 struct Installer {
   Installer() {
-    platform::SetCreateHook(&CreationHook);
-    platform::SetMessageFilter(&AfxFilter);
+    InstallWindowHooks();
     platform::AddIdleHandler(&CWnd::DeleteTempMap);
-    platform::AddResetHandler(&CWnd::DeleteTempMap, platform::ResetStage::kSubsystems);
+    platform::AddResetHandler(&ResetFramework, platform::ResetStage::kSubsystems);
   }
 };
 void Install() {

@@ -16,13 +16,15 @@ Clipboard& Board() {
   return board;
 }
 
-void ResetBoard() {
-  Board() = Clipboard{};
-}
-
 platform::clipboard::HostClipboard& HostHooks() {
   static platform::clipboard::HostClipboard hooks;
   return hooks;
+}
+
+// The reset drops the host, and with it the desktop's clipboard.
+void ResetBoard() {
+  Board() = Clipboard{};
+  HostHooks() = {};
 }
 
 const bool kResetRegistered =

@@ -1,5 +1,4 @@
 // The screen: one framebuffer in memory, which a host presents.
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/gdi/surface.h"
@@ -9,14 +8,12 @@ namespace platform {
 
 namespace {
 
+// A value the size cannot be read from gives the default; the program says
+// so (platform::host::SettingProblems), the screen itself stays quiet.
 SIZE ScreenSizeFromEnv() {
-  SIZE s{640, 480};
-  if (const char* e = std::getenv("KV_SCREEN")) {
-    int w = 0, h = 0;
-    if (std::sscanf(e, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 8192 && h <= 8192)
-      s = {w, h};
-  }
-  return s;
+  const char* e = std::getenv("KV_SCREEN");
+  const std::optional<SIZE> s = e && *e ? ParseScreenSize(e) : std::nullopt;
+  return s ? *s : kDefaultScreenSize;
 }
 
 struct Screen {
@@ -36,6 +33,25 @@ void ResetScreen() {
 const bool kResetRegistered = (AddResetHandler(&ResetScreen, ResetStage::kScreen), true);
 
 }  // namespace
+
+std::optional<SIZE> ParseScreenSize(std::string_view text) {
+  // Digits only: sscanf would take "1024x768junk", " +1024x768" and
+  // overflowing numbers.
+  int side[2] = {0, 0};
+  std::size_t at = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1) {
+      if (at >= text.size() || text[at] != 'x') return std::nullopt;
+      ++at;
+    }
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 6)
+      side[i] = side[i] * 10 + (text[at++] - '0');
+    if (at == start || side[i] < kScreenSideMin || side[i] > kScreenSideMax) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  return SIZE{side[0], side[1]};
+}
 
 Surface& ScreenSurface() {
   Screen& sc = Scr();

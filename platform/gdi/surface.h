@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -45,6 +47,14 @@ struct Surface {
 // on it through screen DCs; a host presents it.
 Surface& ScreenSurface();
 SIZE ScreenSize();
+
+// What KV_SCREEN accepts: "WIDTHxHEIGHT" in decimal digits, each side from
+// kScreenSideMin to kScreenSideMax, nothing else. Anything else (and unset)
+// gives kDefaultScreenSize; ParseScreenSize says which.
+inline constexpr int kScreenSideMin = 64;
+inline constexpr int kScreenSideMax = 8192;
+inline constexpr SIZE kDefaultScreenSize{640, 480};
+std::optional<SIZE> ParseScreenSize(std::string_view text);
 
 namespace gdi {
 // Replaces the screen with a fresh one of that size in the desktop colour,

@@ -1,16 +1,22 @@
 #include "platform/host/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/gdi/png.h"
+#include "platform/host/select.h"
 #include "platform/win/winapi.h"
 
 namespace platform::script {
@@ -329,6 +335,57 @@ int Along(int v, int size) {
   return v < 0 ? size + v : v;
 }
 
+// A tour is a few hundred bytes; anything near this is no tour.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISREG(mode)) return "a file";
+  return "no regular file";
+}
+
+// The whole file, or nothing with the reason in *why. Without blocking: a
+// FIFO or a device would hold the program in open() or read() forever.
+std::optional<std::string> ReadScriptFile(const char* path, std::string* why) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::optional<std::string> text;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    *why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    *why = std::string("it is ") + KindOfFile(st.st_mode) + ", not a file";
+  } else {
+    text.emplace();
+    char chunk[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = std::strerror(errno);
+        text.reset();
+        break;
+      }
+      if (n == 0) break;
+      text->append(chunk, static_cast<std::size_t>(n));
+      if (text->size() > kMaxScriptBytes) {
+        *why = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        text.reset();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::optional<Script> Parse(std::string_view text, const std::string& name, std::string* error) {
@@ -353,7 +410,8 @@ std::optional<Script> Parse(std::string_view text, const std::string& name, std:
     step.line = lineNo;
     std::string why;
     if (!ParseLine(line.substr(first), &step, &why)) {
-      if (error) *error = name + ":" + std::to_string(lineNo) + ": " + why;
+      // The line may be anything, a binary file's bytes too.
+      if (error) *error = host::Printable(name + ":" + std::to_string(lineNo) + ": " + why);
       return std::nullopt;
     }
     script.steps.push_back(std::move(step));
@@ -366,14 +424,13 @@ std::optional<Script> LoadTour(std::string_view builtin, const std::string& buil
                                std::string* error) {
   const char* path = std::getenv("KV_TOUR");
   if (!path || !*path) return Parse(builtin, builtinName, error);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = std::string(path) + ": cannot read the script";
+  std::string why;
+  const std::optional<std::string> text = ReadScriptFile(path, &why);
+  if (!text) {
+    if (error) *error = "KV_TOUR=" + host::Printable(path) + ": cannot read the script: " + why;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  return Parse(*text, path, error);
 }
 
 std::string OutputDirectory() {
@@ -381,12 +438,53 @@ std::string OutputDirectory() {
   return dir && *dir ? std::string(dir) : std::string(".");
 }
 
+std::string AbsolutePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path whole = fs::absolute(path, ec);
+  if (ec) return path;
+  // Only "." parts go: dropping "dir/.." would be wrong when dir is a link.
+  fs::path out;
+  for (const fs::path& part : whole)
+    if (!part.empty() && part != ".") out /= part;
+  return out.string();
+}
+
+bool PrepareOutputDirectory(const Script& script, const std::string& dir, std::string* error) {
+  namespace fs = std::filesystem;
+  const bool used = std::any_of(script.steps.begin(), script.steps.end(), [](const Step& s) {
+    return s.op == Op::Screenshot && fs::path(s.text).is_relative();
+  });
+  if (!used) return true;
+  std::string why;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    why = std::string("it is ") + KindOfFile(st.st_mode);
+  } else if (!fs::is_directory(dir)) {
+    why = ec ? ec.message() : "it cannot be made";
+  } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    why = std::strerror(errno);
+  }
+  if (why.empty()) return true;
+  if (error) {
+    const char* set = std::getenv("KV_TOUR_OUTPUT");
+    *error = set && *set ? "KV_TOUR_OUTPUT=" + host::Printable(set)
+                         : "the current directory, " + host::Printable(AbsolutePath(dir)) + ",";
+    *error += " is not a directory the tour can write its screenshots in (" + why + ")";
+    if (!(set && *set)) *error += "; set KV_TOUR_OUTPUT to one";
+  }
+  return false;
+}
+
 ScriptHost::ScriptHost(Script script, std::string outputDir)
     : script_(std::move(script)), outputDir_(std::move(outputDir)) {}
 
 bool ScriptHost::Fail(const Step* step, const std::string& what) {
   if (error_.empty()) {
-    error_ = script_.name + (step ? ":" + std::to_string(step->line) : std::string()) + ": " + what;
+    error_ = host::Printable(
+        script_.name + (step ? ":" + std::to_string(step->line) : std::string()) + ": " + what);
   }
   next_ = script_.steps.size();
   pending_.clear();
@@ -502,7 +600,7 @@ bool ScriptHost::Run(const Step& step) {
       if (path.is_relative()) path = fs::path(outputDir_) / path;
       std::error_code ec;
       if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-      path = fs::absolute(path, ec);
+      path = AbsolutePath(path.string());
       const Surface& screen = ScreenSurface();
       RECT area{0, 0, screen.width, screen.height};
       if (step.windowOnly) {

@@ -88,13 +88,23 @@ std::optional<Script> Parse(std::string_view text, const std::string& name, std:
 
 // The script to run: the file named by KV_TOUR when it is set and not empty,
 // else `builtin` (named `builtinName`). Sets *error ("NAME:LINE: ..." or
-// "NAME: cannot read ...") and returns nothing on a fault.
+// "KV_TOUR=PATH: cannot read the script: why") and returns nothing on a
+// fault. Only a regular file is read, and never with a wait (a FIFO is
+// refused); bytes of the file that are no text come out as \xNN in *error.
 std::optional<Script> LoadTour(std::string_view builtin, const std::string& builtinName,
                                std::string* error);
 
 // Where relative screenshot paths go: KV_TOUR_OUTPUT, else the current
 // directory.
 std::string OutputDirectory();
+
+// When the script takes a screenshot at a relative path, makes `dir` if it
+// is not there and checks that files can be made in it; false, with a line
+// for the user that names KV_TOUR_OUTPUT, when not.
+bool PrepareOutputDirectory(const Script& script, const std::string& dir, std::string* error);
+
+// `path` made absolute, for the user to read: without "." parts.
+std::string AbsolutePath(const std::string& path);
 
 // A headless host that plays a script. Each WaitForInput delivers one device
 // event of the current step, or runs the next step (a wait runs until its

@@ -2,8 +2,11 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/gdi/surface.h"
 
 namespace platform::host {
 
@@ -55,6 +58,7 @@ bool Install(DisplayFactory display, std::string* error) {
   std::string why;
   std::unique_ptr<Host> h = display ? display(&why) : nullptr;
   if (!display) why = "this program was built without the display host";
+  if (h && error) *error = why;  // a setting the host could not use, or nothing
   if (!h) {
     if (c.forced) {
       if (error) *error = "cannot show the program on a display: " + why;
@@ -79,6 +83,64 @@ void Uninstall() {
 
 Kind Installed() {
   return St().kind;
+}
+
+std::vector<std::string> SettingWarnings() {
+  std::vector<std::string> out;
+  if (const char* v = std::getenv("KV_SCREEN"); Set(v) && !ParseScreenSize(v)) {
+    const SIZE d = kDefaultScreenSize;
+    out.push_back("KV_SCREEN=" + Printable(v) + " is not a screen size (WIDTHxHEIGHT, each " +
+                  std::to_string(kScreenSideMin) + "-" + std::to_string(kScreenSideMax) +
+                  "); using " + std::to_string(d.cx) + "x" + std::to_string(d.cy));
+  }
+  return out;
+}
+
+namespace {
+// The length of the UTF-8 sequence of a printable character at s[i], or 0.
+std::size_t PrintableSequence(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c >= 0x20 && c < 0x7F) return 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // overlong
+    if (c == 0xED) hi = 0x9F;  // surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size() || b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  // U+0080..U+009F are control characters too; a terminal may obey them.
+  if (c == 0xC2 && b(i + 1) < 0xA0) return 0;
+  return n;
+}
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t n = PrintableSequence(text, i)) {
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+    out += hex;
+    ++i;
+  }
+  return out;
 }
 
 }  // namespace platform::host

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/win/system.h"
 
@@ -25,17 +27,30 @@ bool Decide(const char* kvHost, bool displayPresent, Choice* out, std::string* e
 // The same from the environment.
 bool Decide(Choice* out, std::string* error);
 
-// Builds the display host, or gives null and says why.
+// Builds the display host, or gives null and says why. A host that opens
+// may leave a line in *error all the same: a setting it could not use and
+// what it uses instead (KV_SCALE).
 using DisplayFactory = std::unique_ptr<Host> (*)(std::string* error);
 
 // Installs the host that Decide picks. A display host runs on the real
 // clock. When a forced display cannot be opened (or the program has no
 // display host), returns false with a message for the user; when an
 // automatic choice fails, falls back to headless and puts a warning in
-// *error. The host stays installed until Uninstall.
+// *error, as it does the display host's line. The host stays installed
+// until Uninstall.
 bool Install(DisplayFactory display, std::string* error);
 void Uninstall();
 // What Install installed.
 Kind Installed();
+
+// The platform's settings that are set but cannot be used (KV_SCREEN), one
+// line each for the user: the variable, its value, what it accepts and
+// what is used instead. The platform goes on with the default either way.
+std::vector<std::string> SettingWarnings();
+
+// A text for a message to a terminal: bytes that are no printable text
+// (control bytes, broken UTF-8) as \xNN, so a value or a file's contents
+// cannot garble or steer the terminal.
+std::string Printable(std::string_view text);
 
 }  // namespace platform::host

@@ -96,13 +96,27 @@ void SetDefaultOutputDir(std::string dir) {
   DefaultDir() = std::move(dir);
 }
 
+std::string TestOutputDir(const std::string& sub) {
+  const std::string dir = TestOutputDir() + "/" + sub;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+std::string TestOutputPath(const std::string& relative) {
+  const std::filesystem::path path = std::filesystem::path(TestOutputDir()) / relative;
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  return path.string();
+}
+
 std::string Robot::Screenshot(const std::string& name, std::string* error) const {
   const Surface& s = ScreenSurface();
   return Screenshot(name, RECT{0, 0, s.width, s.height}, error);
 }
 
 std::string Robot::Screenshot(const std::string& name, const RECT& area, std::string* error) const {
-  const std::string path = TestOutputDir() + "/" + name + ".png";
+  const std::string path = TestOutputPath(name + ".png");
   std::string err;
   if (!WritePng(ScreenSurface(), area, path, &err) && error)
     *error = "screenshot " + path + ": " + err;
@@ -117,7 +131,11 @@ POINT Robot::ClientToScreenPt(HWND hwnd, POINT client) {
 POINT Robot::CenterOf(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  return ClientToScreenPt(hwnd, POINT{r.right / 2, r.bottom / 2});
+  return ClientToScreenPt(hwnd, CenterOf(r));
+}
+
+POINT Robot::CenterOf(const RECT& r) {
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 }  // namespace platform::testkit

@@ -41,8 +41,9 @@ class Robot {
   // pumped at each step.
   void Wait(DWORD ms);
   void Pump();
-  // Writes the screen (or an area of it) to <TestOutputDir()>/<name>.png and
-  // returns the path; when the file cannot be written, *error says why.
+  // Writes the screen (or an area of it) to <TestOutputDir()>/<name>.png (a
+  // name may hold folders, made when missing) and returns the path; when the
+  // file cannot be written, *error says why.
   std::string Screenshot(const std::string& name, std::string* error = nullptr) const;
   std::string Screenshot(const std::string& name, const RECT& area,
                          std::string* error = nullptr) const;
@@ -50,11 +51,16 @@ class Robot {
   // Points of a window, for aiming.
   static POINT ClientToScreenPt(HWND hwnd, POINT client);
   static POINT CenterOf(HWND hwnd);  // centre of its client area, on screen
+  static POINT CenterOf(const RECT& r);
 };
 
 // Where pictures go: $KV_TEST_OUTPUT_DIR, else the default set below, else
 // ./test-output. Made when missing.
 std::string TestOutputDir();
 void SetDefaultOutputDir(std::string dir);
+// <TestOutputDir()>/<sub>, made when missing.
+std::string TestOutputDir(const std::string& sub);
+// <TestOutputDir()>/<relative>, its folders made when missing.
+std::string TestOutputPath(const std::string& relative);
 
 }  // namespace platform::testkit

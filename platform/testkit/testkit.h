@@ -2,7 +2,8 @@
 // kv::testkit; it needs no test framework): the headless screen and its
 // pixels, the virtual clock and input at screen points (Robot), a fresh
 // platform per test (Session), a window that records its messages
-// (MessageSpy), screenshots and golden pictures; and, from the date library,
+// (MessageSpy), a host that plays input when a loop is idle (StepHost),
+// screenshots and golden pictures; and, from the date library,
 // a pinned "now" and time zone (date_testing::ScopedNow, ScopedTimeZone).
 #pragma once
 
@@ -11,3 +12,4 @@
 #include "platform/testkit/robot.h"
 #include "platform/testkit/session.h"
 #include "platform/testkit/spy.h"
+#include "platform/testkit/step_host.h"

@@ -116,7 +116,8 @@ struct State {
 
   std::vector<OpenDC> openDCs;
   std::vector<PaintRecord> paintLog;
-  std::vector<BeepRecord> beeps;
+  std::vector<BeepRecord> beeps;  // the latest kBeepLimit
+  int beepCount = 0;              // since the last clear
 
   void (*createHook)(HWND, const CREATESTRUCT*) = nullptr;
   NonClientHandler nonClient;

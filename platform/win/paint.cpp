@@ -1,5 +1,6 @@
 // Visible regions, invalidation, and the paint and window device contexts.
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/gdi.h"
@@ -276,6 +277,19 @@ HDC OpenScreenDC(HWND hwnd, bool client, const Region* update, bool beginPaint) 
   return dc;
 }
 
+// Off until someone asks for the records, or says.
+enum class RecordState { kUnset, kOff, kOn };
+RecordState g_recording = RecordState::kUnset;
+
+void Record(platform::PaintRecord record) {
+  if (g_recording != RecordState::kOn) return;
+  auto& log = S().paintLog;
+  // A full log drops its older half at once, so a record costs O(1) on average.
+  if (log.size() >= platform::paint::kLogLimit)
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2));
+  log.push_back(std::move(record));
+}
+
 bool CloseScreenDC(HDC dc) {
   auto& open = S().openDCs;
   auto it = std::find_if(open.begin(), open.end(), [dc](const OpenDC& o) { return o.hdc == dc; });
@@ -283,8 +297,9 @@ bool CloseScreenDC(HDC dc) {
   OpenDC o = *it;
   open.erase(it);
   platform::gdi::DestroyScreenDC(dc);
-  S().paintLog.push_back(platform::PaintRecord{
-      o.hwnd, o.update, platform::ScreenSurface().pixelsWritten - o.pixelsAtStart, o.beginPaint});
+  Record(platform::PaintRecord{o.hwnd, std::move(o.update),
+                               platform::ScreenSurface().pixelsWritten - o.pixelsAtStart,
+                               o.beginPaint});
   return true;
 }
 
@@ -339,8 +354,17 @@ int ReleaseDC(HWND, HDC hdc) {
 }
 
 const std::vector<platform::PaintRecord>& platform::PaintLog() {
+  if (g_recording == RecordState::kUnset) g_recording = RecordState::kOn;
   return S().paintLog;
 }
 void platform::ClearPaintLog() {
+  if (g_recording == RecordState::kUnset) g_recording = RecordState::kOn;
   S().paintLog.clear();
+}
+void platform::paint::SetRecording(bool on) {
+  g_recording = on ? RecordState::kOn : RecordState::kOff;
+  if (!on) S().paintLog.clear();
+}
+bool platform::paint::Recording() {
+  return g_recording == RecordState::kOn;
 }

@@ -24,17 +24,35 @@ void ResetWindows() {
   s.queue.clear();
   s.quitPending = false;
   s.quitCode = 0;
+  s.msgTime = 0;
+  s.msgPos = POINT{};
   s.timers.clear();
+  s.timerSeq = 0;
+  s.nextTimerId = State{}.nextTimerId;
   s.focus = HWND();
   s.focusPending = false;
+  s.focusSerial = 0;
   s.capture = HWND();
   s.active = HWND();
+  s.clickActivating = false;
+  s.sendDepth = 0;
   s.pointer = POINT{};
   for (int i = 0; i < 256; ++i)
     s.keyDown[i] = s.keyToggled[i] = s.syncKeyDown[i] = s.syncKeyToggled[i] = false;
+  // The double-click clock: a click of the next test never pairs with one of this test.
   s.lastClickHwnd = HWND();
   s.lastClickButton = -1;
+  s.lastClickTime = 0;
+  s.lastClickPt = POINT{};
   s.lastClickWasDouble = false;
+  s.classLimit = State{}.classLimit;
+  // A hook a test set stays out of the next one; the layers that own theirs put them
+  // back at their own stage (the class library's create hook and message filter).
+  s.createHook = nullptr;
+  s.messageFilter = nullptr;
+  // Headless again, with the keys read from key messages.
+  SetHost(nullptr);
+  input::SetTextFromHost(false);
   clock::UseVirtual(0);
   ResetServices();
 }
@@ -51,6 +69,7 @@ void ResetDesktop() {
   }
   s.paintLog.clear();
   s.beeps.clear();
+  s.beepCount = 0;
 }
 
 }  // namespace

@@ -268,7 +268,12 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
 // ---- Beeps ------------------------------------------------------------------------------
 
 BOOL MessageBeep(UINT type) {
-  S().beeps.push_back(platform::BeepRecord{type, platform::clock::Now()});
+  // A long-running program beeps without end: only the latest are kept.
+  auto& beeps = S().beeps;
+  if (beeps.size() >= platform::kBeepLimit)
+    beeps.erase(beeps.begin(), beeps.begin() + static_cast<std::ptrdiff_t>(beeps.size() / 2));
+  beeps.push_back(platform::BeepRecord{type, platform::clock::Now()});
+  ++S().beepCount;
   if (platform::Host* h = platform::CurrentHost()) h->Beep(type);
   return TRUE;
 }
@@ -277,10 +282,11 @@ const std::vector<platform::BeepRecord>& platform::Beeps() {
   return S().beeps;
 }
 int platform::BeepCount() {
-  return static_cast<int>(S().beeps.size());
+  return S().beepCount;
 }
 void platform::ClearBeeps() {
   S().beeps.clear();
+  S().beepCount = 0;
 }
 
 // ---- Resources ----------------------------------------------------------------------------
@@ -401,6 +407,11 @@ namespace platform::win {
 void ResetServices() {
   Services& v = V();
   v.cursor = HCURSOR();
+  // The default scheme again: a test that changed a colour and stopped before putting it
+  // back would paint every later test in it. Strings, icons and resources stay, as classes do.
+  // Only the changed ones: the others' brushes may be held (class backgrounds).
+  for (int i = 0; i < COLOR_COUNT; ++i)
+    if (v.colors[i] != kDefaultColors[i]) SetSysColors(1, &i, &kDefaultColors[i]);
   MakeBrushes();
 }
 }  // namespace platform::win

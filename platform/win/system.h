@@ -5,6 +5,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -99,10 +100,24 @@ struct PaintRecord {
 const std::vector<PaintRecord>& PaintLog();
 void ClearPaintLog();
 
+namespace paint {
+// The log costs memory in a program that runs for long, so records are kept
+// only while recording is on: programs leave it off, tests turn it on.
+// Until either says, the first look at the log (PaintLog, ClearPaintLog)
+// turns it on, which is what a test does before it paints.
+void SetRecording(bool on);
+bool Recording();
+// When on, the log keeps at most this many of the latest records.
+inline constexpr std::size_t kLogLimit = 4096;
+}  // namespace paint
+
 struct BeepRecord {
   UINT type;
   DWORD time;
 };
+// The latest beeps (at most kBeepLimit), and how many there were since the
+// last clear.
+inline constexpr std::size_t kBeepLimit = 256;
 const std::vector<BeepRecord>& Beeps();
 int BeepCount();
 void ClearBeeps();

@@ -795,6 +795,10 @@ HWND GetActiveWindow();
 // -----------------------------------------------------------------------------------
 HWND SetFocus(HWND hwnd);  // returns the previous focus
 HWND GetFocus();
+// A window that loses the capture other than by ReleaseCapture (another
+// window's SetCapture, the focus moving to another window, the window or an
+// ancestor hidden, disabled or destroyed) receives WM_CANCELMODE once the
+// capture has moved, so its mode ends.
 HWND SetCapture(HWND hwnd);
 void ReleaseCapture();
 HWND GetCapture();

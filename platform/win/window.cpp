@@ -416,6 +416,17 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
 
 namespace {
 
+// The capture goes to `next` (null: nobody). A holder that loses it other
+// than through its own ReleaseCapture is told with WM_CANCELMODE, the
+// classic "your mode ends", after the move: so the check "is the capture
+// mine" in its handler leaves the new holder alone.
+void MoveCapture(HWND next) {
+  State& s = S();
+  const HWND prev = Valid(s.capture) ? s.capture : HWND();
+  s.capture = next;
+  if (prev && prev != next) SendMessage(prev, WM_CANCELMODE, 0, 0);
+}
+
 bool InSubtree(HWND h, HWND root) {
   for (Window* w = Get(h); w; w = Get(w->parent))
     if (w->self == root) return true;
@@ -483,7 +494,7 @@ BOOL DestroyWindow(HWND hwnd) {
     w->style &= ~WS_VISIBLE;
     InvalidateScreen(uncovered);
   }
-  if (s.capture && InSubtree(s.capture, hwnd)) s.capture = HWND();
+  if (Valid(s.capture) && InSubtree(s.capture, hwnd)) MoveCapture(HWND());
   if (s.focus && InSubtree(s.focus, hwnd)) {
     Window* cw = Get(hwnd);
     HWND to = (cw && !IsTopLevel(cw) && !Get(cw->parent)->destroying) ? cw->parent : HWND();
@@ -978,6 +989,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     w->style &= ~WS_VISIBLE;
     InvalidateScreen(covered);
     State& s = S();
+    // A hidden window gets no more input: its mode ends.
+    if (Valid(s.capture) && InSubtree(s.capture, hwnd)) {
+      MoveCapture(HWND());
+      if (!(w = Get(hwnd))) return TRUE;
+    }
     if (s.active == hwnd) {
       s.active = HWND();
       HWND next = Valid(w->owner) && IsWindowVisible(w->owner) ? w->owner : HWND();
@@ -1020,6 +1036,15 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!enable) {
     SendMessage(hwnd, WM_CANCELMODE, 0, 0);
     if (!(w = Get(hwnd))) return wasDisabled;
+    // A disabled window, or one inside it, keeps no capture; the window
+    // itself has heard already.
+    if (Valid(s.capture) && InSubtree(s.capture, hwnd)) {
+      if (s.capture == hwnd)
+        s.capture = HWND();
+      else
+        MoveCapture(HWND());
+      if (!(w = Get(hwnd))) return wasDisabled;
+    }
     w->style |= WS_DISABLED;
     if (s.focus && InSubtree(s.focus, hwnd)) SetFocus(HWND());
   } else {
@@ -1083,6 +1108,14 @@ HWND SetFocus(HWND hwnd) {
       prev = Valid(s.focus) ? s.focus : HWND();
     }
   }
+  // The focus going elsewhere takes the capture with it: a press held on a
+  // control that loses the keyboard to the program's move ends as a cancel.
+  if (Valid(s.capture) && s.capture != hwnd) {
+    MoveCapture(HWND());
+    if (hwnd && !Valid(hwnd)) return prev;
+    if (s.focus == hwnd) return prev;
+    prev = Valid(s.focus) ? s.focus : HWND();
+  }
   const bool prevTold = !s.focusPending;
   s.focus = hwnd;
   s.focusPending = true;
@@ -1107,7 +1140,7 @@ HWND SetCapture(HWND hwnd) {
   State& s = S();
   HWND prev = Valid(s.capture) ? s.capture : HWND();
   if (hwnd && !Valid(hwnd)) return prev;
-  s.capture = hwnd;
+  MoveCapture(hwnd);
   return prev;
 }
 

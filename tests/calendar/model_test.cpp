@@ -287,12 +287,13 @@ TEST_F(CalendarModel, January1970EastOfUtc) {
   EXPECT_EQ(Selected(), "1970-01-02");
 }
 
+// A clock past the supported years starts on the nearest day, the last one.
 TEST_F(CalendarModel, ClockOutsideTheSupportedYearsStartsOnADay) {
   date_testing::ScopedNow late(3000000000LL);  // 2065
   CCalendarCtrl cal;
-  EXPECT_EQ(cal.ShownYear(), 1970);
-  EXPECT_EQ(cal.ShownMonth(), 1);
-  EXPECT_EQ(Ymd(cal.SelectedDate()), "1970-01-02");
+  EXPECT_EQ(cal.ShownYear(), 2037);
+  EXPECT_EQ(cal.ShownMonth(), 12);
+  EXPECT_EQ(Ymd(cal.SelectedDate()), "2037-12-31");
 }
 
 }  // namespace

@@ -314,6 +314,39 @@ TEST_F(CalendarPaint, SelectionChangeRepaintsExactlyTheTwoCells) {
   }
 }
 
+// A program that runs for long must not pile up paint records: off, the
+// keys leave none; on, the log holds at most its bound, the latest paints.
+TEST_F(CalendarPaint, PaintRecordsAreOffOrBoundedOverManyKeys) {
+  MakeChild(CALS_DIALOGSTYLE);
+  cal_->SetFocus();
+  // Each key repaints two cells; on, ten thousand keys fill the log five
+  // times over. The sanitizer build is some fifty times slower per key.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kKeysOff = 20000;
+#else
+  constexpr int kKeysOff = 100000;
+#endif
+  constexpr int kKeysOn = 10000;
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "recording" : "not recording");
+    platform::paint::SetRecording(on);
+    for (int i = 0; i < (on ? kKeysOn : kKeysOff); ++i) robot.Key(i % 2 ? VK_LEFT : VK_RIGHT);
+    EXPECT_EQ(platform::paint::Recording(), on);
+    if (!on) {
+      EXPECT_TRUE(platform::PaintLog().empty()) << platform::PaintLog().size() << " records";
+      continue;
+    }
+    const auto& log = platform::PaintLog();
+    EXPECT_LE(log.size(), platform::paint::kLogLimit);
+    EXPECT_GE(log.size(), platform::paint::kLogLimit / 2);
+    // The last key moved the selection back: its two cells are the last records.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_TRUE(log[log.size() - 2].update.SameAs(platform::Region(cal_->CellRect(16))));
+    EXPECT_TRUE(log.back().update.SameAs(platform::Region(cal_->CellRect(15))));
+  }
+  EXPECT_EQ(Selected(), "1995-04-10");
+}
+
 TEST_F(CalendarPaint, UpdateOfOneCellCopiesOnlyThatCell) {
   MakeChild(CALS_DIALOGSTYLE);
   platform::ClearPaintLog();

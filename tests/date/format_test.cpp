@@ -8,6 +8,7 @@
 
 #include "date/datestamp.h"
 #include "date/testing.h"
+#include "tests/fixtures/env.h"
 
 namespace {
 
@@ -95,9 +96,8 @@ TEST(DateFormat, ProcessLocaleDoesNotChangeTheText) {
           "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
       (void)std::system(cmd.c_str());
     }
-    setenv("LOCPATH", dir.c_str(), 1);
+    kvtest::ScopedEnv locales("LOCPATH", dir.c_str());
     pick();
-    unsetenv("LOCPATH");
   }
   // The host's own month name shows that the locale really is another language.
   std::tm march{};

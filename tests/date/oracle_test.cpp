@@ -12,33 +12,27 @@
 
 #include "date/datestamp.h"
 #include "date/testing.h"
+#include "tests/fixtures/env.h"
 
 namespace {
 
 // Points the host library at a zone for a scope, and back afterwards.
 class HostTz {
  public:
-  HostTz() {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-  }
   ~HostTz() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    env_.reset();
     tzset();
   }
   void Use(const std::string& tz) {
-    if (tz != current_) {
-      setenv("TZ", tz.c_str(), 1);
-      tzset();
-      current_ = tz;
-    }
+    if (tz == current_) return;
+    if (!env_) env_.emplace("TZ", tz.c_str());
+    env_->Set(tz.c_str());
+    tzset();
+    current_ = tz;
   }
 
  private:
-  std::optional<std::string> old_;
+  std::optional<kvtest::ScopedEnv> env_;
   std::string current_;
 };
 

@@ -7,33 +7,18 @@
 
 #include "date/datestamp.h"
 #include "date/testing.h"
+#include "tests/fixtures/env.h"
 
 namespace {
 
 using date_testing::ParseTimeZone;
 using date_testing::ZoneInfo;
 
-// Sets "TZ" in the environment for a scope and puts the old value back.
-class EnvTz {
+// "TZ" in the environment for a scope; the zone is read again afterwards.
+class EnvTz : public kvtest::ScopedEnv {
  public:
-  explicit EnvTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    Set(tz);
-  }
-  ~EnvTz() {
-    Set(old_ ? old_->c_str() : nullptr);
-    date_testing::ReloadTimeZone();
-  }
-  static void Set(const char* tz) {
-    if (tz) {
-      setenv("TZ", tz, 1);
-    } else {
-      unsetenv("TZ");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
+  explicit EnvTz(const char* tz) : ScopedEnv("TZ", tz) {}
+  ~EnvTz() { date_testing::ReloadTimeZone(); }
 };
 
 TEST(TimeZoneParse, EveryStringGetsADefinedZone) {
@@ -149,15 +134,15 @@ TEST(TimeZoneEnvironment, ReadOnceUntilReloaded) {
   EnvTz env("JST-9");
   date_testing::ReloadTimeZone();
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 - 32400);
-  EnvTz::Set("EST5EDT");
+  env.Set("EST5EDT");
   EXPECT_EQ(date_testing::CurrentZone().standardName, "JST");  // not read again
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 - 32400);
   date_testing::ReloadTimeZone();
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 + 18000);
-  EnvTz::Set(nullptr);
+  env.Set(nullptr);
   date_testing::ReloadTimeZone();
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 1, 0, 0, 0), 28800);  // unset: the fixed default
-  EnvTz::Set("");
+  env.Set("");
   date_testing::ReloadTimeZone();
   EXPECT_EQ(date_testing::CurrentZone().daylightName, "PDT");
 }
@@ -193,11 +178,8 @@ TEST(TimeZoneWarning, NamesTheValueWhatIsAcceptedAndWhatIsUsed) {
        "CET-1CEST; zone database names are not read); using \"XXX\", 24:59:59 east of UTC, no "
        "daylight saving"},
   };
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
   for (const Case& c : cases) {
-    c.tz ? setenv("TZ", c.tz, 1) : unsetenv("TZ");
+    EnvTz env(c.tz);
     EXPECT_EQ(TimeZoneWarning(), c.warning) << (c.tz ? c.tz : "unset");
   }
-  old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
 }

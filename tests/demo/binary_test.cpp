@@ -2,6 +2,7 @@
 // and under a real X server with the display host, driven by the X pointer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ struct Result {
   int code = -1;
   std::string out;
   std::string err;
+  double seconds = 0;
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -62,13 +64,17 @@ fs::path Scratch(const std::string& name) {
   return dir;
 }
 
-// Runs the demo headless with the given environment settings.
+// Runs the demo headless with the given environment settings. A program
+// that hangs is stopped after a minute (exit code 124).
 Result RunDemo(const fs::path& dir, const std::string& env) {
   const std::string tz = env.find("TZ=") == std::string::npos ? " TZ=PST8PDT " : " ";
-  const std::string cmd = "cd " + Quote(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                          env + tz + Quote(kDemo) + " >out.txt 2>err.txt";
+  const std::string cmd = "cd " + Quote(dir.string()) +
+                          " && timeout -k 5 60 env -u DISPLAY -u WAYLAND_DISPLAY " + env + tz +
+                          Quote(kDemo) + " >out.txt 2>err.txt";
+  const auto start = std::chrono::steady_clock::now();
   const int status = std::system(cmd.c_str());
   Result r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadFile(dir / "out.txt");
   r.err = ReadFile(dir / "err.txt");
@@ -206,6 +212,156 @@ TEST_F(DemoBinaryTest, AZoneItCannotReadIsOneLineOnStderr) {
   }
 }
 
+// A screen size it cannot use: one line that names the value, what is
+// accepted and what is used; the program goes on at 640 x 480.
+TEST_F(DemoBinaryTest, AScreenSizeItCannotUseIsOneLineAndTheDefaultSizeIsUsed) {
+  struct Case {
+    std::string value;
+    int width, height;
+    std::string says;  // empty: nothing on stderr
+  };
+  auto bad = [](const std::string& shown) {
+    return "demo: KV_SCREEN=" + shown +
+           " is not a screen size (WIDTHxHEIGHT, each 64-8192); using 640x480\n";
+  };
+  const Case cases[] = {
+      {"800x600", 800, 600, ""},
+      {"64x8192", 64, 8192, ""},
+      {"", 640, 480, ""},
+      {"1024x768junk", 640, 480, bad("1024x768junk")},
+      {"63x480", 640, 480, bad("63x480")},
+      {"800x8193", 640, 480, bad("800x8193")},
+      {"4294968096x600", 640, 480, bad("4294968096x600")},
+      {"+800x600", 640, 480, bad("+800x600")},
+      {" 800x600", 640, 480, bad(" 800x600")},
+      {"800X600", 640, 480, bad("800X600")},
+      {"800x", 640, 480, bad("800x")},
+      {"big", 640, 480, bad("big")},
+      {"800x600\x1b[2J", 640, 480, bad("800x600\\x1B[2J")},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = Scratch("screen" + std::to_string(n++));
+    { std::ofstream(dir / "tour.txt") << "screenshot shot.png\nclose\n"; }
+    const Result r = RunDemo(dir, "KV_SCREEN=" + Quote(c.value) +
+                                      " KV_TOUR=tour.txt KV_TOUR_OUTPUT=" + Quote(dir.string()));
+    EXPECT_EQ(r.code, 0) << c.value << "\n" << r.err;
+    EXPECT_EQ(r.err, c.says) << c.value;
+    platform::Surface shot;
+    ASSERT_TRUE(platform::ReadPng((dir / "shot.png").string(), &shot)) << c.value;
+    EXPECT_EQ(shot.width, c.width) << c.value;
+    EXPECT_EQ(shot.height, c.height) << c.value;
+  }
+}
+
+// A place for the screenshots that cannot hold them ends the program before
+// the tour runs, in one line; one that is not there yet is made.
+TEST_F(DemoBinaryTest, AScreenshotDirectoryItCannotWriteInEndsItBeforeTheTour) {
+  struct Case {
+    const char* output;  // relative to the run's directory, or absolute
+    const char* why;     // null: it works
+  };
+  const Case cases[] = {
+      {"a-file", "it is a file"},
+      {"a-file/below", "Not a directory"},
+      {"/dev/null", "it is a character device"},
+      {"not/there/yet", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = Scratch("output" + std::to_string(n++));
+    { std::ofstream(dir / "a-file") << "x"; }
+    const Result r = RunDemo(dir, std::string("KV_TOUR_OUTPUT=") + Quote(c.output));
+    const auto shots = LinesStarting(r.out, "screenshot: ");
+    if (!c.why) {
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(shots.size(), 5u) << r.out;
+      for (const std::string& s : shots) EXPECT_EQ(fs::path(s).parent_path(), dir / c.output);
+      continue;
+    }
+    EXPECT_EQ(r.code, 2) << c.output;
+    EXPECT_EQ(r.err, std::string("demo: KV_TOUR_OUTPUT=") + c.output +
+                         " is not a directory the tour can write its screenshots in (" + c.why +
+                         ")\n");
+    EXPECT_TRUE(shots.empty()) << r.out;
+  }
+}
+
+// Paths the tour prints are absolute and clean, however the directory was
+// spelled.
+TEST_F(DemoBinaryTest, TheTourPrintsItsPathsWithoutDotParts) {
+  struct Case {
+    const char* env;
+    const char* under;  // where the pictures land, below the run's directory
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"KV_TOUR_OUTPUT=.", ""},
+      {"KV_TOUR_OUTPUT=./shots/.", "shots"},
+      {"KV_TOUR_OUTPUT=shots//deep/", "shots/deep"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = Scratch("clean" + std::to_string(n++));
+    const fs::path want = *c.under ? dir / c.under : dir;
+    const Result r = RunDemo(dir, c.env);
+    EXPECT_EQ(r.code, 0) << c.env << "\n" << r.err;
+    const auto shots = LinesStarting(r.out, "screenshot: ");
+    ASSERT_EQ(shots.size(), 5u) << c.env << "\n" << r.out;
+    EXPECT_EQ(shots.front(), (want / "demo-start.png").string()) << c.env;
+    for (const std::string& s : shots) EXPECT_EQ(s.find("/."), std::string::npos) << s;
+    EXPECT_EQ(LinesStarting(r.out, "tour: 5 screenshot(s) in "),
+              std::vector<std::string>{want.string()})
+        << c.env << "\n"
+        << r.out;
+  }
+}
+
+// KV_TOUR names something that is no script: a FIFO or a directory is
+// refused at once (never waited on), and what is read is shown with its
+// unprintable bytes escaped, so a binary file cannot steer the terminal.
+TEST_F(DemoBinaryTest, ATourThatIsNoFileOrNoTextIsRefusedInAPrintableLine) {
+  struct Case {
+    const char* name;
+    const char* contents;  // null: made below as something else
+    std::string says;      // after "demo: " and the path
+  };
+  const Case cases[] = {
+      {"fifo", nullptr, ": cannot read the script: it is a FIFO, not a file"},
+      {"folder", nullptr, ": cannot read the script: it is a directory, not a file"},
+      {"missing\x1b[2J", nullptr, ": cannot read the script: No such file or directory"},
+      {"binary.txt", "screenshot a.png\n\x01\x1b[31mred\xff\x7f\n",
+       ":2: unknown step '\\x01\\x1B[31mred\\xFF\\x7F'"},
+      {"utf8.txt", "klick\xc3\xa9 1 2\n", ":1: unknown step 'klick\xc3\xa9'"},
+      {"c1-step.txt",
+       "\xc2\x9b"
+       "6n\n",
+       ":1: unknown step '\\xC2\\x9B6n'"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = Scratch("tourfile" + std::to_string(n++));
+    const fs::path path = dir / c.name;
+    if (c.contents) {
+      std::ofstream(path, std::ios::binary) << c.contents;
+    } else if (std::string(c.name) == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.name) == "folder") {
+      fs::create_directory(path);
+    }
+    const Result r = RunDemo(dir, "KV_TOUR=" + Quote(path.string()));
+    EXPECT_EQ(r.code, 2) << c.name << "\n" << r.err;
+    EXPECT_LT(r.seconds, 5) << c.name;
+    // The path as shown: its own unprintable bytes escaped as well.
+    std::string shown = path.string();
+    if (const auto esc = shown.find('\x1b'); esc != std::string::npos)
+      shown.replace(esc, 1, "\\x1B");
+    const std::string prefix = c.contents ? "demo: " : "demo: KV_TOUR=";
+    EXPECT_EQ(r.err, prefix + shown + c.says + "\n") << c.name;
+  }
+}
+
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "");
@@ -263,6 +419,31 @@ bool Eventually(F ready, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return ready();
+}
+
+// A process of the test's, stopped when the test is done with it.
+struct Child {
+  pid_t pid = 0;
+  ~Child() { Stop(pid); }
+  // Its exit code if it ends within `seconds` (then it is gone), else -1.
+  int Wait(double seconds) {
+    const int code = WaitFor(pid, seconds);
+    if (code != -1) pid = 0;
+    return code;
+  }
+};
+
+// Xvfb on a free display that it picks itself; *name is the display.
+bool StartXvfb(const fs::path& dir, const std::string& screen, Child* server, std::string* name) {
+  server->pid =
+      Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-dpi", "96", "-nolisten", "tcp"},
+            {}, dir / "xvfb.out", dir / "xvfb.err");
+  if (server->pid <= 0) return false;
+  if (!Eventually([&] { return ReadFile(dir / "xvfb.out").find('\n') != std::string::npos; }, 10))
+    return false;
+  const std::string number = ReadFile(dir / "xvfb.out");
+  *name = ":" + number.substr(0, number.find('\n'));
+  return true;
 }
 
 // Where the demo's parts lie on the 640 x 480 screen: the very same dialog,
@@ -374,20 +555,9 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   ASSERT_GE(arrow.x, 0);
   const fs::path dir = Scratch("xvfb");
 
-  // Xvfb picks a free display itself and writes its number.
-  const pid_t xvfb =
-      Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-            dir / "xvfb.out", dir / "xvfb.err");
-  ASSERT_GT(xvfb, 0);
-  struct Guard {
-    pid_t pid;
-    ~Guard() { Stop(pid); }
-  } xguard{xvfb};
-  ASSERT_TRUE(
-      Eventually([&] { return ReadFile(dir / "xvfb.out").find('\n') != std::string::npos; }, 10))
-      << ReadFile(dir / "xvfb.err");
-  const std::string number = ReadFile(dir / "xvfb.out");
-  const std::string name = ":" + number.substr(0, number.find('\n'));
+  Child xvfb;
+  std::string name;
+  ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &name)) << ReadFile(dir / "xvfb.err");
   const std::string& name_ = name;
 
   // The display libraries under SDL (D-Bus) keep some memory at exit, which a
@@ -397,7 +567,7 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
       {"DISPLAY=" + name, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
        "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "ASAN_OPTIONS=detect_leaks=0"},
       dir / "demo.out", dir / "demo.err");
-  Guard dguard{demo};
+  Child dguard{demo};
   auto dates = [&] { return LinesStarting(ReadFile(dir / "demo.out"), "long date: "); };
   if (!Eventually([&] { return !dates().empty(); }, 10)) {
     const std::string err = ReadFile(dir / "demo.err");
@@ -468,6 +638,173 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   const int code = WaitFor(demo, 10);
   dguard.pid = code == -1 ? demo : 0;
   EXPECT_EQ(code, 0) << ReadFile(dir / "demo.err");
+}
+
+// The demo in a window on an X server, started as a person starts it: no
+// sound driver chosen, no runtime directory, nothing of the tests' own.
+struct XDemo {
+  Child process;
+  fs::path out, err, tmp;
+  std::string wid;
+
+  std::string Out() const { return ReadFile(out); }
+  std::string Err() const { return ReadFile(err); }
+  // Starts it and waits for its window; false (with *why) when it did not come up.
+  bool Start(const fs::path& dir, const std::string& display,
+             const std::vector<std::string>& settings, std::string* why) {
+    out = dir / "demo.out", err = dir / "demo.err", tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    std::vector<std::string> env = {"DISPLAY=" + display, "KV_HOST=sdl", "KV_DEMO_TRACE=1",
+                                    "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_SCALE", "KV_DEBUG",
+                                    "SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
+                                    "WAYLAND_DISPLAY", "TMPDIR=" + tmp.string(),
+                                    // The libraries under SDL keep some memory at exit (see above).
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), settings.begin(), settings.end());
+    process.pid = Spawn({kDemo}, env, out, err);
+    if (!Eventually([&] { return !LinesStarting(Out(), "long date: ").empty(); }, 10)) {
+      *why = "the demo did not start: " + Err();
+      return false;
+    }
+    const std::string find = "timeout 10 env DISPLAY=" + display +
+                             " xdotool search --sync --name 'Korvel' > " +
+                             Quote((dir / "wid").string());
+    if (std::system(find.c_str()) != 0) {
+      *why = "no window of the demo";
+      return false;
+    }
+    wid = ReadFile(dir / "wid");
+    wid = wid.substr(0, wid.find('\n'));
+    return !wid.empty();
+  }
+};
+
+std::string XDoTool(const std::string& display, const std::string& args) {
+  return "env DISPLAY=" + display + " xdotool " + args;
+}
+
+// A character a date edit does not take: it beeps.
+void BeepInTheDateEdit(const XDemo& demo, const std::string& display, POINT edit) {
+  const std::string click =
+      XDoTool(display, "mousemove --window " + demo.wid + " " + std::to_string(edit.x) + " " +
+                           std::to_string(edit.y) + " click 1");
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  ASSERT_EQ(std::system(XDoTool(display, "type q").c_str()), 0);
+  EXPECT_TRUE(Eventually([&] { return !LinesStarting(demo.Out(), "beep").empty(); }, 10))
+      << demo.Out();
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// The program's stderr holds its own lines only: a beep on a machine
+// without a sound device is silent (neither the sound library's complaints
+// nor a terminal bell), and a display library probed first (Wayland, which
+// complains without XDG_RUNTIME_DIR) stays quiet too.
+TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const POINT edit = Centre(LayoutOnScreen().comboEdit);
+  const fs::path dir = Scratch("xquiet");
+  Child xvfb;
+  std::string display;
+  ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
+  const std::vector<std::string> cases[] = {{"KV_SCALE=1"},
+                                            {"KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
+  int n = 0;
+  for (const auto& settings : cases) {
+    const std::string what = settings.back();
+    const fs::path run = dir / std::to_string(n++);
+    fs::create_directories(run);
+    XDemo demo;
+    std::string why;
+    if (!demo.Start(run, display, settings, &why)) {
+      if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << what << ": " << why;
+    }
+    // The runtime directory it makes while SDL starts is gone once it runs.
+    EXPECT_TRUE(Entries(demo.tmp).empty()) << what;
+    BeepInTheDateEdit(demo, display, edit);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the sound library's turn
+    EXPECT_EQ(demo.Err(), "") << what;
+    ASSERT_EQ(std::system(XDoTool(display, "key alt+F4").c_str()), 0);
+    EXPECT_EQ(demo.process.Wait(10), 0) << what << "\n" << demo.Err();
+    EXPECT_EQ(demo.Err(), "") << what;
+    EXPECT_TRUE(Entries(demo.tmp).empty()) << what;
+  }
+}
+
+// A scale it cannot use: one line, and the window opens at the display's
+// scale (96 DPI here: 1).
+TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const fs::path dir = Scratch("xscale");
+  Child xvfb;
+  std::string display;
+  ASSERT_TRUE(StartXvfb(dir, "1600x1200x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
+  struct Case {
+    const char* value;
+    int width;
+    bool warned;
+  };
+  const Case cases[] = {{"2", 1280, false}, {"big", 640, true}, {"0", 640, true}, {"9", 640, true},
+                        {"2x", 640, true},  {"-1", 640, true},  {" 2", 640, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path run = dir / std::to_string(n++);
+    fs::create_directories(run);
+    XDemo demo;
+    std::string why;
+    if (!demo.Start(run, display, {std::string("KV_SCALE=") + c.value}, &why)) {
+      if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << c.value << ": " << why;
+    }
+    const std::string geometry = XDoTool(
+        display, "getwindowgeometry " + demo.wid + " > " + Quote((run / "geometry").string()));
+    ASSERT_EQ(std::system(geometry.c_str()), 0);
+    const auto size = LinesStarting(ReadFile(run / "geometry"), "  Geometry: ");
+    ASSERT_EQ(size.size(), 1u) << ReadFile(run / "geometry");
+    EXPECT_EQ(size[0], std::to_string(c.width) + "x" + std::to_string(c.width * 3 / 4)) << c.value;
+    const std::string says = c.warned ? std::string("demo: KV_SCALE=") + c.value +
+                                            " is not a scale (a whole number 1-8); using 1, "
+                                            "from the display\n"
+                                      : "";
+    EXPECT_EQ(demo.Err(), says) << c.value;
+    ASSERT_EQ(std::system(XDoTool(display, "key alt+F4").c_str()), 0);
+    EXPECT_EQ(demo.process.Wait(10), 0) << c.value << "\n" << demo.Err();
+  }
+}
+
+// The X server dies under the window: the program ends at once with one
+// line and a nonzero code, instead of waiting on the dead connection.
+TEST_F(DemoBinaryTest, UnderXvfbLosingTheDisplayEndsTheProgramAtOnce) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const POINT edit = Centre(LayoutOnScreen().comboEdit);
+  for (const bool beeped : {false, true}) {
+    const fs::path dir = Scratch(beeped ? "xgone-beeped" : "xgone");
+    Child xvfb;
+    std::string display;
+    ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
+    XDemo demo;
+    std::string why;
+    if (!demo.Start(dir, display, {"KV_SCALE=1"}, &why)) {
+      if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << why;
+    }
+    if (beeped) BeepInTheDateEdit(demo, display, edit);
+    ASSERT_EQ(kill(xvfb.pid, SIGKILL), 0);
+    waitpid(xvfb.pid, nullptr, 0);
+    xvfb.pid = 0;
+    const auto lost = std::chrono::steady_clock::now();
+    const int code = demo.process.Wait(2);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count();
+    EXPECT_EQ(code, 4) << "beeped: " << beeped << "; after " << took << " s\n" << demo.Err();
+    EXPECT_EQ(demo.Err(), "demo: the display went away\n") << "beeped: " << beeped;
+    EXPECT_TRUE(Entries(demo.tmp).empty()) << "a runtime directory stayed";
+  }
 }
 
 }  // namespace

@@ -66,10 +66,6 @@ class Hands : public platform::Host {
   std::deque<std::function<void()>> steps_;
 };
 
-POINT CentreOf(const RECT& r) {
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // Top-level windows, but for the platform's own hidden helpers (the menu
 // and frame trackers), which live as long as some program window does.
 BOOL CountWindow(HWND hwnd, LPARAM lp) {
@@ -132,7 +128,7 @@ class DemoTest : public kvtest::PlatformTest {
     return r;
   }
   POINT CalendarPoint(const RECT& clientRect) const {
-    return kvtest::Robot::ClientToScreenPt(calendarHwnd_, CentreOf(clientRect));
+    return kvtest::Robot::ClientToScreenPt(calendarHwnd_, kvtest::Robot::CenterOf(clientRect));
   }
   // The program has ended through its shut-down and left nothing behind.
   void ExpectEndedCleanly(int gdiBefore) {
@@ -459,7 +455,9 @@ TEST_F(DemoTest, HelpShowsTheFailureBoxCaptionedWithTheTitle) {
   };
   const Way ways[] = {
       {"click", "demo/help-failure",
-       [this](Hands& h) { h.Click(CentreOf(platform::menus::BarItemRect(hwnd_, 1))); }},
+       [this](Hands& h) {
+         h.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(hwnd_, 1)));
+       }},
       {"Alt+H", "demo/help-failure-alt-h", [](Hands& h) { h.AltKey('H'); }},
   };
   for (const Way& way : ways) {
@@ -530,10 +528,11 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Ending{"ExitByMouse",
                [](HWND dialog, Hands& hands) {
-                 hands.Click(CentreOf(platform::menus::BarItemRect(dialog, 0)));
+                 hands.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(dialog, 0)));
                  hands.Then([dialog, &hands] {
                    HMENU file = GetSubMenu(GetMenu(dialog), 0);
-                   const POINT exit = CentreOf(platform::menus::PopupItemRect(file, 0));
+                   const POINT exit =
+                       kvtest::Robot::CenterOf(platform::menus::PopupItemRect(file, 0));
                    platform::input::PointerMove(exit);
                    hands.Button(true);
                    hands.Button(false);

@@ -247,6 +247,41 @@ TEST_F(AfxTest, CenterWindowOverOwnerWithinTheScreen) {
   EXPECT_EQ(r, CRect(340, 280, 640, 480));  // pushed back onto the screen
 }
 
+class CPreTranslating : public CWnd {
+ public:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_USER + 1) ++seen;
+    return FALSE;
+  }
+  int seen = 0;
+};
+
+// Hooks and settings a test changed and never put back are the reset's to undo: the
+// framework's message filter comes back, whatever replaced it.
+TEST_F(AfxTest, AResetPutsBackTheFrameworksFilterAndTheSystemsSettings) {
+  CPreTranslating w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "w", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+  w.DestroyWindow();
+  platform::SetMessageFilter([](MSG*) { return true; });
+  platform::SetClassLimitForTests(0);
+  const int face = COLOR_BTNFACE;
+  const COLORREF teal = RGB(0, 128, 128);
+  SetSysColors(1, &face, &teal);
+  platform::ResetForTests();
+
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "w", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+  ::PostMessage(w.m_hWnd, WM_USER + 1, 0, 0);
+  robot.Pump();
+  EXPECT_EQ(w.seen, 1);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+  static int runs = 0;  // a new name each run: registered classes stay
+  const std::string name = "KvTestAfterReset" + std::to_string(++runs);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.lpszClassName = name.c_str();
+  EXPECT_TRUE(RegisterClass(&wc));
+}
+
 class CTestApp : public CWinApp {
  public:
   int initCalls = 0;

@@ -293,24 +293,20 @@ BOOL OuterProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 
 TEST_F(AcceptanceTest, AModalDialogOpenedFromAModalDialogDisablesItAndGivesItBack) {
   kvtest::MessageSpy owner(RECT{0, 0, 640, 480});
-  ctltest::ScriptHost host;
+  kvtest::StepHost host;
   bool outerEnabledAfterInner = false;
-  host.steps.push_back([] { ctltest::KeyPress(VK_RETURN); });  // opens the inner box
-  host.steps.push_back([] {
-    g_outerDisabledInInner = !IsWindowEnabled(g_outer);
-    ctltest::KeyPress(VK_ESCAPE);  // ends the inner box
-  });
-  host.steps.push_back([&] {
-    outerEnabledAfterInner = IsWindowEnabled(g_outer) && IsWindowVisible(g_outer);
-    ctltest::KeyPress(VK_ESCAPE);  // ends the outer box
-  });
+  host.Key(VK_RETURN);  // opens the inner box
+  host.Then([] { g_outerDisabledInInner = !IsWindowEnabled(g_outer); });
+  host.Key(VK_ESCAPE);  // ends the inner box
+  host.Then([&] { outerEnabledAfterInner = IsWindowEnabled(g_outer) && IsWindowVisible(g_outer); });
+  host.Key(VK_ESCAPE);  // ends the outer box
   EXPECT_EQ(DialogBoxIndirectParam(HINSTANCE{}, SmallModal(), owner.hwnd(), &OuterProc, 0), 99);
   EXPECT_TRUE(g_outerDisabledInInner);
   EXPECT_EQ(g_innerResult, 200 + IDCANCEL);
   EXPECT_TRUE(outerEnabledAfterInner);
   EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
   EXPECT_EQ(GetActiveWindow(), owner.hwnd());
-  EXPECT_TRUE(host.steps.empty());
+  EXPECT_EQ(host.Pending(), 0u);
 }
 
 }  // namespace

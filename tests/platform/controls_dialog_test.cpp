@@ -255,22 +255,22 @@ TEST_F(DialogTest, DoModalDisablesTheOwnerAndReturnsTheResult) {
   for (const Case c : {Case{VK_RETURN, IDOK}, Case{VK_ESCAPE, IDCANCEL}}) {
     CTestDlg modal(CWnd::FromHandle(owner.hwnd()));
     modal.endOnCommands = true;
-    ctltest::ScriptHost host;
+    kvtest::StepHost host;
     bool ownerDisabled = false;
     HWND typedInto;
-    host.steps.push_back([&] {
+    host.Then([&] {
       ownerDisabled = !IsWindowEnabled(owner.hwnd());
       typedInto = GetFocus();
-      platform::input::Char('7');
     });
-    host.steps.push_back([&] { ctltest::KeyPress(c.key); });
+    host.Type('7');
+    host.Key(c.key);
     EXPECT_EQ(modal.DoModal(), c.want);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(typedInto);
     EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
     EXPECT_EQ(modal.m_hWnd, HWND{});
     EXPECT_FALSE(IsWindow(typedInto));  // the dialog and its controls are gone
-    EXPECT_TRUE(host.steps.empty());
+    EXPECT_EQ(host.Pending(), 0u);
   }
 }
 
@@ -344,8 +344,8 @@ TEST_F(DialogTest, DialogBoxEndsWithTheButtonChosen) {
       {{VK_TAB, VK_SPACE}, 100 + IDYES},  // Space clicks the focused button
   };
   for (const Case& c : cases) {
-    ctltest::ScriptHost host;
-    for (UINT k : c.keys) host.steps.push_back([k] { ctltest::KeyPress(k); });
+    kvtest::StepHost host;
+    for (UINT k : c.keys) host.Key(k);
     EXPECT_EQ(
         DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
         c.want);
@@ -354,22 +354,20 @@ TEST_F(DialogTest, DialogBoxEndsWithTheButtonChosen) {
   // The default look follows the focus among push buttons and comes back
   // to the default button when the focus leaves them.
   {
-    ctltest::ScriptHost host;
+    kvtest::StepHost host;
     DWORD yesStyle = 0, noStyle = 0, noStyleBack = 0;
     auto type = [](int id) {
       return static_cast<DWORD>(GetWindowLong(GetDlgItem(GetActiveWindow(), id), GWL_STYLE)) &
              BS_TYPEMASK;
     };
-    host.steps.push_back([] { ctltest::KeyPress(VK_TAB); });
-    host.steps.push_back([&] {
+    host.Key(VK_TAB);
+    host.Then([&] {
       yesStyle = type(IDYES);
       noStyle = type(IDNO);
-      for (int i = 0; i < 3; ++i) ctltest::KeyPress(VK_TAB);  // round to the edit
     });
-    host.steps.push_back([&] {
-      noStyleBack = type(IDNO);
-      ctltest::KeyPress(VK_ESCAPE);
-    });
+    for (int i = 0; i < 3; ++i) host.Key(VK_TAB);  // round to the edit
+    host.Then([&] { noStyleBack = type(IDNO); });
+    host.Key(VK_ESCAPE);
     DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0);
     EXPECT_EQ(yesStyle, BS_DEFPUSHBUTTON);
     EXPECT_EQ(noStyle, BS_PUSHBUTTON);
@@ -377,9 +375,9 @@ TEST_F(DialogTest, DialogBoxEndsWithTheButtonChosen) {
   }
   // Mnemonics: Alt+letter from the edit, the plain letter from a button.
   {
-    ctltest::ScriptHost host;
-    host.steps.push_back([] { platform::input::Key(VK_MENU, true); });
-    host.steps.push_back([] { ctltest::KeyPress('Y'); });
+    kvtest::StepHost host;
+    host.KeyDown(VK_MENU);
+    host.Key('Y');
     EXPECT_EQ(
         DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
         100 + IDYES);
@@ -387,26 +385,22 @@ TEST_F(DialogTest, DialogBoxEndsWithTheButtonChosen) {
     robot.Pump();
   }
   {
-    ctltest::ScriptHost host;
-    host.steps.push_back([] { ctltest::KeyPress(VK_TAB); });
-    host.steps.push_back([] { platform::input::Char('n'); });
+    kvtest::StepHost host;
+    host.Key(VK_TAB);
+    host.Type('n');
     EXPECT_EQ(
         DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
         100 + IDNO);
   }
   // A click on a button, found on the screen.
   {
-    ctltest::ScriptHost host;
-    host.steps.push_back([] {
-      const HWND dlg = GetActiveWindow();
-      const POINT p = kvtest::Robot::CenterOf(GetDlgItem(dlg, IDYES));
-      platform::input::PointerMove(p);
-      platform::input::Button(platform::input::kLeft, true);
+    kvtest::StepHost host;
+    host.Then([] {
+      platform::input::PointerMove(kvtest::Robot::CenterOf(GetDlgItem(GetActiveWindow(), IDYES)));
     });
-    host.steps.push_back([this] {
-      robot.Screenshot(ctltest::OutputPath("buttons_pressed"));
-      platform::input::Button(platform::input::kLeft, false);
-    });
+    host.Press();
+    host.Then([this] { robot.Screenshot("controls/buttons_pressed"); });
+    host.Release();
     EXPECT_EQ(
         DialogBoxIndirectParam(HINSTANCE{}, ButtonsTemplate(), owner.hwnd(), &ThreeButtonProc, 0),
         100 + IDYES);
@@ -443,7 +437,7 @@ TEST_F(DialogTest, ThreeDLookGreysTheFaceAndSinksEditsAndCheckBoxes) {
   RedrawWindow(dlg.m_hWnd, nullptr, HRGN{},
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
   robot.Pump();
-  robot.Screenshot(ctltest::OutputPath("dialog3d"));
+  robot.Screenshot("controls/dialog3d");
   // Checked, the sunken box shows a black tick on white.
   dlg.CheckDlgButton(1013, BST_CHECKED);
   SetDlgItemText(dlg.m_hWnd, 113, "3/5/95");
@@ -453,7 +447,7 @@ TEST_F(DialogTest, ThreeDLookGreysTheFaceAndSinksEditsAndCheckBoxes) {
   EXPECT_EQ(kvtest::ClientPixel(Item(1013), tick.left + 6, tick.top + 7),
             GetSysColor(COLOR_WINDOWTEXT));
   EXPECT_EQ(kvtest::ClientPixel(Item(1013), tick.left + 3, tick.top + 3), white);
-  robot.Screenshot(ctltest::OutputPath("dialog3d_checked"));
+  robot.Screenshot("controls/dialog3d_checked");
 
   EXPECT_EQ(kvtest::ClientPixel(dlg.m_hWnd, 2, client.bottom - 2), face);
   // Edit: shadow and highlight outside, black and face inside, white within.

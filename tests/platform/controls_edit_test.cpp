@@ -137,7 +137,7 @@ TEST_F(EditTest, MouseDragSelectsAndTheSelectionShowsHighlightedOnlyWithFocus) {
   sel.top = wr.top + 1, sel.bottom = wr.bottom - 1;
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   EXPECT_GT(kvtest::CountColor(sel, highlight), 20);
-  robot.Screenshot(ctltest::OutputPath("edit_selection"), RECT{0, 0, 130, 45});
+  robot.Screenshot("controls/edit_selection", RECT{0, 0, 130, 45});
   EXPECT_EQ(kvtest::CountColor(wr, ~highlight & 0xFFFFFFu), 0);  // no caret speckling the selection
   SetFocus(parent->hwnd());
   robot.Pump();

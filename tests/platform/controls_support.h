@@ -1,11 +1,7 @@
-// Shared bits of the standard-control tests: the dialog font, a scripted
-// host for nested loops, and a demo-like dialog template.
+// Shared bits of the standard-control tests: the dialog font and a demo-like
+// dialog template.
 #pragma once
 
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/afx/afx.h"
@@ -13,6 +9,7 @@
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
+#include "tests/fixtures/step_host.h"
 
 namespace ctltest {
 
@@ -21,27 +18,6 @@ inline HFONT MakeDialogFont() {
   return CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
                     "MS Sans Serif");
-}
-
-// Feeds one step of input each time a nested loop runs out of work, as a
-// person at the keyboard would; no steps left means no input ever again.
-class ScriptHost : public platform::Host {
- public:
-  ScriptHost() { platform::SetHost(this); }
-  ~ScriptHost() override { platform::SetHost(nullptr); }
-  std::deque<std::function<void()>> steps;
-  bool WaitForInput(int) override {
-    if (steps.empty()) return false;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
-    return true;
-  }
-};
-
-inline void KeyPress(UINT vk) {
-  platform::input::Key(vk, true);
-  platform::input::Key(vk, false);
 }
 
 // A dialog laid out like the demo's: edit, check box, edit, check box, edit,
@@ -66,14 +42,6 @@ inline DialogTemplate DemoLikeTemplate() {
       {"STATIC", 108, "Static", 15, 8, 95, 9, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER},
   };
   return t;
-}
-
-// The name for Robot::Screenshot, under <build>/test-output/controls even
-// when the test runs from another directory.
-inline std::string OutputPath(const std::string& name) {
-  setenv("KV_TEST_OUTPUT_DIR", KV_TEST_OUTPUT_DIR, 0);
-  std::filesystem::create_directories(kvtest::TestOutputDir() + "/controls");
-  return "controls/" + name;
 }
 
 inline std::string TextOf(HWND h) {

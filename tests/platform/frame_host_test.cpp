@@ -4,6 +4,7 @@
 #include "platform/controls/clipboard.h"
 #include "platform/host/sdl/cp1252.h"
 #include "platform/host/select.h"
+#include "tests/fixtures/env.h"
 
 namespace {
 
@@ -34,14 +35,13 @@ TEST(HostChoice, TheEnvironmentForcesAHostElseADisplayDecides) {
 }
 
 TEST(HostChoice, AForcedDisplayWithoutADisplayHostIsRefusedWithAMessage) {
-  setenv("KV_HOST", "sdl", 1);
+  kvtest::ScopedEnv host("KV_HOST", "sdl");
   std::string error;
   EXPECT_FALSE(platform::host::Install(nullptr, &error));
   EXPECT_NE(error.find("without the display host"), std::string::npos) << error;
-  setenv("KV_HOST", "headless", 1);
+  host.Set("headless");
   EXPECT_TRUE(platform::host::Install(nullptr, &error));
   EXPECT_EQ(platform::host::Installed(), Kind::Headless);
-  unsetenv("KV_HOST");
 }
 
 TEST(Cp1252, TypedTextMapsToTheEightBitSetAndOtherCharactersAreDropped) {

@@ -3,9 +3,7 @@
 // way a real display host feeds it.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <filesystem>
-#include <functional>
+#include <memory>
 
 #include "platform/afx/afx.h"
 #include "platform/afx/help.h"
@@ -15,35 +13,13 @@
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
+#include "tests/fixtures/step_host.h"
 
 namespace {
 
 using kvtest::MessageSpy;
 
-// Runs one step each time a loop runs out of work; no steps left: no input can come.
-class FeedHost : public platform::Host {
- public:
-  std::deque<std::function<void()>> steps;
-  bool WaitForInput(int) override {
-    if (steps.empty()) return false;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
-    return true;
-  }
-};
-
-POINT CenterOnScreen(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void ClickAt(POINT p) {
-  platform::input::PointerMove(p);
-  platform::input::Button(platform::input::kLeft, true);
-  platform::input::Button(platform::input::kLeft, false);
-}
+using kvtest::Robot;
 
 std::string TextOf(HWND h) {
   char buf[512];
@@ -55,14 +31,13 @@ class MsgBoxTest : public kvtest::PlatformTest {
  protected:
   void SetUp() override {
     kvtest::PlatformTest::SetUp();
-    std::filesystem::create_directories(kvtest::TestOutputDir() + "/frame");
-    platform::SetHost(&feed);
+    feed = std::make_unique<kvtest::StepHost>();  // after the reset, which drops the host
   }
   void TearDown() override {
-    platform::SetHost(nullptr);
+    feed.reset();
     kvtest::PlatformTest::TearDown();
   }
-  FeedHost feed;
+  std::unique_ptr<kvtest::StepHost> feed;
 };
 
 TEST_F(MsgBoxTest, ABoxBlocksItsOwnerUntilOkAndReturnsIt) {
@@ -72,7 +47,7 @@ TEST_F(MsgBoxTest, ABoxBlocksItsOwnerUntilOkAndReturnsIt) {
   robot.Pump();
   owner.Clear();
   bool checked = false;
-  feed.steps.push_back([&] {
+  feed->Then([&] {
     HWND box = platform::msgbox::Current();
     ASSERT_TRUE(box);
     EXPECT_EQ(TextOf(box), "Caption");
@@ -80,12 +55,11 @@ TEST_F(MsgBoxTest, ABoxBlocksItsOwnerUntilOkAndReturnsIt) {
     EXPECT_FALSE(IsWindowEnabled(owner.hwnd())) << "the owner is disabled while the box is up";
     EXPECT_EQ(GetActiveWindow(), box);
     EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
-    ClickAt(kvtest::Robot::CenterOf(child));  // a click on the owner does nothing
     checked = true;
   });
-  feed.steps.push_back([&] { kvtest::Robot().Screenshot("frame/message_box"); });
-  feed.steps.push_back(
-      [&] { ClickAt(CenterOnScreen(GetDlgItem(platform::msgbox::Current(), IDOK))); });
+  feed->Click(Robot::CenterOf(child));  // a click on the owner does nothing
+  feed->Then([&] { robot.Screenshot("frame/message_box"); });
+  feed->Click([] { return Robot::CenterOf(GetDlgItem(platform::msgbox::Current(), IDOK)); });
   EXPECT_EQ(MessageBox(owner.hwnd(), "The text.", "Caption", MB_OK | MB_ICONEXCLAMATION), IDOK);
   EXPECT_TRUE(checked);
   EXPECT_EQ(platform::msgbox::Current(), HWND());
@@ -106,23 +80,14 @@ TEST_F(MsgBoxTest, KeysChooseButtonsByTheClassicRules) {
       {MB_YESNOCANCEL, VK_RETURN, IDYES}, {MB_RETRYCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
   };
   for (const Case& c : cases) {
-    feed.steps.push_back([&] {
-      platform::input::Key(c.key, true);
-      platform::input::Key(c.key, false);
-    });
+    feed->Key(c.key);
     EXPECT_EQ(MessageBox(HWND(), "Question?", nullptr, c.type), c.expected)
         << "type " << c.type << " key " << c.key;
   }
   // Escape on a box without Cancel that is not OK-only does nothing; Enter then chooses.
-  feed.steps.push_back([] {
-    platform::input::Key(VK_ESCAPE, true);
-    platform::input::Key(VK_ESCAPE, false);
-  });
-  feed.steps.push_back([] { EXPECT_TRUE(platform::msgbox::Current()) << "still up after Escape"; });
-  feed.steps.push_back([] {
-    platform::input::Key(VK_RETURN, true);
-    platform::input::Key(VK_RETURN, false);
-  });
+  feed->Key(VK_ESCAPE);
+  feed->Then([] { EXPECT_TRUE(platform::msgbox::Current()) << "still up after Escape"; });
+  feed->Key(VK_RETURN);
   EXPECT_EQ(MessageBox(HWND(), "Yes or no?", "Q", MB_YESNO), IDYES);
   // No input at all: the box gives up rather than hanging.
   EXPECT_EQ(MessageBox(HWND(), "Nobody answers", "Q", MB_OK), 0);
@@ -140,18 +105,15 @@ TEST_F(MsgBoxTest, TheFrameworksBoxAndTheHelpFailureBoxUseTheApplicationTitle) {
 
   std::string caption, text;
   bool ownerDisabled = false;
-  feed.steps.push_back([&] {
+  feed->Then([&] {
     HWND box = platform::msgbox::Current();
     ASSERT_TRUE(box);
     caption = TextOf(box);
     text = TextOf(GetDlgItem(box, 0xFFFF));
     ownerDisabled = !IsWindowEnabled(main.m_hWnd);
   });
-  feed.steps.push_back([&] { kvtest::Robot().Screenshot("frame/help_failure"); });
-  feed.steps.push_back([] {
-    platform::input::Key(VK_RETURN, true);
-    platform::input::Key(VK_RETURN, false);
-  });
+  feed->Then([&] { robot.Screenshot("frame/help_failure"); });
+  feed->Key(VK_RETURN);
   main.WinHelp(0, HELP_INDEX);
   EXPECT_EQ(caption, "Hi");
   EXPECT_TRUE(ownerDisabled);
@@ -161,11 +123,8 @@ TEST_F(MsgBoxTest, TheFrameworksBoxAndTheHelpFailureBoxUseTheApplicationTitle) {
   EXPECT_TRUE(IsWindow(main.m_hWnd));
   EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
 
-  feed.steps.push_back([&] { caption = TextOf(platform::msgbox::Current()); });
-  feed.steps.push_back([] {
-    platform::input::Key(VK_RETURN, true);
-    platform::input::Key(VK_RETURN, false);
-  });
+  feed->Then([&] { caption = TextOf(platform::msgbox::Current()); });
+  feed->Key(VK_RETURN);
   EXPECT_EQ(AfxMessageBox("Plain"), IDOK);
   EXPECT_EQ(caption, "Hi");
   app.m_pMainWnd = nullptr;
@@ -176,15 +135,9 @@ TEST_F(MsgBoxTest, TrackPopupMenuIsModalAndReturnsTheChosenCommand) {
   HMENU popup = CreatePopupMenu();
   AppendMenu(popup, MF_STRING, 11, "&One");
   AppendMenu(popup, MF_STRING, 12, "&Two");
-  feed.steps.push_back([&] {
-    const RECT two = platform::menus::PopupItemRect(popup, 1);
-    ClickAt(POINT{(two.left + two.right) / 2, (two.top + two.bottom) / 2});
-  });
+  feed->Click([&] { return Robot::CenterOf(platform::menus::PopupItemRect(popup, 1)); });
   EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner.hwnd(), nullptr), 12);
-  feed.steps.push_back([] {
-    platform::input::Key('O', true);
-    platform::input::Key('O', false);
-  });
+  feed->Key('O');
   EXPECT_TRUE(TrackPopupMenu(popup, 0, 100, 100, 0, owner.hwnd(), nullptr));
   robot.Pump();
   ASSERT_EQ(owner.Count(WM_COMMAND), 1) << "without TPM_RETURNCMD the owner gets the command";

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/controls/controls.h"
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
@@ -24,10 +22,6 @@ constexpr DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 class FrameTest : public kvtest::PlatformTest {
  protected:
   // A framed top-level window with a menu bar, and its screen geometry.
-  void SetUp() override {
-    kvtest::PlatformTest::SetUp();
-    std::filesystem::create_directories(kvtest::TestOutputDir() + "/frame");
-  }
   void Make(RECT r = {100, 80, 400, 260}) {
     spy = std::make_unique<MessageSpy>(r, HWND(), kFrameStyle);
     SetWindowText(h(), "Frame");

@@ -6,6 +6,7 @@
 #include "platform/api.h"
 #include "platform/gdi/png.h"
 #include "platform/win/system.h"
+#include "tests/fixtures/robot.h"
 #include "tests/platform/gdi_support.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(GdiPaint, APaintOfOneRectangleWritesNothingOutsideIt) {
     }
   std::string error;
   EXPECT_TRUE(platform::WritePng(screen, RECT{90, 40, 190, 120},
-                                 gditest::OutputPath("gdi_paint_cell.png"), &error))
+                                 kvtest::TestOutputPath("gdi_paint_cell.png"), &error))
       << error;
 }
 

@@ -1,8 +1,5 @@
 #include "tests/platform/gdi_support.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace gditest {
 
 Canvas::Canvas(int w, int h, COLORREF fill) {
@@ -40,14 +37,6 @@ std::string Canvas::Ascii(const RECT& rect, COLORREF background) const {
     out += '\n';
   }
   return out;
-}
-
-std::string OutputPath(const std::string& name) {
-  const char* dir = std::getenv("KV_TEST_OUTPUT_DIR");
-  if (!dir) dir = KV_TEST_OUTPUT_DIR;
-  std::string d = dir;
-  std::filesystem::create_directories(d);
-  return d + "/" + name;
 }
 
 }  // namespace gditest

@@ -30,7 +30,4 @@ class Canvas {
   HBITMAP old_{};
 };
 
-// Where test pictures go.
-std::string OutputPath(const std::string& name);
-
 }  // namespace gditest

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/controls/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "tests/fixtures/pixels.h"
@@ -20,15 +18,10 @@ constexpr UINT kExit = 106;
 constexpr UINT kHelp = 57669;
 constexpr UINT kOpen = 201;
 
-POINT Mid(const RECT& r) {
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 class MenuTest : public kvtest::PlatformTest {
  protected:
   void SetUp() override {
     kvtest::PlatformTest::SetUp();
-    std::filesystem::create_directories(kvtest::TestOutputDir() + "/frame");
     platform::RegisterMenu(
         "TestMenu", {platform::MenuPopup("&File", {platform::MenuCommand("&Open", kOpen),
                                                    platform::MenuCommand("&Greyed", 202, MF_GRAYED),
@@ -96,17 +89,17 @@ TEST_F(MenuTest, TheBarSitsInTheFrameAndShrinksTheClientArea) {
 
 TEST_F(MenuTest, ClickOpensThePopupAndClickOnAnItemSendsItsCommandOnce) {
   const int objects = platform::gdi::LiveObjectCount(), dcs = platform::gdi::LiveDCCount();
-  robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 0)));
   EXPECT_EQ(spy->Count(WM_INITMENU), 1);
   ASSERT_EQ(spy->Count(WM_INITMENUPOPUP), 1);
   EXPECT_EQ(spy->Of(WM_INITMENUPOPUP)[0].wParam, File().value);
   EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(spy->Of(WM_INITMENUPOPUP)[0].lParam)), 0);
   const RECT exitItem = platform::menus::PopupItemRect(File(), 3);
   ASSERT_FALSE(exitItem.Empty()) << "the pop-up stays open after the click";
-  robot.MoveTo(Mid(exitItem));
+  robot.MoveTo(kvtest::Robot::CenterOf(exitItem));
   EXPECT_EQ(kvtest::ScreenPixel(exitItem.left + 2, exitItem.top + 1), GetSysColor(COLOR_HIGHLIGHT));
   robot.Screenshot("frame/open_menu");
-  robot.Click(Mid(exitItem));
+  robot.Click(kvtest::Robot::CenterOf(exitItem));
   EXPECT_EQ(Commands(kExit), 1);
   EXPECT_EQ(spy->Count(WM_COMMAND), 1);
   EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
@@ -118,22 +111,22 @@ TEST_F(MenuTest, ClickOpensThePopupAndClickOnAnItemSendsItsCommandOnce) {
 }
 
 TEST_F(MenuTest, PressDragReleaseChoosesAndGreyedItemsAndClicksOutsideChooseNothing) {
-  robot.Press(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.Press(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 0)));
   const RECT open = platform::menus::PopupItemRect(File(), 0);
   const RECT grey = platform::menus::PopupItemRect(File(), 1);
-  robot.MoveTo(Mid(grey));
+  robot.MoveTo(kvtest::Robot::CenterOf(grey));
   robot.Release();
   EXPECT_EQ(spy->Count(WM_COMMAND), 0) << "a greyed item is not chosen";
   ASSERT_EQ(platform::menus::TrackingWindow(), h());
-  robot.Press(Mid(open));
+  robot.Press(kvtest::Robot::CenterOf(open));
   robot.Release();
   EXPECT_EQ(Commands(kOpen), 1);
 
   // With a pop-up open the pointer tracks across the bar: over Help, File closes.
-  robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
-  robot.MoveTo(Mid(platform::menus::BarItemRect(h(), 1)));
+  robot.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 0)));
+  robot.MoveTo(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 1)));
   EXPECT_TRUE(platform::menus::PopupItemRect(File(), 0).Empty());
-  robot.MoveTo(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.MoveTo(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 0)));
   EXPECT_FALSE(platform::menus::PopupItemRect(File(), 0).Empty())
       << "and back over File it opens again";
   EXPECT_EQ(spy->Count(WM_INITMENUPOPUP), 3);
@@ -144,7 +137,7 @@ TEST_F(MenuTest, PressDragReleaseChoosesAndGreyedItemsAndClicksOutsideChooseNoth
 }
 
 TEST_F(MenuTest, ACommandDirectlyOnTheBarIsChosenByClick) {
-  robot.Click(Mid(platform::menus::BarItemRect(h(), 1)));
+  robot.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 1)));
   EXPECT_EQ(Commands(kHelp), 1);
   EXPECT_EQ(spy->Count(WM_COMMAND), 1);
   EXPECT_EQ(spy->Count(WM_INITMENUPOPUP), 0);
@@ -267,8 +260,9 @@ TEST_F(MenuTest, ADialogsMenuFromItsTemplateWorksWithTheDialogManagersKeys) {
   robot.Key(VK_MENU);
   robot.Key(VK_RIGHT);
   robot.Key(VK_RETURN);
-  robot.Click(Mid(platform::menus::BarItemRect(dlg, 0)));
-  robot.Click(Mid(platform::menus::PopupItemRect(GetSubMenu(GetMenu(dlg), 0), 0)));
+  robot.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(dlg, 0)));
+  robot.Click(
+      kvtest::Robot::CenterOf(platform::menus::PopupItemRect(GetSubMenu(GetMenu(dlg), 0), 0)));
   // Minimized and restored by a double click on its icon, it still takes Alt+F4.
   SendMessage(dlg, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   robot.Pump();
@@ -280,7 +274,6 @@ TEST_F(MenuTest, ADialogsMenuFromItsTemplateWorksWithTheDialogManagersKeys) {
   robot.KeyDown(VK_MENU);
   robot.Key(VK_F4);
   robot.KeyUp(VK_MENU);
-  platform::SetMessageFilter(nullptr);
   EXPECT_EQ(commands, (std::vector<UINT>{kExit, kHelp, kOpen, SC_CLOSE}));
   char text[16];
   GetWindowText(edit, text, sizeof text);
@@ -309,7 +302,7 @@ int Helpers() {
 
 TEST_F(MenuTest, TheHiddenTrackersGoWithTheLastWindowAndComeBackForTheNext) {
   // Menus and a caption drag made both helpers; a second window keeps them.
-  robot.Click(Mid(platform::menus::BarItemRect(h(), 0)));
+  robot.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 0)));
   robot.Key(VK_ESCAPE);
   robot.Key(VK_ESCAPE);
   RECT wr;
@@ -331,7 +324,7 @@ TEST_F(MenuTest, TheHiddenTrackersGoWithTheLastWindowAndComeBackForTheNext) {
   menu = LoadMenu(HINSTANCE(), "TestMenu");
   SetMenu(h(), menu);
   robot.Pump();
-  robot.Click(Mid(platform::menus::BarItemRect(h(), 1)));
+  robot.Click(kvtest::Robot::CenterOf(platform::menus::BarItemRect(h(), 1)));
   EXPECT_EQ(Commands(kHelp), 1);
   EXPECT_EQ(platform::menus::TrackingWindow(), HWND());
 }

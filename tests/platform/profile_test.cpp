@@ -1,15 +1,17 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <optional>
 #include <string>
 
-#include "tests/dateedit/scoped_winini.h"
+#include "tests/fixtures/env.h"
+#include "tests/fixtures/winini.h"
 
 namespace {
+
+using kvtest::ScopedEnv;
+using kvtest::ScopedWinIni;
 
 // A string literal with its embedded NULs.
 template <std::size_t N>
@@ -27,28 +29,6 @@ Lookup Get(LPCSTR section, LPCSTR key, LPCSTR def = "<default>", int size = 256)
   int n = GetProfileString(section, key, def, buffer.data(), size);
   return {n, std::string(buffer.c_str())};
 }
-
-// Restores one environment variable at the end of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 }  // namespace
 
@@ -68,14 +48,14 @@ TEST(GetProfileString, MissingKeySectionOrFileGivesDefault) {
   EXPECT_EQ(Get("Intl", "iDate", nullptr).count, 0);
   EXPECT_EQ(Get("Intl", "iDate", nullptr).text, "");
 
-  ::setenv("KV_WININI", (ini.dir() / "absent.ini").c_str(), 1);
+  ScopedEnv path("KV_WININI", (ini.dir() / "absent.ini").c_str());
   EXPECT_EQ(Get("Intl", "sDate").text, "<default>");
-  ::setenv("KV_WININI", ini.dir().c_str(), 1);  // a folder, not a file
+  path.Set(ini.dir().c_str());  // a folder, not a file
   EXPECT_EQ(Get("Intl", "sDate").text, "<default>");
   // A FIFO without a writer must not block the reader.
   std::string fifo = (ini.dir() / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ::setenv("KV_WININI", fifo.c_str(), 1);
+  path.Set(fifo.c_str());
   EXPECT_EQ(Get("Intl", "sDate").text, "<default>");
 }
 

@@ -2,7 +2,6 @@
 // while an owned pop-up (a drop-down) is the active window.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -107,8 +106,7 @@ class ScriptStepsTest : public kvtest::PlatformTest {
     auto script = Parse(text, "t", &error);
     EXPECT_TRUE(script) << error;
     if (!script) return -1;
-    std::filesystem::create_directories(kvtest::TestOutputDir() + "/script");
-    host_ = std::make_unique<ScriptHost>(*script, kvtest::TestOutputDir() + "/script");
+    host_ = std::make_unique<ScriptHost>(*script, kvtest::TestOutputDir("script"));
     platform::SetHost(host_.get());
     MSG m;
     int r;

@@ -9,6 +9,7 @@
 
 #include "platform/api.h"
 #include "platform/gdi/png.h"
+#include "tests/fixtures/env.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
@@ -540,7 +541,7 @@ TEST_F(WinTest, CaptionAndBorderFrameTheClientArea) {
 }
 
 TEST_F(WinTest, ScreenSizeComesFromTheEnvironment) {
-  ::setenv("KV_SCREEN", "800x600", 1);
+  kvtest::ScopedEnv screen("KV_SCREEN", "800x600");
   platform::ResetForTests();
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
@@ -548,11 +549,9 @@ TEST_F(WinTest, ScreenSizeComesFromTheEnvironment) {
   RECT r;
   GetWindowRect(GetDesktopWindow(), &r);
   EXPECT_EQ(r, (RECT{0, 0, 800, 600}));
-  ::setenv("KV_SCREEN", "garbage", 1);
+  screen.Set("garbage");
   platform::ResetForTests();
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
-  ::unsetenv("KV_SCREEN");
-  platform::ResetForTests();
 }
 
 TEST_F(WinTest, PaintClippingFollowsClipChildrenAndRegions) {

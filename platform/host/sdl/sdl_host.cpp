@@ -2,18 +2,24 @@
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/frame.h"
 #include "platform/host/sdl/cp1252.h"
+#include "platform/host/select.h"
 #include "platform/win/winapi.h"
 
 namespace platform::sdl {
@@ -21,6 +27,79 @@ namespace platform::sdl {
 namespace {
 
 Stats g_stats;
+
+// KV_DEBUG lets SDL and the sound library speak on stderr; without it the
+// program's stderr holds only the program's own lines.
+bool Debugging() {
+  const char* d = std::getenv("KV_DEBUG");
+  return d && *d && *d != '0';
+}
+
+void Discard(void*, int, SDL_LogPriority, const char*) {}
+
+// Without XDG_RUNTIME_DIR the display and sound libraries complain on stderr
+// (Wayland's client library when SDL probes it) or look in places that are
+// not the user's. While SDL starts a subsystem, a private empty one makes
+// them find no server, quietly; it goes as soon as they have looked, so a
+// program that is killed leaves nothing behind.
+class QuietRuntimeDir {
+ public:
+  QuietRuntimeDir() {
+    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d) return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-runtime-XXXXXX";
+    if (!mkdtemp(pattern.data())) return;  // mode 0700, as the variable asks
+    dir_ = pattern;
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  }
+  ~QuietRuntimeDir() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  QuietRuntimeDir(const QuietRuntimeDir&) = delete;
+  QuietRuntimeDir& operator=(const QuietRuntimeDir&) = delete;
+
+ private:
+  std::string dir_;
+};
+
+// ALSA reports every step of a failed device search on stderr through its
+// error handler; a machine without a sound card is no error of the program.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&QuietAlsa);
+  // The library stays loaded: SDL uses it from now on.
+}
+
+// The X server went away under the window (a crash, a lost remote session).
+// Xlib would print its own lines and call exit, whose handlers tear the host
+// down and wait on the dead connection forever; instead the program ends
+// at once, saying so in one line.
+int DisplayWentAway(void*) {
+  const std::string line = std::string(program_invocation_short_name) + ": the display went away\n";
+  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+    // Nothing more to tell anyone.
+  }
+  _exit(kDisplayLostExitCode);
+}
+
+// SDL loads Xlib itself; the handler goes into that same library.
+void WatchXConnection() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return;
+  using IOHandler = int (*)(void*);
+  using SetIOHandler = IOHandler (*)(IOHandler);
+  if (auto set = reinterpret_cast<SetIOHandler>(dlsym(x11, "XSetIOErrorHandler")))
+    set(&DisplayWentAway);
+}
 
 UINT VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
@@ -156,7 +235,9 @@ class SdlHost : public platform::Host {
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (x && *x && !(wl && *wl) && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "SDL cannot open a display: ");
+    if (!Debugging()) SDL_LogSetOutputFunction(&Discard, nullptr);
+    if (const QuietRuntimeDir quiet; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      return Fail(error, "SDL cannot open a display: ");
     // SDL falls back to drivers that draw nowhere; those are no display.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -169,6 +250,7 @@ class SdlHost : public platform::Host {
                  " driver)";
       return false;
     }
+    if (driver && std::strcmp(driver, "x11") == 0) WatchXConnection();
     const SIZE scr = platform::ScreenSize();
     w_ = scr.cx;
     h_ = scr.cy;
@@ -191,6 +273,7 @@ class SdlHost : public platform::Host {
     g_stats.scale = scale_;
     // The whole screen goes up once at the start.
     platform::ScreenSurface().MarkDirty(RECT{0, 0, w_, h_});
+    if (error) *error = scaleNote_;
     return true;
   }
 
@@ -240,11 +323,7 @@ class SdlHost : public platform::Host {
       audioTried_ = true;
       OpenAudio();
     }
-    if (!audio_) {
-      std::fputc('\a', stderr);  // the terminal's bell, when there is no sound device
-      std::fflush(stderr);
-      return;
-    }
+    if (!audio_) return;  // no sound device: no sound (the terminal is not ours to ring)
     // A short square wave; the warning beep is higher.
     const int rate = audioSpec_.freq, n = rate * 12 / 100;
     const double freq = type == MB_ICONEXCLAMATION ? 880.0 : type == MB_ICONHAND ? 440.0 : 660.0;
@@ -302,13 +381,23 @@ class SdlHost : public platform::Host {
   }
 
   int ChooseScale() {
-    if (const char* s = std::getenv("KV_SCALE"); s && *s) {
-      char* end = nullptr;
-      const long v = std::strtol(s, &end, 10);
-      if (end && !*end && v >= 1 && v <= 8) return static_cast<int>(v);
-      std::fprintf(stderr,
-                   "KV_SCALE=%s is not a whole number from 1 to 8; choosing from the display\n", s);
+    const char* asked = std::getenv("KV_SCALE");
+    if (asked && *asked) {
+      int v = 0;
+      const char* end = asked + std::strlen(asked);
+      const auto [at, ec] = std::from_chars(asked, end, v);
+      if (ec == std::errc() && at == end && v >= 1 && v <= kMaxScale) return v;
     }
+    const int scale = ScaleForDisplay();
+    if (asked && *asked)
+      scaleNote_ = "KV_SCALE=" + platform::host::Printable(asked) +
+                   " is not a scale (a whole number 1-" + std::to_string(kMaxScale) + "); using " +
+                   std::to_string(scale) + ", from the display";
+    return scale;
+  }
+
+  // 96 DPI a step, never larger than the display.
+  int ScaleForDisplay() {
     int scale = 1;
     float hdpi = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0)
@@ -320,7 +409,16 @@ class SdlHost : public platform::Host {
   }
 
   void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // The servers first, then the card itself; PipeWire is reached through
+    // its PulseAudio server, and its own library logs when there is none.
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); !d || !*d)
+      SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
+    if (!Debugging()) SilenceAlsa();
+    const QuietRuntimeDir quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      SDL_Log("no sound: %s", SDL_GetError());
+      return;
+    }
     SDL_AudioSpec want{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
@@ -331,6 +429,7 @@ class SdlHost : public platform::Host {
       SDL_CloseAudioDevice(audio_);
       audio_ = 0;
     }
+    if (!audio_) SDL_Log("no sound from %s: %s", SDL_GetCurrentAudioDriver(), SDL_GetError());
   }
 
   static std::string Title() {
@@ -477,6 +576,7 @@ class SdlHost : public platform::Host {
   std::vector<std::uint32_t> buffer_;
   std::unordered_map<int, SDL_Cursor*> cursors_;
   std::string title_;
+  std::string scaleNote_;  // KV_SCALE could not be used
   int w_ = 0, h_ = 0, scale_ = 1;
   int buttons_ = 0;
   float wheelRest_ = 0;

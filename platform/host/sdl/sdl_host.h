@@ -6,7 +6,14 @@
 // Scale: KV_SCALE (1..8) when set, else from the display's DPI (96 DPI per
 // step), never larger than the display. Closing the window closes the
 // program's top-level windows as a log-off would (WM_QUERYENDSESSION, then
-// WM_CLOSE), so the program ends through its own shut-down.
+// WM_CLOSE), so the program ends through its own shut-down. When the X
+// server goes away, the program ends at once: "PROGRAM: the display went
+// away" on stderr, exit code kDisplayLostExitCode, no exit handlers (they
+// would wait on the dead connection).
+//
+// The program's stderr stays its own: SDL's log and the sound library's
+// complaints are dropped unless KV_DEBUG is set, and a machine without a
+// sound device has no beep.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +24,12 @@
 
 namespace platform::sdl {
 
+inline constexpr int kMaxScale = 8;
+inline constexpr int kDisplayLostExitCode = 4;
+
 // Opens the window for the current screen size. Null, with the reason in
-// *error, when SDL cannot open a display.
+// *error, when SDL cannot open a display. When KV_SCALE is set but no
+// scale, the host opens at the display's and says so in *error.
 std::unique_ptr<platform::Host> CreateHost(std::string* error);
 
 // What the host did, for tests and the curious.

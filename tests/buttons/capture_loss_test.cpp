@@ -1,0 +1,123 @@
+// The capture taken away in the middle of a press by the program, not the
+// user: the focus moved to another control, another window taking the
+// capture, the button hidden or disabled. With the mouse button still held
+// the press must end as a cancel does: no more steps, drawn raised, no
+// click on the release, and the next press works as any does.
+#include <functional>
+#include <memory>
+
+#include "buttons/dropbutton.h"
+#include "buttons/spinbutton.h"
+#include "tests/buttons/button_support.h"
+
+namespace buttontest {
+namespace {
+
+constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
+
+struct Way {
+  const char* what;
+  std::function<void(HWND button, HWND other)> take;
+  std::function<void(HWND button, HWND other)> giveBack;  // may be null
+};
+
+const Way kWays[] = {
+    {"focus moved to another control", [](HWND, HWND other) { ::SetFocus(other); }, nullptr},
+    {"another window takes the capture", [](HWND, HWND other) { ::SetCapture(other); },
+     [](HWND, HWND) { ::ReleaseCapture(); }},
+    {"button hidden", [](HWND button, HWND) { ::ShowWindow(button, SW_HIDE); },
+     [](HWND button, HWND) { ::ShowWindow(button, SW_SHOW); }},
+    {"button disabled", [](HWND button, HWND) { ::EnableWindow(button, FALSE); },
+     [](HWND button, HWND) { ::EnableWindow(button, TRUE); }},
+};
+
+class CaptureLossTest : public ButtonTest {
+ protected:
+  void SetUp() override {
+    ButtonTest::SetUp();
+    other_ = ::CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 100, 10, 80, 20,
+                            spy->hwnd(), HMENU(9), AfxGetInstanceHandle(), nullptr);
+    ASSERT_TRUE(other_);
+  }
+  void Take(const Way& way, HWND button) {
+    way.take(button, other_);
+    robot.Pump();
+  }
+  void GiveBack(const Way& way, HWND button) {
+    if (way.giveBack) way.giveBack(button, other_);
+    robot.Pump();
+  }
+  HWND other_;
+};
+
+TEST_F(CaptureLossTest, SpinButtonStopsRepeatingAndIsDrawnRaised) {
+  const std::initializer_list<Px> pressed = {{10, 10, Ink::Shadow}, {14, 17, Ink::Text}};
+  const std::initializer_list<Px> raised = {
+      {10, 10, Ink::Light}, {13, 16, Ink::Text}, {14, 17, Ink::Face}};
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    CSpinButton spin;
+    ASSERT_TRUE(spin.Create(kVisible | SPINS_VERTICAL, RECT{10, 10, 30, 30}, Parent(), 7));
+    const HWND h = spin.m_hWnd;
+    robot.Pump();
+    spy->Clear();
+
+    robot.Press(Screen(h, 16, 16));
+    ASSERT_EQ(::GetCapture(), h);
+    robot.Wait(SPIN_DELAY_MS + SPIN_REPEAT_MS);
+    ASSERT_EQ(spy->Count(WM_VSCROLL), 3);
+    Take(way, h);
+    EXPECT_NE(::GetCapture(), h);
+    EXPECT_EQ(spin.State() & ~SPINF_DISABLED, 0);
+    robot.Wait(1000);  // the button is still held
+    EXPECT_EQ(spy->Count(WM_VSCROLL), 3) << "steps with no press going on";
+    GiveBack(way, h);
+    EXPECT_TRUE(PixelsAre(h, raised));
+    robot.Release();
+    EXPECT_EQ(spy->Count(WM_VSCROLL), 3);
+
+    robot.Press(Screen(h, 16, 16));
+    EXPECT_TRUE(PixelsAre(h, pressed));
+    EXPECT_EQ(spy->Count(WM_VSCROLL), 4);
+    robot.Release();
+    EXPECT_TRUE(PixelsAre(h, raised));
+    EXPECT_FALSE(::GetCapture());
+  }
+}
+
+TEST_F(CaptureLossTest, DropButtonIsDrawnRaisedAndTheReleaseIsNoClick) {
+  const std::initializer_list<Px> raised = {
+      {1, 1, Ink::Light}, {15, 18, Ink::Shadow}, {5, 7, Ink::Black}, {6, 8, Ink::Black}};
+  const std::initializer_list<Px> pressed = {
+      {1, 1, Ink::Shadow}, {15, 18, Ink::Face}, {5, 7, Ink::Face}, {12, 8, Ink::Black}};
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    CDropButton drop;
+    ASSERT_TRUE(drop.Create(kVisible, RECT{10, 10, 27, 30}, Parent(), 3));
+    const HWND h = drop.m_hWnd;
+    const POINT centre = kvtest::Robot::CenterOf(h);
+    robot.Pump();
+    spy->Clear();
+
+    robot.Press(centre);
+    ASSERT_TRUE(PixelsAre(h, pressed));
+    Take(way, h);
+    EXPECT_NE(::GetCapture(), h);
+    EXPECT_EQ(drop.State() & ~DROPF_DISABLED, 0);
+    robot.Wait(1000);
+    GiveBack(way, h);
+    EXPECT_TRUE(PixelsAre(h, raised));
+    robot.Release();
+    EXPECT_EQ(spy->Count(DROPM_CLICKED), 0) << "the cancelled press is no click";
+
+    robot.Press(centre);
+    EXPECT_TRUE(PixelsAre(h, pressed));
+    robot.Release();
+    EXPECT_TRUE(PixelsAre(h, raised));
+    EXPECT_EQ(spy->Count(DROPM_CLICKED), 1);
+    EXPECT_FALSE(::GetCapture());
+  }
+}
+
+}  // namespace
+}  // namespace buttontest
