@@ -35,10 +35,15 @@ struct Surface {
   void ClearDirty() { dirty = RECT{}; }
 
   Surface() = default;
-  Surface(int w, int h, COLORREF fill = 0)
-      : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
-  COLORREF At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-  COLORREF& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }
+  Surface(int w, int h, COLORREF fill = 0) : width(w), height(h), pixels(Index(0, h), fill) {}
+  COLORREF At(int x, int y) const { return pixels[Index(x, y)]; }
+  COLORREF& At(int x, int y) { return pixels[Index(x, y)]; }
+  // Callers keep x and y within the surface (see Contains), so both are
+  // non-negative here.
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
+  }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
