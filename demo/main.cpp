@@ -9,6 +9,7 @@
 #include "date/datestamp.h"
 #include "demo/demoapp.h"
 #include "demo/tour.h"
+#include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/host/select.h"
 #ifdef KV_HAVE_SDL_HOST
@@ -107,6 +108,14 @@ static int Run() {
     return 1;
   }
   if (!message.empty()) std::fprintf(stderr, "demo: %s\n", message.c_str());
+  if (!platform::record::FromEnvironment(&message)) {
+    std::fprintf(stderr, "demo: %s\n", message.c_str());
+    return 1;
+  }
+  // Closed however the program ends, so the recording is complete.
+  struct StopRecording {
+    ~StopRecording() { platform::record::Stop(); }
+  } stopRecording;
   if (platform::host::Installed() == platform::host::Kind::Headless) return RunTour();
   platform::Host* window = platform::CurrentHost();
   TraceProbe probe(window);

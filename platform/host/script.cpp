@@ -57,7 +57,8 @@ constexpr NamedKey kKeys[] = {
     {"esc", VK_ESCAPE},     {"space", VK_SPACE},   {"left", VK_LEFT},       {"right", VK_RIGHT},
     {"up", VK_UP},          {"down", VK_DOWN},     {"home", VK_HOME},       {"end", VK_END},
     {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"insert", VK_INSERT},   {"delete", VK_DELETE},
-    {"backspace", VK_BACK}, {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
+    {"backspace", VK_BACK}, {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS}, {"shift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},   {"alt", VK_MENU},
 };
 
 bool ParseStroke(const std::string& token, Stroke* out, std::string* why) {
@@ -88,9 +89,17 @@ bool ParseStroke(const std::string& token, Stroke* out, std::string* why) {
       return false;
     }
     s.vk = VK_F1 + static_cast<UINT>(n - 1);
+  } else if (t.size() > 4 && t.compare(0, 4, "vk0x") == 0) {
+    int n = 0;
+    if (std::from_chars(t.data() + 4, t.data() + t.size(), n, 16).ptr != t.data() + t.size() ||
+        n < 1 || n > 255) {
+      *why = "unknown key '" + token + "'";
+      return false;
+    }
+    s.vk = static_cast<UINT>(n);
   } else {
     for (const auto& k : kKeys) {
-      if (t == k.name) s.vk = k.vk;
+      if (t == k.name && s.vk == 0) s.vk = k.vk;
     }
     if (s.vk == 0) {
       *why = "unknown key '" + token + "'";
@@ -243,6 +252,41 @@ bool ParseLine(std::string_view line, Step* step, std::string* why) {
     }
     return true;
   }
+  if (op == "keydown" || op == "keyup") {
+    step->op = op == "keydown" ? Op::KeyDown : Op::KeyUp;
+    Stroke s;
+    if (tok.size() != 2) {
+      *why = op + " needs one key name";
+      return false;
+    }
+    if (!ParseStroke(tok[1], &s, why)) return false;
+    if (s.shift || s.ctrl || s.alt) {
+      *why = op + " takes no modifiers: press them as keys of their own";
+      return false;
+    }
+    step->keys.push_back(s);
+    return true;
+  }
+  if (op == "scroll") {
+    step->op = Op::Scroll;
+    constexpr int kMost = 100 * WHEEL_DELTA;
+    if (tok.size() != 2 || !ToInt(tok[1], &step->notches) || step->notches == 0 ||
+        std::abs(step->notches) > kMost) {
+      *why = "scroll needs a wheel delta (-12000..12000, not 0; 120 a notch up)";
+      return false;
+    }
+    return true;
+  }
+  if (op == "hosttext") {
+    step->op = Op::HostText;
+    const std::string v = tok.size() == 2 ? Lower(tok[1]) : std::string();
+    if (v != "on" && v != "off") {
+      *why = "hosttext needs on or off";
+      return false;
+    }
+    step->on = v == "on";
+    return true;
+  }
   if (op == "type") {
     step->op = Op::Type;
     const auto at = line.find_first_of(" \t");
@@ -387,6 +431,17 @@ std::optional<std::string> ReadScriptFile(const char* path, std::string* why) {
 }
 
 }  // namespace
+
+std::string KeyName(UINT vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+    return std::string(1, Lower(std::string(1, static_cast<char>(vk)))[0]);
+  if (vk >= VK_F1 && vk <= VK_F1 + 11) return "f" + std::to_string(vk - VK_F1 + 1);
+  for (const auto& k : kKeys)
+    if (k.vk == vk) return k.name;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "vk0x%02X", vk & 0xFFu);
+  return buf;
+}
 
 std::optional<Script> Parse(std::string_view text, const std::string& name, std::string* error) {
   Script script;
@@ -567,6 +622,16 @@ bool ScriptHost::Run(const Step& step) {
         if (s.ctrl) key(VK_CONTROL, false);
         if (s.shift) key(VK_SHIFT, false);
       }
+      return true;
+    case Op::KeyDown:
+    case Op::KeyUp:
+      key(step.keys[0].vk, step.op == Op::KeyDown);
+      return true;
+    case Op::Scroll:
+      pending_.push_back(Raw{Raw::Kind::Wheel, {}, 0, 0, false, 0, step.notches});
+      return true;
+    case Op::HostText:
+      input::SetTextFromHost(step.on);
       return true;
     case Op::Type:
       for (char c : step.text) {

@@ -16,6 +16,12 @@
 //                            pageup, pagedown, insert, delete, backspace,
 //                            f1..f12) or one letter or digit, optionally with
 //                            modifiers: shift+tab, ctrl+c, alt+f4
+//   scroll DELTA             the wheel turned by DELTA (WHEEL_DELTA a notch,
+//                            any other amount too) where the pointer is
+//   keydown KEY  keyup KEY   one key down or up alone (shift, ctrl, alt and
+//                            vk0xNN name any key too; no modifiers)
+//   hosttext on|off          whether the host types text itself (see
+//                            input::SetTextFromHost), as a recording says
 //   type TEXT                one typed character per character of TEXT (the
 //                            rest of the line; "quoted" keeps spaces at the ends)
 //   wait MS                  lets MS milliseconds pass (timers fire)
@@ -48,7 +54,23 @@
 
 namespace platform::script {
 
-enum class Op { Move, Press, Release, Click, Key, Type, Wait, Screenshot, Close, Wheel, Text };
+enum class Op {
+  Move,
+  Press,
+  Release,
+  Click,
+  Key,
+  Type,
+  Wait,
+  Screenshot,
+  Close,
+  Wheel,
+  Text,
+  KeyDown,
+  KeyUp,
+  HostText,
+  Scroll
+};
 
 struct Point {
   enum class Base { Screen, Client, Frame, Focus } base = Base::Screen;
@@ -70,17 +92,21 @@ struct Step {
   int line = 0;
   std::optional<Point> at;    // Move, Click, Wheel, Text; optional for Press and Release
   int button = input::kLeft;  // Press, Release, Click
-  std::vector<Stroke> keys;   // Key
+  std::vector<Stroke> keys;   // Key; KeyDown, KeyUp: one
+  bool on = false;            // HostText
   std::string text;           // Type: the characters; Screenshot: the file; Text: "#ID"
   bool windowOnly = false;    // Screenshot of the dialog only
   int ms = 0;                 // Wait
-  int notches = 0;            // Wheel: up positive
+  int notches = 0;            // Wheel: up positive; Scroll: the delta
 };
 
 struct Script {
   std::string name;  // for messages: a file path or "built-in tour"
   std::vector<Step> steps;
 };
+
+// The name a script gives the key (as keydown and keyup read it).
+std::string KeyName(UINT vk);
 
 // Parses a whole script. On a fault returns nothing and sets *error to
 // "NAME:LINE: what is wrong".

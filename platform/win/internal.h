@@ -48,6 +48,8 @@ struct Window {
   bool ncDirty = false;
   bool destroying = false;
   bool activeCaption = false;
+  bool paintListed = false;  // in State::paintPending
+  bool paintMark = false;    // scratch for the paint search
   int paintSerial = 0;
   HWND focusBeforeInput;  // a tracker's: the focus TakeInput took the keyboard from
   // The layers' own state of this window, a slot per kind (window_data.h).
@@ -78,6 +80,9 @@ struct State {
   };
   std::vector<Slot> slots{1};  // slot 0 is never used
   std::vector<std::uint32_t> freeSlots;
+  // Every window whose update region or frame may need painting (a superset:
+  // the paint search drops the clean and the dead), so it never walks them all.
+  std::vector<HWND> paintPending;
   std::vector<std::unique_ptr<WndClass>> classes;
   ATOM nextAtom = 0xC000;
   std::size_t classLimit = 4096;
@@ -130,6 +135,21 @@ struct State {
 
 State& S();
 Window* Get(HWND h);  // null for a stale or null handle
+// A handle is a slot index (low 16 bits) and the slot's generation.
+inline std::uint32_t HandleIndex(HWND h) {
+  return h.value & 0xFFFF;
+}
+inline std::uint16_t HandleGen(HWND h) {
+  return static_cast<std::uint16_t>(h.value >> 16);
+}
+// Get for loops over many windows, with the state looked up once.
+inline Window* Get(const State& s, HWND h) {
+  const std::uint32_t index = HandleIndex(h);
+  if (index == 0 || index >= s.slots.size()) return nullptr;
+  const auto& slot = s.slots[index];
+  if (!slot.w || slot.gen != HandleGen(h)) return nullptr;
+  return slot.w.get();
+}
 inline bool Valid(HWND h) {
   return Get(h) != nullptr;
 }
@@ -141,6 +161,9 @@ bool VisibleChain(const Window* w);
 // Gives the screen region to whatever now shows there (windows front to
 // back and the desktop), as update regions and frame repaints.
 void InvalidateScreen(const Region& screen);
+// Lists the window for the paint search; call when its update region or
+// frame is made dirty.
+void NeedsPaint(Window* w);
 // Invalidates the whole window (frame and client) and its descendants.
 void InvalidateWhole(HWND h);
 void InvalidateClient(HWND h, const Region& client, bool erase, bool children);

@@ -11,6 +11,10 @@ using platform::Region;
 
 namespace {
 
+RECT Moved(const RECT& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 RECT ClientLocal(const Window* w) {
   return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
@@ -30,13 +34,16 @@ void GiveScreen(HWND h, Region part) {
   const bool clipChildren = (w->style & WS_CLIPCHILDREN) != 0;
   Region above;
   Region own = part;
+  const RECT clip = ClientScreenRect(w);
+  const RECT bounds = part.Bounds();
+  const State& s = S();
   for (HWND c : w->children) {
-    Window* cw = Get(c);
+    Window* cw = Get(s, c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
-    RECT cr = WindowScreenRect(cw);
-    RECT clip = ClientScreenRect(w);
+    const RECT cr = Moved(cw->rect, clip.left, clip.top);
     RECT r = platform::IntersectRects(cr, clip);
-    if (r.Empty()) continue;
+    // A child apart from the part changes neither what the others get nor own.
+    if (r.Empty() || platform::IntersectRects(r, bounds).Empty() || !part.Intersects(r)) continue;
     Region sub = part;
     sub.Intersect(r);
     if (cw->style & WS_CLIPSIBLINGS) sub.Subtract(above);
@@ -57,9 +64,21 @@ void GiveScreen(HWND h, Region part) {
     w->update.Union(client);
     w->erase = true;
   }
+  NeedsPaint(w);
+}
+
+// Takes rect (screen) out of r, skipping the work for a rect that misses it.
+void SubtractIfMeets(Region& r, const RECT& bounds, const RECT& rect) {
+  if (!platform::IntersectRects(bounds, rect).Empty()) r.Subtract(rect);
 }
 
 }  // namespace
+
+void platform::win::NeedsPaint(Window* w) {
+  if (w->paintListed) return;
+  w->paintListed = true;
+  S().paintPending.push_back(w->self);
+}
 
 Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
   Window* w = Get(hwnd);
@@ -67,24 +86,35 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
   Region r(clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
   const SIZE scr = ScreenSize();
   r.Intersect(RECT{0, 0, scr.cx, scr.cy});
-  if (hwnd == S().desktop) {
+  // Subtracting only shrinks r, so bounds taken once stay a safe test.
+  RECT bounds = r.Bounds();
+  const State& s = S();
+  if (hwnd == s.desktop) {
     for (HWND t : w->children)
-      if (Window* tw = Get(t); tw && (tw->style & WS_VISIBLE)) r.Subtract(WindowScreenRect(tw));
+      if (Window* tw = Get(t); tw && (tw->style & WS_VISIBLE))
+        SubtractIfMeets(r, bounds, WindowScreenRect(tw));
     return r;
   }
-  if (w->style & WS_CLIPCHILDREN)
+  if (w->style & WS_CLIPCHILDREN) {
+    const POINT o = ClientOrigin(w);
     for (HWND c : w->children)
-      if (Window* cw = Get(c); cw && (cw->style & WS_VISIBLE)) r.Subtract(WindowScreenRect(cw));
+      if (Window* cw = Get(s, c); cw && (cw->style & WS_VISIBLE))
+        SubtractIfMeets(r, bounds, Moved(cw->rect, o.x, o.y));
+  }
   for (const Window* cur = w; cur && cur->self != S().desktop;) {
     Window* p = Get(cur->parent);
     if (!p) break;
-    if (p->self != S().desktop) r.Intersect(ClientScreenRect(p));
+    const bool desktop = p->self == S().desktop;
+    if (!desktop) r.Intersect(ClientScreenRect(p));
+    if (r.IsEmpty()) return r;
+    bounds = r.Bounds();
+    const POINT o = ClientOrigin(p);
     for (HWND sib : p->children) {
       if (sib == cur->self) break;
       // A WS_EX_TRANSPARENT sibling (a frame static) shows what lies beneath it.
-      if (Window* sw = Get(sib);
+      if (Window* sw = Get(s, sib);
           sw && (sw->style & WS_VISIBLE) && !(sw->exStyle & WS_EX_TRANSPARENT))
-        r.Subtract(WindowScreenRect(sw));
+        SubtractIfMeets(r, bounds, Moved(sw->rect, o.x, o.y));
     }
     cur = p;
   }
@@ -110,6 +140,7 @@ void platform::win::InvalidateScreen(const Region& screen) {
     d = Get(S().desktop);
     d->update.Union(rest);
     d->erase = true;
+    NeedsPaint(d);
   }
 }
 
@@ -119,6 +150,7 @@ void platform::win::InvalidateWhole(HWND h) {
   w->ncDirty = true;
   w->update = Region(ClientLocal(w));
   w->erase = true;
+  NeedsPaint(w);
   for (HWND c : w->children)
     if (Window* cw = Get(c); cw && (cw->style & WS_VISIBLE)) InvalidateWhole(c);
 }
@@ -131,6 +163,7 @@ void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, b
   if (r.IsEmpty()) return;
   w->update.Union(r);
   if (erase) w->erase = true;
+  NeedsPaint(w);
   // A parent that does not clip its children paints over them: they repaint too.
   if (!children || (w->style & WS_CLIPCHILDREN)) return;
   for (HWND c : w->children) {
@@ -142,7 +175,10 @@ void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, b
     cr.Offset(-cw->rect.left, -cw->rect.top);
     Region frame = cr;
     frame.Subtract(cw->client);
-    if (!frame.IsEmpty()) cw->ncDirty = true;
+    if (!frame.IsEmpty()) {
+      cw->ncDirty = true;
+      NeedsPaint(cw);
+    }
     cr.Offset(-cw->client.left, -cw->client.top);
     InvalidateClient(c, cr, erase, true);
   }
@@ -245,7 +281,11 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
   if (flags & RDW_INVALIDATE) {
     Region r = region ? RegionOfHandle(region) : Region(rect ? *rect : ClientLocal(w));
     InvalidateClient(hwnd, r, (flags & RDW_ERASE) != 0, (flags & RDW_NOCHILDREN) == 0);
-    if (flags & RDW_FRAME) Get(hwnd)->ncDirty = true;
+    if (flags & RDW_FRAME) {
+      Window* a = Get(hwnd);
+      a->ncDirty = true;
+      NeedsPaint(a);
+    }
   }
   if (flags & RDW_VALIDATE) ValidateRect(hwnd, rect);
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);

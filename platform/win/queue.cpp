@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/win/internal.h"
+#include "platform/win/trace.h"
 
 using namespace platform::win;
 
@@ -168,9 +169,12 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   WNDPROC proc = w->proc;
   State& s = S();
+  const bool traced =
+      platform::trace::g_messages && platform::trace::Sent(hwnd, msg, wParam, lParam);
   ++s.sendDepth;
   LRESULT r = proc(hwnd, msg, wParam, lParam);
   --s.sendDepth;
+  if (traced) platform::trace::Returned(r);
   return r;
 }
 
@@ -197,6 +201,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.lParam = lParam;
   Stamp(&m);
   S().queue.push_back(m);
+  if (platform::trace::g_messages) platform::trace::Posted(hwnd, msg, wParam, lParam);
   return TRUE;
 }
 
@@ -213,22 +218,84 @@ bool platform::QuitPending(int* exitCode) {
 // ---- Retrieving -------------------------------------------------------------------------------
 
 HWND platform::win::FindPaintWindow() {
-  // Pre-order, front to back: a parent paints before its children.
-  struct Walk {
-    static HWND Find(HWND h) {
-      Window* w = Get(h);
-      if (!w || !(w->style & WS_VISIBLE)) return HWND();
-      if (!w->update.IsEmpty() || w->ncDirty) return h;
-      for (HWND c : w->children)
-        if (HWND f = Find(c)) return f;
-      return HWND();
-    }
-  };
+  // The first dirty window in pre-order, front to back, under visible
+  // ancestors (a parent paints before its children), sought among the listed
+  // windows only, so the cost follows the windows that need paint.
   EnsureInit();
-  Window* d = Get(S().desktop);
-  for (HWND t : d->children)
-    if (HWND f = Walk::Find(t)) return f;
-  if (!d->update.IsEmpty()) return S().desktop;
+  State& s = S();
+  Window* d = Get(s, s.desktop);
+  auto& list = s.paintPending;
+  static std::vector<Window*> listed;
+  listed.clear();
+  for (HWND h : list)
+    if (Window* w = Get(s, h)) {
+      w->paintListed = false;
+      listed.push_back(w);
+    }
+  constexpr int kMaxDepth = 8;
+  struct Candidate {
+    Window* w;
+    int depth;                // 1 for a top-level window
+    Window* path[kMaxDepth];  // ancestors from the top level, while they fit
+  };
+  static std::vector<Candidate> candidates;
+  candidates.clear();
+  list.clear();
+  for (Window* w : listed) {
+    if (w->paintListed || (w->update.IsEmpty() && !w->ncDirty)) continue;
+    w->paintListed = true;
+    list.push_back(w->self);
+    if (w == d) continue;
+    int depth = 0;
+    Window* a = w;
+    for (; a && a != d && (a->style & WS_VISIBLE); a = Get(s, a->parent)) ++depth;
+    if (a != d) continue;
+    Candidate c{w, depth, {}};
+    a = w;
+    for (int level = depth - 1; level >= 0; --level, a = Get(s, a->parent))
+      if (level < kMaxDepth) c.path[level] = a;
+    candidates.push_back(c);
+  }
+  const auto ancestorAt = [&s](const Candidate& c, int level) {
+    if (level < kMaxDepth) return c.path[level];
+    Window* a = c.w;
+    for (int i = c.depth - 1; i > level; --i) a = Get(s, a->parent);
+    return a;
+  };
+  Window* parent = d;
+  for (int level = 0; !candidates.empty(); ++level) {
+    // The front-most, in the parent's children, of the candidates' ancestors
+    // at this level.
+    Window* only = ancestorAt(candidates[0], level);
+    bool one = true;
+    for (const Candidate& c : candidates) {
+      Window* a = ancestorAt(c, level);
+      a->paintMark = true;
+      if (a != only) one = false;
+    }
+    Window* first = nullptr;
+    if (one) {
+      const auto& ch = parent->children;
+      if (std::find(ch.begin(), ch.end(), only->self) != ch.end()) first = only;
+    } else {
+      for (HWND c : parent->children)
+        if (Window* cw = Get(s, c); cw && cw->paintMark) {
+          first = cw;
+          break;
+        }
+    }
+    bool found = false;
+    std::erase_if(candidates, [&](const Candidate& c) {
+      Window* a = ancestorAt(c, level);
+      a->paintMark = false;
+      if (c.w == first) found = true;
+      return a != first;
+    });
+    if (!first) break;
+    if (found) return first->self;
+    parent = first;
+  }
+  if (!d->update.IsEmpty()) return s.desktop;
   return HWND();
 }
 
@@ -513,11 +580,13 @@ void PostMouse(const Target& t, UINT clientMsg, POINT pt) {
 }
 
 const int kVkOfButton[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+platform::input::Observer g_observer = nullptr;
 const UINT kDownMsg[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 
 }  // namespace
 
 void platform::input::PointerMove(POINT screen) {
+  if (g_observer) g_observer({Event::Kind::Move, screen});
   EnsureInit();
   State& s = S();
   s.pointer = screen;
@@ -528,10 +597,15 @@ void platform::input::PointerMove(POINT screen) {
   PostMouse(t, WM_MOUSEMOVE, screen);
 }
 
+void platform::input::SetObserver(Observer observer) {
+  g_observer = observer;
+}
+
 namespace {
 bool g_textFromHost = false;
 }
 void platform::input::SetTextFromHost(bool on) {
+  if (g_observer) g_observer({Event::Kind::TextFromHost, {}, 0, 0, on});
   g_textFromHost = on;
 }
 bool platform::input::TextFromHost() {
@@ -543,6 +617,7 @@ POINT platform::input::PointerPos() {
 }
 
 void platform::input::Button(int button, bool down) {
+  if (g_observer) g_observer({Event::Kind::Button, {}, button, 0, down});
   EnsureInit();
   if (button < 0 || button > 2) return;
   State& s = S();
@@ -596,6 +671,7 @@ void platform::input::Button(int button, bool down) {
 }
 
 void platform::input::Wheel(int delta) {
+  if (g_observer) g_observer({Event::Kind::Wheel, {}, 0, 0, false, 0, delta});
   EnsureInit();
   const POINT pt = S().pointer;
   // Routed as a click there would be, though never as a non-client message:
@@ -612,6 +688,7 @@ void platform::input::Wheel(int delta) {
 }
 
 void platform::input::Key(UINT vk, bool down) {
+  if (g_observer) g_observer({Event::Kind::Key, {}, 0, vk, down});
   EnsureInit();
   if (vk > 255) return;
   State& s = S();
@@ -632,6 +709,7 @@ void platform::input::Key(UINT vk, bool down) {
 }
 
 void platform::input::Char(unsigned char ch) {
+  if (g_observer) g_observer({Event::Kind::Char, {}, 0, 0, false, ch});
   EnsureInit();
   State& s = S();
   HWND target = Valid(s.focus) ? s.focus : HWND();

@@ -1,5 +1,6 @@
 // What a test reset does to the window system (platform/reset.h).
 #include "platform/win/internal.h"
+#include "platform/win/trace.h"
 
 namespace platform::win {
 
@@ -53,6 +54,9 @@ void ResetWindows() {
   // Headless again, with the keys read from key messages.
   SetHost(nullptr);
   input::SetTextFromHost(false);
+  // Nor does a recording or a message trace.
+  input::SetObserver(nullptr);
+  trace::SetMessages(false);
   clock::UseVirtual(0);
   ResetServices();
 }

@@ -44,6 +44,21 @@ POINT PointerPos();
 // Ctrl+letter) and Alt+key characters still come from the keys.
 void SetTextFromHost(bool on);
 bool TextFromHost();
+
+// What a host reported, as the entry points above received it.
+struct Event {
+  enum class Kind { Move, Button, Key, Char, Wheel, TextFromHost } kind;
+  POINT pt{};            // Move
+  int button = 0;        // Button
+  UINT vk = 0;           // Key
+  bool down = false;     // Button, Key; TextFromHost: on
+  unsigned char ch = 0;  // Char
+  int delta = 0;         // Wheel
+};
+// Sees every event before the window system routes it (KV_RECORD); one at a
+// time, null to stop. Costs a single test while none is set.
+using Observer = void (*)(const Event& event);
+void SetObserver(Observer observer);
 }  // namespace input
 
 // Dispatches everything that is queued, then the paints (and due timers),

@@ -17,10 +17,7 @@ LRESULT DesktopProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 std::uint32_t IndexOf(HWND h) {
-  return h.value & 0xFFFF;
-}
-std::uint16_t GenOf(HWND h) {
-  return static_cast<std::uint16_t>(h.value >> 16);
+  return HandleIndex(h);
 }
 
 HWND Allocate(std::unique_ptr<Window> w) {
@@ -89,12 +86,7 @@ const bool kResetRegistered = (RegisterResetHandlers(), true);
 }
 
 Window* Get(HWND h) {
-  const std::uint32_t index = IndexOf(h);
-  State& s = S();
-  if (index == 0 || index >= s.slots.size()) return nullptr;
-  auto& slot = s.slots[index];
-  if (!slot.w || slot.gen != GenOf(h)) return nullptr;
-  return slot.w.get();
+  return Get(S(), h);
 }
 
 void EnsureInit() {
@@ -943,6 +935,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         fresh.Subtract(
             RECT{0, 0, oldClient.right - oldClient.left, oldClient.bottom - oldClient.top});
         w->ncDirty = true;
+        NeedsPaint(w);
         InvalidateClient(hwnd, fresh, true, true);
       }
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -183,6 +184,21 @@ TEST_F(DemoBinaryTest, TourFaultsNameTheLineAndEndNonzero) {
   const Result r = RunDemo(dir, "KV_TOUR=" + Quote((dir / "none.txt").string()));
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("none.txt: cannot read the script"), std::string::npos) << r.err;
+}
+
+// A recording it cannot write, or a trace it does not know, ends it before
+// anything runs, with one line.
+TEST_F(DemoBinaryTest, ARecordingOrTraceItCannotUseIsOneLineAndExitCodeOne) {
+  const fs::path dir = Scratch("record-fault");
+  Result r = RunDemo(dir, "KV_RECORD=no/such/dir/x.tour");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("demo: KV_RECORD=no/such/dir/x.tour: cannot write it: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  r = RunDemo(dir, "KV_TRACE=message");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "demo: KV_TRACE=message is not a trace: use messages or messages:NAME,NAME "
+            "(classes or messages)\n");
 }
 
 // A zone the program cannot follow as written: one line on stderr that names
@@ -638,6 +654,97 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   const int code = WaitFor(demo, 10);
   dguard.pid = code == -1 ? demo : 0;
   EXPECT_EQ(code, 0) << ReadFile(dir / "demo.err");
+}
+
+// What a person did in the real window, recorded (KV_RECORD), plays back on
+// the headless screen (KV_TOUR) to the very same pixels.
+TEST_F(DemoBinaryTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwd"))
+    GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+  const Layout layout = LayoutOnScreen();
+  ASSERT_GE(layout.nextArrow.x, 0);
+  const fs::path dir = Scratch("record");
+  Child xvfb;
+  std::string display;
+  ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
+  const fs::path tour = dir / "recorded.tour";
+  const pid_t demo =
+      Spawn({kDemo},
+            {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1",
+             "SDL_AUDIODRIVER=dummy", "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE",
+             "KV_RECORD=" + tour.string(), "ASAN_OPTIONS=detect_leaks=0"},
+            dir / "demo.out", dir / "demo.err");
+  Child guard{demo};
+  const auto out = [&] { return ReadFile(dir / "demo.out"); };
+  if (!Eventually([&] { return !LinesStarting(out(), "long date: ").empty(); }, 10)) {
+    const std::string err = ReadFile(dir / "demo.err");
+    if (err.find("without the display host") != std::string::npos) GTEST_SKIP() << err;
+    FAIL() << "the demo did not start: " << err;
+  }
+  const std::string x = "env DISPLAY=" + display + " xdotool";
+  ASSERT_EQ(std::system(("timeout 10 " + x + " search --sync --name 'Korvel' > " +
+                         Quote((dir / "wid").string()))
+                            .c_str()),
+            0);
+  std::string wid = ReadFile(dir / "wid");
+  wid = wid.substr(0, wid.find('\n'));
+  ASSERT_FALSE(wid.empty());
+  const auto lines = [&](const char* prefix) { return LinesStarting(out(), prefix).size(); };
+  auto clickAt = [&](POINT p) {
+    ASSERT_EQ(std::system((x + " mousemove --window " + wid + " " + std::to_string(p.x) + " " +
+                           std::to_string(p.y) + " click 1")
+                              .c_str()),
+              0);
+  };
+  // Each step is seen through before the next, so the recording holds it all.
+  const std::size_t dates = lines("long date: ");
+  clickAt(layout.nextArrow);
+  ASSERT_TRUE(Eventually([&] { return lines("long date: ") > dates; }, 10)) << out();
+  const std::size_t edits = lines("date edit 112: ");
+  clickAt(Centre(layout.comboEdit));
+  ASSERT_EQ(std::system((x + " key End BackSpace type 7").c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return lines("date edit 112: ") > edits; }, 10)) << out();
+  const std::size_t typed = lines("date edit 112: ");
+  clickAt(layout.dropButton);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  clickAt(layout.pickDay);
+  ASSERT_TRUE(Eventually([&] { return lines("date edit 112: ") > typed; }, 10)) << out();
+  // The picture once nothing changes any more.
+  platform::Surface real, again;
+  ASSERT_TRUE(CaptureXWindow(display, wid, dir / "real.xwd", &real));
+  ASSERT_TRUE(Eventually(
+      [&] {
+        CaptureXWindow(display, wid, dir / "again.xwd", &again);
+        const bool same = Area(again, {0, 0, real.width, real.height}) ==
+                          Area(real, {0, 0, real.width, real.height});
+        real = again;
+        return same;
+      },
+      5));
+  ASSERT_EQ(std::system((x + " key alt+F4").c_str()), 0);
+  const int code = WaitFor(demo, 10);
+  guard.pid = code == -1 ? demo : 0;
+  ASSERT_EQ(code, 0) << ReadFile(dir / "demo.err");
+
+  // The replay takes its picture where the Alt+F4 began.
+  std::string script = ReadFile(tour);
+  const auto alt = script.rfind("\nkeydown alt\n");
+  ASSERT_NE(alt, std::string::npos) << script;
+  script.insert(alt + 1, "screenshot replay.png\n");
+  std::ofstream(dir / "replay.tour") << script;
+  const Result r =
+      RunDemo(dir, "KV_TOUR=replay.tour KV_TOUR_OUTPUT=. KV_SCREEN= KV_RECORD= KV_DEMO_TRACE=1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  platform::Surface replay;
+  ASSERT_TRUE(platform::ReadPng((dir / "replay.png").string(), &replay));
+  ASSERT_EQ(replay.width, real.width);
+  ASSERT_EQ(replay.height, real.height);
+  int differ = 0;
+  for (int y = 0; y < real.height; ++y)
+    for (int xx = 0; xx < real.width; ++xx) differ += replay.At(xx, y) != real.At(xx, y);
+  EXPECT_EQ(differ, 0) << "pixels differ; see " << dir.string();
+  EXPECT_EQ(LinesStarting(r.out, "date edit 112: "), LinesStarting(out(), "date edit 112: "))
+      << r.out;
 }
 
 // The demo in a window on an X server, started as a person starts it: no

@@ -1,0 +1,30 @@
+// Recording and tracing for reproducing what a person did: KV_RECORD=FILE
+// writes every input event a host delivers as a tour script (script.h), with
+// the time between events as waits, so KV_TOUR=FILE plays it back on the
+// headless screen; KV_TRACE=messages[:NAME,...] traces messages to stderr
+// (platform/win/trace.h).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/win/system.h"
+
+namespace platform::record {
+
+// Starts writing to `path` (replacing it); false with *error when it cannot
+// be made. Lines are flushed as they are written, so a run that crashes
+// leaves its recording.
+bool Start(const std::string& path, std::string* error);
+// Stops and closes the file; nothing happens when no recording runs.
+void Stop();
+bool Recording();
+
+// The script line for an event ("move 10 20", "keydown alt", "type \"a\"").
+std::string Line(const input::Event& event);
+
+// KV_RECORD and KV_TRACE from the environment: starts what they ask for;
+// false with a line for the user on a value it cannot use.
+bool FromEnvironment(std::string* error);
+
+}  // namespace platform::record
