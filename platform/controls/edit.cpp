@@ -28,9 +28,16 @@ struct Edit {
   std::string undoText;
   std::size_t undoAnchor = 0, undoCaret = 0;
 
+  // The font's advances, measured once per font (a font never changes).
+  mutable std::optional<CharWidths> widths;
+
   std::size_t lo() const { return std::min(anchor, caret); }
   std::size_t hi() const { return std::max(anchor, caret); }
   bool hasSel() const { return anchor != caret; }
+  const CharWidths& Widths() const {
+    if (!widths) widths = MeasureFont(font);
+    return *widths;
+  }
 };
 
 WindowSlot<Edit> g_states;
@@ -68,7 +75,7 @@ int TextTop(HWND hwnd, const CharWidths& cw) {
 // Keeps the caret inside the box, and uses the room on the right when text
 // was removed before the view.
 void ScrollToCaret(HWND hwnd, Edit& e) {
-  const CharWidths cw = MeasureFont(e.font);
+  const CharWidths& cw = e.Widths();
   const std::string shown = Shown(hwnd, e);
   const int width = TextWidth(hwnd);
   e.first = std::min(e.first, shown.size());
@@ -81,7 +88,7 @@ void ScrollToCaret(HWND hwnd, Edit& e) {
 }
 
 std::size_t IndexFromX(HWND hwnd, const Edit& e, int x) {
-  const CharWidths cw = MeasureFont(e.font);
+  const CharWidths& cw = e.Widths();
   const std::string shown = Shown(hwnd, e);
   if (x < kEditMargin) return e.first > 0 ? e.first - 1 : 0;
   int acc = kEditMargin;
@@ -114,10 +121,16 @@ void SyncWindowText(HWND hwnd, const Edit& e) {
   ::DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
 }
 
-void Changed(HWND hwnd) {
+// Typing shows at once; a change the program makes (WM_SETTEXT, EM_SETSEL)
+// only invalidates, so that a text and then its selection set one after the
+// other paint once, when the loop next paints.
+void Changed(HWND hwnd, bool now = true) {
   NotifyParent(hwnd, EN_UPDATE);
   if (!IsWindow(hwnd)) return;
-  RepaintNow(hwnd);
+  if (now)
+    RepaintNow(hwnd);
+  else
+    InvalidateRect(hwnd, nullptr, TRUE);
   NotifyParent(hwnd, EN_CHANGE);
 }
 
@@ -138,7 +151,7 @@ bool ReplaceSel(HWND hwnd, std::string ins) {
       e->limit > e->text.size() - (hi - lo) ? e->limit - (e->text.size() - (hi - lo)) : 0;
   if (ins.size() > room) ins.resize(room), truncated = true;
   if (!(style & ES_AUTOHSCROLL) && !ins.empty()) {
-    const CharWidths cw = MeasureFont(e->font);
+    const CharWidths& cw = e->Widths();
     const int width = TextWidth(hwnd);
     std::string next = e->text;
     next.replace(lo, hi - lo, ins);
@@ -225,7 +238,7 @@ void Paint(HWND hwnd, Edit& e) {
   GetClientRect(hwnd, &rc);
   FillRect(dc, &rc, brush);
   const HFONT old = SelectObject(dc, FontOr(e.font));
-  const CharWidths cw = MeasureFont(e.font);
+  const CharWidths& cw = e.Widths();
   const std::string shown = Shown(hwnd, e);
   const int y = TextTop(hwnd, cw);
   const RECT clip{kEditMargin, 0, std::max(kEditMargin, rc.right - kEditMargin), rc.bottom};
@@ -404,6 +417,7 @@ std::optional<LRESULT> WindowMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam
       return 1;  // the paint fills the whole client area
     case WM_SETFONT:
       e.font = HFONT(static_cast<std::uint32_t>(wParam));
+      e.widths.reset();
       ScrollToCaret(hwnd, e);
       if (LOWORD(static_cast<std::uintptr_t>(lParam))) RepaintNow(hwnd);
       return 0;
@@ -415,7 +429,7 @@ std::optional<LRESULT> WindowMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam
       e.modified = false;
       e.canUndo = false;
       SyncWindowText(hwnd, e);
-      Changed(hwnd);
+      Changed(hwnd, false);
       return TRUE;
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
@@ -493,7 +507,7 @@ std::optional<LRESULT> ControlMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wPara
       e.anchor = pos(LOWORD(l));
       e.caret = pos(HIWORD(l));
       if (!wParam) ScrollToCaret(hwnd, e);
-      RepaintNow(hwnd);
+      InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
     case EM_REPLACESEL:
@@ -576,7 +590,7 @@ std::optional<LRESULT> ClipboardMessage(HWND hwnd, Edit& e, UINT msg, WPARAM, LP
 RECT EditCaretRect(HWND hwnd) {
   Edit* e = Get(hwnd);
   if (!e) return {};
-  const CharWidths cw = MeasureFont(e->font);
+  const CharWidths& cw = e->Widths();
   const int x = kEditMargin + cw.Extent(Shown(hwnd, *e), e->first, e->caret);
   const int y = TextTop(hwnd, cw);
   return {x, y, x + 1, y + cw.height};
