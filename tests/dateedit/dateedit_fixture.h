@@ -18,9 +18,9 @@
 #include "dateedit/dateedit.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
-#include "tests/dateedit/scoped_winini.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
+#include "tests/fixtures/winini.h"
 
 namespace detest {
 
@@ -70,7 +70,7 @@ class DateEditTest : public kvtest::PlatformTest {
     now_.reset(), zone_.reset(), ini_.reset();
     zone_ = std::make_unique<date_testing::ScopedTimeZone>(options.tz);
     now_ = std::make_unique<date_testing::ScopedNow>(kNowUtc);
-    if (options.winIni) ini_ = std::make_unique<ScopedWinIni>(options.winIni);
+    if (options.winIni) ini_ = std::make_unique<kvtest::ScopedWinIni>(options.winIni);
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
     t.x = 27, t.y = 36, t.cx = 191, t.cy = 118;
@@ -142,7 +142,7 @@ class DateEditTest : public kvtest::PlatformTest {
   std::unique_ptr<CDateEdit> edits_[3];
   std::unique_ptr<date_testing::ScopedTimeZone> zone_;
   std::unique_ptr<date_testing::ScopedNow> now_;
-  std::unique_ptr<ScopedWinIni> ini_;
+  std::unique_ptr<kvtest::ScopedWinIni> ini_;
   bool look3d_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "date/testing.h"
-#include "tests/dateedit/scoped_winini.h"
+#include "tests/fixtures/winini.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(DateText, SettingsTable) {
     std::string ini = "[Intl]\n";
     if (r.shortDate) ini += std::string("sShortDate=") + r.shortDate + "\n";
     if (r.sDate) ini += std::string("sDate=") + r.sDate + "\n";
-    ScopedWinIni file(ini);
+    kvtest::ScopedWinIni file(ini);
     ShortDateFormat f = LoadShortDateFormat();
     EXPECT_EQ(f.order, r.order);
     EXPECT_EQ(f.dayTwoDigits != 0, r.day);
@@ -86,8 +86,8 @@ TEST_F(DateText, SettingsTable) {
 }
 
 TEST_F(DateText, NoSettingsFileGivesDefaults) {
-  ScopedWinIni file("");
-  ::setenv("KV_WININI", (file.dir() / "missing.ini").c_str(), 1);
+  kvtest::ScopedWinIni file("");
+  kvtest::ScopedEnv missing("KV_WININI", (file.dir() / "missing.ini").c_str());
   ShortDateFormat f = LoadShortDateFormat();
   EXPECT_EQ(f.order, DateOrder::MonthDayYear);
   EXPECT_EQ(FormatDateText(Local(2001, 12, 31), f), "12/31/01");
