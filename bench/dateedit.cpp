@@ -23,6 +23,7 @@
 #include "platform/api.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
+#include "platform/testkit/dialog.h"
 
 namespace {
 
@@ -77,14 +78,9 @@ class Scene {
     date_testing::SetTimeZone(nullptr);
     date_testing::PinNow(kNow);
     RegisterCalendarClass();
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
-    t.x = 27, t.y = 36, t.cx = 191, t.cy = 118;
-    t.caption = "Date edits";
-    t.faceName = "MS Sans Serif";
-    t.pointSize = 8;
-    constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-    constexpr DWORD kCheck = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+    DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
+    constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
+    constexpr DWORD kCheck = platform::testkit::kCheckItemStyle;
     constexpr DWORD kCalendar = WS_CHILD | WS_VISIBLE | WS_BORDER | 0x0100 | CALS_DIALOGSTYLE;
     if (calendar)
       t.items.push_back({kCalendarClassName, kCalendarId, "", 10, 25, 105, 90, kCalendar, 0});

@@ -25,6 +25,7 @@
 #include "platform/controls/clipboard.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
+#include "platform/testkit/dialog.h"
 
 namespace {
 
@@ -222,14 +223,9 @@ struct Scene {
 };
 
 bool Open(Scene& s) {
-  DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
-  t.x = 27, t.y = 36, t.cx = 191, t.cy = 118;
-  t.caption = "Date edits";
-  t.faceName = "MS Sans Serif";
-  t.pointSize = 8;
-  constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-  constexpr DWORD kCheck = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+  DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
+  constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
+  constexpr DWORD kCheck = platform::testkit::kCheckItemStyle;
   t.items = {
       {WC_EDIT, 112, "", 125, 25, 60, 12, kEdit, 0},
       {WC_BUTTON, 1012, "With Combo", 125, 40, 55, 10, kCheck, 0},

@@ -18,6 +18,7 @@
 #include "dateedit/dateedit.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
+#include "platform/testkit/dialog.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/winini.h"
@@ -71,14 +72,9 @@ class DateEditTest : public kvtest::PlatformTest {
     zone_ = std::make_unique<date_testing::ScopedTimeZone>(options.tz);
     now_ = std::make_unique<date_testing::ScopedNow>(kNowUtc);
     if (options.winIni) ini_ = std::make_unique<kvtest::ScopedWinIni>(options.winIni);
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
-    t.x = 27, t.y = 36, t.cx = 191, t.cy = 118;
-    t.caption = "Date edits";
-    t.faceName = "MS Sans Serif";
-    t.pointSize = 8;
-    constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-    constexpr DWORD kCheck = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+    DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
+    constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
+    constexpr DWORD kCheck = platform::testkit::kCheckItemStyle;
     t.items = {
         {WC_EDIT, 112, "", 125, 25, 60, 12, kEdit, 0},
         {WC_BUTTON, 1012, "With Combo", 125, 40, 55, 10, kCheck, 0},
