@@ -10,12 +10,6 @@ WNDPROC g_spinSuperProc = nullptr;
 
 constexpr std::uint16_t kPressedHalf = SPINF_UPPRESSED | SPINF_DOWNPRESSED;
 
-// True while `object` still owns window h. Compares addresses only: after a
-// send the owner may have deleted the object, so this must not touch it.
-bool StillOwns(HWND h, const CWnd* object) {
-  return h && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == object;
-}
-
 // The two halves of the client area, split by the diagonal from the
 // bottom-left to the top-right corner.
 void HalfTriangle(const RECT& rc, bool lineDown, POINT out[3]) {
@@ -104,7 +98,7 @@ bool CSpinButton::SendStep(UINT code) {
   const HWND self = m_hWnd;
   const CWnd* const me = this;
   m_pOwner->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);
-  return StillOwns(self, me);
+  return CWnd::StillOwns(self, me);
 }
 
 bool CSpinButton::Notify() {

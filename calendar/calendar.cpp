@@ -305,11 +305,6 @@ void CCalendarCtrl::Notify(UINT message) {
   ::SendMessage(m_notifyTarget, message, static_cast<WPARAM>(m_hWnd.value), 0);
 }
 
-bool CCalendarCtrl::StillOwns(HWND h, const CWnd* object) {
-  // Compares addresses only: the object may be gone.
-  return h && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == object;
-}
-
 void CCalendarCtrl::ClearMarks(bool repaint) {
   for (auto& m : m_marks) m = 0;
   if (repaint) Repaint(GridRect());

@@ -178,11 +178,6 @@ class CCalendarCtrl : public CWnd {
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
-  // True while `object` still owns window h. After a send the receiver may
-  // have destroyed the window and, for a CAutoCalendarCtrl, the object with
-  // it, so this is static: asking must not touch the object. Take `object`
-  // (this) before the send.
-  static bool StillOwns(HWND h, const CWnd* object);
   // The day the calendar starts on and the T key selects: now, or the
   // nearest day of 1970-2037 that has a cell date.
   static DateStamp Today();

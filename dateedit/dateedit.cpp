@@ -12,7 +12,6 @@
 namespace {
 
 using dateedit_detail::HasWindow;
-using dateedit_detail::StillOwns;
 
 constexpr int kLastYear = 2037;
 

@@ -14,7 +14,6 @@
 namespace {
 
 using dateedit_detail::HasWindow;
-using dateedit_detail::StillOwns;
 
 constexpr int kDropGap = 5;  // between the box and the drop-down button
 constexpr int kSpinGap = 7;  // the spin button's gap, its border included

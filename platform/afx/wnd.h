@@ -98,6 +98,12 @@ class CWnd : public CCmdTarget {
   static CWnd* FromHandle(HWND hwnd);
   // The bound object only.
   static CWnd* FromHandlePermanent(HWND hwnd);
+  // True while `object` is still the object bound to window h. A handler
+  // that sends may find its window destroyed and its object deleted when the
+  // send returns; this compares addresses only, so asking is safe then.
+  static bool StillOwns(HWND hwnd, const CWnd* object) {
+    return hwnd && ::IsWindow(hwnd) && FromHandlePermanent(hwnd) == object;
+  }
   // Deletes the temporary objects (called at idle time).
   static void DeleteTempMap();
   BOOL Attach(HWND hwnd);
