@@ -91,14 +91,55 @@ int DisplayWentAway(void*) {
 }
 
 // SDL loads Xlib itself; the handler goes into that same library.
-void WatchXConnection() {
+void* Xlib() {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!x11) x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  return x11 ? x11 : dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+}
+
+void WatchXConnection() {
+  void* x11 = Xlib();
   if (!x11) return;
   using IOHandler = int (*)(void*);
   using SetIOHandler = IOHandler (*)(IOHandler);
   if (auto set = reinterpret_cast<SetIOHandler>(dlsym(x11, "XSetIOErrorHandler")))
     set(&DisplayWentAway);
+}
+
+// The head of Xlib's error event, as its ABI lays it out.
+struct XErrorHead {
+  int type;
+  void* display;
+  unsigned long resourceId;
+  unsigned long serial;
+  unsigned char errorCode;
+  unsigned char requestCode;
+  unsigned char minorCode;
+};
+using XErrorHandler = int (*)(void*, XErrorHead*);
+XErrorHandler g_xlibErrorHandler = nullptr;
+
+// SDL wakes its own wait by sending an event to the window over a second
+// connection; when that event reaches the server after the window is gone
+// (the program closing at the moment a key came in), the error surfaces as
+// SDL closes that connection, and Xlib's handler would end the program
+// with exit code 1 and a page on stderr. Such an event had nobody left to
+// wake; every other error goes on to Xlib's handler.
+int LateWakeUp(void* display, XErrorHead* e) {
+  constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+  if (e->errorCode == kBadWindow && e->requestCode == kSendEvent) return 0;
+  return g_xlibErrorHandler ? g_xlibErrorHandler(display, e) : 0;
+}
+
+// Before SDL starts on X: SDL restores the handler it found when it shuts
+// its X connections, so the one set here is in place at that moment.
+void ForgiveLateWakeUps() {
+  void* x11 = Xlib();
+  if (!x11) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) {
+    const XErrorHandler before = set(&LateWakeUp);
+    if (before != &LateWakeUp) g_xlibErrorHandler = before;
+  }
 }
 
 UINT VirtualKey(SDL_Keycode k) {
@@ -240,6 +281,7 @@ class SdlHost : public platform::Host {
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (x && *x && !(wl && *wl) && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (x && *x && (!chosen || !*chosen || std::strcmp(chosen, "x11") == 0)) ForgiveLateWakeUps();
     if (!Debugging()) SDL_LogSetOutputFunction(&Discard, nullptr);
     if (const QuietRuntimeDir quiet; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       return Fail(error, "SDL cannot open a display: ");
