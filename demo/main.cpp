@@ -12,6 +12,7 @@
 #include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/host/select.h"
+#include "platform/profile.h"
 #ifdef KV_HAVE_SDL_HOST
 #include "platform/host/sdl/sdl_host.h"
 #endif
@@ -94,6 +95,11 @@ static int Run() {
   // A zone the dates cannot follow as written is used as parsed, and said so.
   if (const std::string w = TimeZoneWarning(); !w.empty())
     std::fprintf(stderr, "demo: %s\n", w.c_str());
+  // A settings file named but unreadable would otherwise look like one
+  // whose settings were ignored.
+  if (const std::string why = platform::ProfileProblem(); !why.empty())
+    std::fprintf(stderr, "demo: KV_WININI=%s cannot be read (%s); every setting has its default\n",
+                 platform::host::Printable(std::getenv("KV_WININI")).c_str(), why.c_str());
   // So is a platform setting it cannot use: the default goes in its place.
   for (const std::string& w : platform::host::SettingWarnings())
     std::fprintf(stderr, "demo: %s\n", w.c_str());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -136,6 +137,18 @@ std::string ProfilePath() {
   if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0')
     return std::string(h) + "/.config/kvcontrols/win.ini";
   return {};
+}
+
+std::string ProfileProblem() {
+  const char* path = std::getenv("KV_WININI");
+  if (path == nullptr || *path == '\0') return {};
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  if (regular) return {};
+  return S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
 }
 
 int GetProfileStringFromText(std::string_view iniText, LPCSTR section, LPCSTR key,

@@ -47,6 +47,11 @@ namespace platform {
 // The path GetProfileString reads (see above); empty when there is none.
 std::string ProfilePath();
 
+// Why the file KV_WININI names cannot be read (it then reads as empty);
+// empty when it can, or when KV_WININI is not set. A missing file at the
+// default place is no problem: most users never write one.
+std::string ProfileProblem();
+
 // GetProfileString on the given file contents instead of the file.
 int GetProfileStringFromText(std::string_view iniText, LPCSTR section, LPCSTR key,
                              LPCSTR defaultValue, LPSTR buffer, int size);

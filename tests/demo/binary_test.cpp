@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -267,6 +268,40 @@ TEST_F(DemoBinaryTest, AScreenSizeItCannotUseIsOneLineAndTheDefaultSizeIsUsed) {
     ASSERT_TRUE(platform::ReadPng((dir / "shot.png").string(), &shot)) << c.value;
     EXPECT_EQ(shot.width, c.width) << c.value;
     EXPECT_EQ(shot.height, c.height) << c.value;
+  }
+}
+
+// A settings file named but unreadable is said once, and the dates take the
+// default short date; one that reads, or none named, says nothing.
+TEST_F(DemoBinaryTest, ASettingsFileItCannotReadIsOneLineAndTheDefaultsAreUsed) {
+  const fs::path dir = Scratch("winini");
+  { std::ofstream(dir / "good.ini") << "[intl]\nsShortDate=dd.MM.yyyy\nsDate=.\n"; }
+  { std::ofstream(dir / "tour.txt") << "close\n"; }
+  fs::create_directories(dir / "folder");
+  const std::regex german("[0-3][0-9]\\.[01][0-9]\\.20[0-9][0-9]");
+  const std::regex standard("1?[0-9]/[1-3]?[0-9]/[0-9][0-9]");
+  struct Case {
+    std::string path;
+    const std::regex* date;
+    std::string why;  // empty: nothing on stderr
+  };
+  const Case cases[] = {
+      {(dir / "good.ini").string(), &german, ""},
+      {"", &standard, ""},
+      {(dir / "absent.ini").string(), &standard, "No such file or directory"},
+      {(dir / "folder").string(), &standard, "a directory, not a file"},
+  };
+  for (const Case& c : cases) {
+    const Result r =
+        RunDemo(dir, "KV_DEMO_TRACE=1 KV_WININI=" + Quote(c.path) + " KV_TOUR=tour.txt");
+    EXPECT_EQ(r.code, 0) << c.path << "\n" << r.err;
+    const std::string line = c.why.empty() ? ""
+                                           : "demo: KV_WININI=" + c.path + " cannot be read (" +
+                                                 c.why + "); every setting has its default\n";
+    EXPECT_EQ(r.err, line) << c.path;
+    const auto shown = LinesStarting(r.out, "date edit 112: ");
+    ASSERT_FALSE(shown.empty()) << r.out;
+    EXPECT_TRUE(std::regex_match(shown[0], *c.date)) << c.path << ": " << shown[0];
   }
 }
 
