@@ -136,6 +136,8 @@ static int Run() {
     }
   } restore{&probe, window};
   const int code = AfxWinMain();
+  // What the host does as it shuts is no input of the person's.
+  platform::record::Stop();
   platform::SetHost(window);
   platform::host::Uninstall();
   return code;

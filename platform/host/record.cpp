@@ -25,7 +25,7 @@ const char* ButtonName(int b) {
   return b == input::kRight ? "right" : b == input::kMiddle ? "middle" : "left";
 }
 
-void Observe(const input::Event& e) {
+void Write(const std::string& line) {
   State& r = R();
   if (!r.file) return;
   // The gap carries timers (a held spin button repeats) into the replay.
@@ -34,8 +34,12 @@ void Observe(const input::Event& e) {
     std::fprintf(r.file, "wait %u\n", static_cast<unsigned>(now - r.last));
   r.started = true;
   r.last = now;
-  std::fprintf(r.file, "%s\n", Line(e).c_str());
+  std::fprintf(r.file, "%s\n", line.c_str());
   std::fflush(r.file);
+}
+
+void Observe(const input::Event& e) {
+  if (R().file) Write(Line(e));
 }
 }  // namespace
 
@@ -81,6 +85,10 @@ bool Start(const std::string& path, std::string* error) {
   std::fflush(f);
   input::SetObserver(&Observe);
   return true;
+}
+
+void Closed() {
+  Write("close");
 }
 
 void Stop() {

@@ -16,6 +16,10 @@ namespace platform::record {
 // be made. Lines are flushed as they are written, so a run that crashes
 // leaves its recording.
 bool Start(const std::string& path, std::string* error);
+// The person closed the program's windows from the desktop (the close box,
+// a log-off): no input event carries that, so the host says so, and the
+// recording ends in a `close` step where a replay closes the dialog too.
+void Closed();
 // Stops and closes the file; nothing happens when no recording runs.
 void Stop();
 bool Recording();

@@ -782,6 +782,41 @@ TEST_F(DemoBinaryTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) 
       << r.out;
 }
 
+// A recording that the person ends from the desktop (here SIGINT, which SDL
+// turns into the same request to quit as the close box) ends in a close step,
+// so its replay ends the program as the real run did.
+TEST_F(DemoBinaryTest, ARecordingEndedByTheDesktopReplaysToTheEnd) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const fs::path dir = Scratch("record-closed");
+  Child xvfb;
+  std::string display;
+  ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
+  const fs::path tour = dir / "recorded.tour";
+  const pid_t demo =
+      Spawn({kDemo},
+            {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1",
+             "SDL_AUDIODRIVER=dummy", "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE",
+             "KV_RECORD=" + tour.string(), "ASAN_OPTIONS=detect_leaks=0"},
+            dir / "demo.out", dir / "demo.err");
+  Child guard{demo};
+  if (!Eventually([&] { return !LinesStarting(ReadFile(dir / "demo.out"), "long date: ").empty(); },
+                  10)) {
+    const std::string err = ReadFile(dir / "demo.err");
+    if (err.find("without the display host") != std::string::npos) GTEST_SKIP() << err;
+    FAIL() << "the demo did not start: " << err;
+  }
+  kill(demo, SIGINT);
+  const int code = WaitFor(demo, 10);
+  guard.pid = code == -1 ? demo : 0;
+  ASSERT_EQ(code, 0) << ReadFile(dir / "demo.err");
+  const std::string script = ReadFile(tour);
+  EXPECT_EQ(script.substr(script.size() - 6), "close\n") << script;
+  std::ofstream(dir / "replay.tour") << script;
+  const Result r = RunDemo(dir, "KV_TOUR=replay.tour KV_TOUR_OUTPUT=. KV_SCREEN= KV_RECORD=");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 // The demo in a window on an X server, started as a person starts it: no
 // sound driver chosen, no runtime directory, nothing of the tests' own.
 struct XDemo {

@@ -18,6 +18,7 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/frame.h"
+#include "platform/host/record.h"
 #include "platform/host/sdl/cp1252.h"
 #include "platform/host/select.h"
 #include "platform/win/winapi.h"
@@ -542,6 +543,7 @@ class SdlHost : public platform::Host {
     for (HWND h : tops)
       if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0))
         return;  // one says no: nothing ends
+    platform::record::Closed();
     for (HWND h : tops)
       if (IsWindow(h)) PostMessage(h, WM_CLOSE, 0, 0);
   }
