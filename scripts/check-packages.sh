@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks scripts/packages.txt, the list scripts/deps.sh installs from, against
 # the build: every package the CMake files look for is listed, those outside
-# tests/, bench/ and fuzz/ as the demo's; and a demo tree (tests and
+# tests/, bench/ and fuzz/ as the demo's; the packages of the bitmap strikes
+# the build bakes (tools/fontbake/strikes.cmake) as the demo's; and a demo tree (tests and
 # benchmarks off) configures without the test packages' finds and holds no
 # test or benchmark target.
 # Usage: scripts/check-packages.sh [scratch dir]
@@ -33,6 +34,17 @@ while IFS=: read -r file line text; do
   fi
 done < <(grep -rnE --include=CMakeLists.txt --include='*.cmake' \
            '^\s*(find_package|pkg_check_modules)\(' "$root" --exclude-dir=build --exclude-dir=.git)
+
+# The strike files the build reads, by the package that holds each folder.
+while read -r dir; do
+  probe=$(ls "/usr/share/fonts/X11/$dir"/helvR12.pcf.gz 2>/dev/null || true)
+  owner=$([ -n "$probe" ] && dpkg -S "$probe" 2>/dev/null | cut -d: -f1 || true)
+  if [ -z "$owner" ]; then
+    echo "no installed package holds the $dir bitmap strikes the build bakes" >&2; fail=1
+  elif ! awk -v p="$owner" '!/^#/ && $1 == "demo" && $2 == p { f = 1 } END { exit !f }' "$list"; then
+    echo "$owner (the $dir strikes the build bakes) is not listed as the demo's" >&2; fail=1
+  fi
+done < <(grep -oE '[0-9]+dpi' "$root/tools/fontbake/strikes.cmake" | sort -u)
 
 # The demo's tree, as `make demo` configures it.
 cmake -S "$root" -B "$scratch/demo" -G Ninja -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null

@@ -1,11 +1,19 @@
-// Fonts and text: the mapped strikes and their metrics, DrawText's
-// placement, the opaque background and the mnemonic underline.
+// Fonts and text: the mapped strikes and their metrics, the baked strikes
+// against their files, DrawText's placement, the opaque background and the
+// mnemonic underline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <tuple>
 
+#include "platform/gdi/baked_font.h"
+#include "platform/gdi/font_freetype.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/internal.h"
 #include "tests/platform/gdi_support.h"
 
 using gditest::Canvas;
@@ -94,6 +102,88 @@ TEST(GdiFont, OtherFacesComeThroughFontconfig) {
   EXPECT_GT(ink, 10);
   SelectObject(c.dc(), old);
   DeleteObject(f);
+}
+
+// Every face, size and style the mapper picks for the dialog faces is one of
+// the strikes baked into the program: a strike left out of the bake would
+// fall through to fontconfig and another face.
+TEST(GdiFont, TheDialogFacesMapToBakedStrikesAtEverySize) {
+  struct Face {
+    const char* name;
+    const char* family;
+  };
+  const Face faces[] = {
+      {"MS Sans Serif", "Helvetica"}, {"Courier", "Courier"}, {"Times New Roman", "Times"}};
+  const int sizes[] = {8, 10, 12, 14, 17, 18, 20, 24, 25, 34};
+  for (const Face& f : faces)
+    for (int px : sizes)
+      for (int weight : {FW_NORMAL, FW_BOLD})
+        for (BYTE italic : {0, 1}) {
+          HFONT font = CreateFont(-px, 0, 0, 0, weight, italic, 0, 0, 0, 0, 0, 0, 0, f.name);
+          const platform::gdi::StrikeInfo s = platform::gdi::FontStrike(font);
+          const std::string what = std::string(f.name) + " " + std::to_string(px) +
+                                   (weight == FW_BOLD ? " bold" : "") + (italic ? " italic" : "");
+          EXPECT_STREQ(s.family, f.family) << what;
+          EXPECT_EQ(s.pixelSize, px) << what;
+          EXPECT_EQ(s.bold, weight == FW_BOLD) << what;
+          EXPECT_FALSE(s.synthesizedBold) << what;
+          EXPECT_NE(platform::gdi::FindBakedStrike(s.file), nullptr) << what << ": " << s.file;
+          // The slanted strike, not the upright one in its place: helvBO12, timI12.
+          std::string style = s.file;
+          style.erase(style.find(".pcf.gz"));
+          while (!style.empty() && std::isdigit(static_cast<unsigned char>(style.back())))
+            style.pop_back();
+          EXPECT_EQ(style.back() == 'O' || style.back() == 'I', italic != 0)
+              << what << ": " << s.file;
+          DeleteObject(font);
+        }
+}
+
+// The baked strikes draw what FreeType draws from the files they were baked
+// from: the same metrics, and for every ANSI character the same advance,
+// placement and pixels, with masks that hold exactly the ink.
+TEST(GdiFont, BakedStrikesEqualTheirFilesThroughFreeType) {
+  using platform::gdi::detail::Glyph;
+  using platform::gdi::detail::Strike;
+  ASSERT_EQ(platform::gdi::BakedStrikes().size(), 120u);
+  for (const platform::gdi::BakedStrike& b : platform::gdi::BakedStrikes()) {
+    const std::string path = std::string("/usr/share/fonts/X11/") + b.name + ".pcf.gz";
+    std::unique_ptr<Strike> baked = Strike::Open(path, 0, false);
+    ASSERT_TRUE(baked) << path;
+    platform::gdi::detail::FaceMetrics m;
+    void* face = platform::gdi::detail::OpenFreeTypeFace(path, 0, &m);
+    ASSERT_TRUE(face) << path;
+    EXPECT_EQ(baked->family, m.family) << path;
+    EXPECT_EQ(baked->bold, m.bold) << path;
+    EXPECT_EQ(baked->fixedPitch, m.fixedPitch) << path;
+    EXPECT_EQ(baked->pixelSize, m.pixelSize) << path;
+    EXPECT_EQ(baked->ascent, m.ascent) << path;
+    EXPECT_EQ(baked->descent, m.descent) << path;
+    int maxWidth = 0;
+    for (int ch = 0; ch < 256; ++ch) {
+      Glyph ft;
+      platform::gdi::detail::LoadFreeTypeGlyph(face, static_cast<unsigned char>(ch), false, ft);
+      const Glyph& g = baked->Get(static_cast<unsigned char>(ch));
+      const std::string what = path + " char " + std::to_string(ch);
+      ASSERT_EQ(std::tie(g.advance, g.left, g.top, g.width, g.height),
+                std::tie(ft.advance, ft.left, ft.top, ft.width, ft.height))
+          << what;
+      ASSERT_EQ(g.bits, ft.bits) << what;
+      ASSERT_EQ(g.pitch, (g.width + 3) & ~3) << what;
+      int ink = 0;
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.pitch; ++x) {
+          const bool on = x < g.width && g.bits[std::size_t(y * g.width + x)];
+          ASSERT_EQ(g.mask[std::size_t(y * g.pitch + x)], on ? ~COLORREF(0) : 0u) << what;
+          ink += on;
+        }
+      ASSERT_EQ(g.ink, ink) << what;
+      if (ch >= 0x20) maxWidth = std::max(maxWidth, ft.advance);
+    }
+    EXPECT_EQ(baked->maxWidth, maxWidth) << path;
+    EXPECT_EQ(baked->aveWidth, baked->Get('x').advance) << path;
+    platform::gdi::detail::CloseFreeTypeFace(face);
+  }
 }
 
 class GdiText : public ::testing::Test {
