@@ -1,6 +1,6 @@
 // CCalendarCtrl painting: the whole picture of what the update touches is
-// built in a bitmap of the client area and copied to the screen in one
-// transfer, so moving the selection never flickers.
+// built in a bitmap of that part of the client area and copied to the
+// screen in one transfer, so moving the selection never flickers.
 #include <cstdio>
 
 #include "calendar/calendar.h"
@@ -71,12 +71,18 @@ void CCalendarCtrl::OnPaint() {
   CRect client;
   GetClientRect(&client);
 
+  // The bitmap covers only what the update touches; its window origin puts
+  // the client's coordinates on it, so every piece draws as on the client
+  // and what lies outside falls off the bitmap unpainted.
+  CRect copy;
+  if (!copy.IntersectRect(&client, &clip)) return;
   CDC mem;
   if (!mem.CreateCompatibleDC(&dc)) return;
   CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(&dc, client.right, client.bottom)) return;
+  if (!bitmap.CreateCompatibleBitmap(&dc, copy.Width(), copy.Height())) return;
   CBitmap* oldBitmap = mem.SelectObject(&bitmap);
   if (!oldBitmap) return;
+  mem.SetWindowOrg(copy.left, copy.top);
 
   {
     PaintKit kit(*this);
@@ -99,10 +105,8 @@ void CCalendarCtrl::OnPaint() {
     PaintDays(p, year, month);
 
     // One transfer, limited to what the update needs.
-    CRect copy;
-    if (copy.IntersectRect(&client, &clip))
-      dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top,
-                SRCCOPY);
+    dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top,
+              SRCCOPY);
 
     mem.SelectObject(oldFont);
     mem.SelectObject(oldPen);
