@@ -1,6 +1,7 @@
 // CCalendarCtrl painting: the whole picture of what the update touches is
 // built in a bitmap of that part of the client area and copied to the
 // screen in one transfer, so moving the selection never flickers.
+#include <algorithm>
 #include <cstdio>
 
 #include "calendar/calendar.h"
@@ -41,6 +42,28 @@ void FormatDay(char* out, int day) {
   out[0] = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
   out[1] = static_cast<char>('0' + day % 10);
   out[2] = 0;
+}
+
+// Fills what of r lies outside the first n rectangles of `covered`.
+void FillOutside(CDC& dc, CRect r, const CRect* covered, int n, CBrush* brush) {
+  for (; n > 0; ++covered, --n) {
+    const CRect& c = *covered;
+    if (c.IsRectEmpty() || c.left >= r.right || c.right <= r.left || c.top >= r.bottom ||
+        c.bottom <= r.top)
+      continue;
+    // The bands above and below c, then the parts left and right of it.
+    const int top = std::max(r.top, c.top), bottom = std::min(r.bottom, c.bottom);
+    if (r.top < c.top)
+      FillOutside(dc, CRect(r.left, r.top, r.right, c.top), covered + 1, n - 1, brush);
+    if (c.bottom < r.bottom)
+      FillOutside(dc, CRect(r.left, c.bottom, r.right, r.bottom), covered + 1, n - 1, brush);
+    if (r.left < c.left)
+      FillOutside(dc, CRect(r.left, top, c.left, bottom), covered + 1, n - 1, brush);
+    if (c.right < r.right)
+      FillOutside(dc, CRect(c.right, top, r.right, bottom), covered + 1, n - 1, brush);
+    return;
+  }
+  dc.FillRect(&r, brush);
 }
 
 bool Intersects(const CRect& a, const CRect& b) {
@@ -105,8 +128,7 @@ void CCalendarCtrl::OnPaint() {
     PaintDays(p, year, month);
 
     // One transfer, limited to what the update needs.
-    dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top,
-              SRCCOPY);
+    dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top, SRCCOPY);
 
     mem.SelectObject(oldFont);
     mem.SelectObject(oldPen);
@@ -116,11 +138,22 @@ void CCalendarCtrl::OnPaint() {
 }
 
 // The face, raised by one pixel. Drawn whatever the update, so the parts no
-// piece paints (below and right of the grid) show the face.
+// piece paints (below and right of the grid) show the face; where a later
+// piece covers every pixel with a fill of its own, the face is left out.
 void CCalendarCtrl::PaintFrame(PaintContext& p) {
   CDC& mem = p.mem;
   const int R = p.right, B = p.bottom;
-  mem.Rectangle(0, 0, R, B);
+  const int w = m_cellUnit, h = m_rowHeight;
+  // The title, the weekday cells and the day cells, each where its piece
+  // paints it, and the arrows when they are drawn.
+  CRect covered[5] = {TitleRect(), WeekdayRect(), GridRect(), ArrowRect(false), ArrowRect(true)};
+  covered[1].right = std::min<int>(covered[1].right, 4 + 21 * w);
+  covered[2].right = std::min<int>(covered[2].right, 4 + 21 * w);
+  covered[2].bottom = std::min<int>(covered[2].bottom, 8 * h + 2);
+  const int pieces = m_showArrows && !p.disabled ? 5 : 3;
+  CRect face;
+  if (face.IntersectRect(&p.clip, CRect(0, 0, R, B)))
+    FillOutside(mem, face, covered, pieces, p.kit.Brush(CALC_FACE));
   mem.SelectObject(p.kit.Pen(CALC_HIGHLIGHT));
   mem.MoveTo(0, B - 1);
   mem.LineTo(0, 0);
