@@ -187,6 +187,8 @@ void CCalendarCtrl::PaintFrame(PaintContext& p) {
   CRect face;
   if (face.IntersectRect(&p.clip, CRect(0, 0, R, B)))
     FillOutside(mem, face, covered, pieces, p.kit.Brush(CALC_FACE));
+  // The edges, when the bitmap holds any of them.
+  if (p.copy.left > 0 && p.copy.top > 0 && p.copy.right < R && p.copy.bottom < B) return;
   ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_HIGHLIGHT));
   mem.MoveTo(0, B - 1);
   mem.LineTo(0, 0);
