@@ -778,6 +778,25 @@ BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
     if (colorToMono) return c == srcBk ? COLORREF(0x00FFFFFF) : COLORREF(0);
     return c;
   };
+  if (sameSize && table == 0xCC && !st.mono && !dt.mono) {
+    // A plain copy, as every double-buffered paint ends: the rows of each
+    // clip rectangle that the source holds, one block each.
+    const int offX = src.left - dst.left + st.ox, offY = src.top - dst.top + st.oy;
+    ForEachClipped(dt, dst, [&](const RECT& i) {
+      const RECT r =
+          platform::IntersectRects(i, RECT{-offX, -offY, ss.width - offX, ss.height - offY});
+      if (r.Empty()) return;
+      const std::size_t n = std::size_t(r.right - r.left);
+      const COLORREF* from =
+          ss.pixels.data() + std::size_t(r.top + offY) * ss.width + (r.left + offX);
+      COLORREF* to = Row(dt, r.top) + r.left;
+      const std::size_t dstride = std::size_t(dt.surface->width), sstride = std::size_t(ss.width);
+      for (int yy = r.top; yy < r.bottom; ++yy, from += sstride, to += dstride)
+        std::memcpy(to, from, n * sizeof(COLORREF));
+      Count(dt, r, std::uint64_t(n) * std::uint64_t(r.bottom - r.top));
+    });
+    return TRUE;
+  }
   ForEachClipped(dt, dst, [&](const RECT& i) {
     std::uint64_t n = 0;
     RECT counted{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
