@@ -215,9 +215,11 @@ void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
   CDC& mem = p.mem;
   mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
   mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
+  CRect row = WeekdayCellRect(0);
+  row.right = WeekdayCellRect(6).right;
+  mem.FillRect(&row, p.kit.Brush(CALC_TEXTBK));
   for (int i = 0; i < 7; ++i) {
     CRect r = WeekdayCellRect(i);
-    mem.FillRect(&r, p.kit.Brush(CALC_TEXTBK));
     mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
   }
   // The rule under the initials.
@@ -296,6 +298,29 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
   const bool plainNeedsBk = kit.Colour(CALC_FACE) != textBk;
   ::SetTextColor(dc, text);
   ::SetBkColor(dc, textBk);
+  // The plain cells take the face, each run of them in a row in one fill;
+  // the others fill themselves below.
+  auto plain = [&](int i) {
+    if (m_marks[i]) return false;
+    if (i == m_selectedCell) return false;
+    const bool inMonth = f <= i && i - f + 1 <= days.days;
+    return inMonth || !m_otherMonths || !days.CellDate(i).IsValid();
+  };
+  for (int row = rowFirst; row <= rowLast; ++row)
+    for (int col = colFirst; col <= colLast;) {
+      int end = col;
+      while (end <= colLast && row * 7 + end >= first && row * 7 + end <= last &&
+             plain(row * 7 + end))
+        ++end;
+      if (end > col) {
+        CRect run = CellRect(row * 7 + col);
+        run.right = CellRect(row * 7 + end - 1).right;
+        mem.FillRect(&run, kit.Brush(CALC_FACE));
+        col = end;
+      } else {
+        ++col;
+      }
+    }
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast; ++col) {
       const int i = row * 7 + col;
@@ -331,7 +356,6 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
         mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
         filled = recoloured = true;
       }
-      if (!filled) mem.FillRect(&cell, kit.Brush(CALC_FACE));
       if (disabled) {
         ::SetTextColor(dc, kit.Colour(CALC_SHADOW));
         recoloured = true;
