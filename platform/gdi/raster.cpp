@@ -108,6 +108,24 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(COLORREF* dst, std::size_t st
                                                    COLORREF c) {
   const __m256i ink8 = _mm256_set1_epi32(int(c));
   const __m128i ink4 = _mm_set1_epi32(int(c));
+  // Most glyphs of the dialog fonts are four or eight pixels of mask wide:
+  // one blend a row.
+  if (pitch == 8) {
+    for (int r = 0; r < rows; ++r, dst += stride, mask += 8) {
+      auto* p = reinterpret_cast<__m256i*>(dst);
+      const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+      _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), ink8, m));
+    }
+    return;
+  }
+  if (pitch == 4) {
+    for (int r = 0; r < rows; ++r, dst += stride, mask += 4) {
+      auto* p = reinterpret_cast<__m128i*>(dst);
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+      _mm_storeu_si128(p, _mm_blendv_epi8(_mm_loadu_si128(p), ink4, m));
+    }
+    return;
+  }
   for (int r = 0; r < rows; ++r, dst += stride, mask += pitch) {
     int k = 0;
     for (; k + 8 <= pitch; k += 8) {
@@ -319,19 +337,29 @@ void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF c, const R
   if (!t.surface || g.ink == 0) return;
   RECT box{x, y, x + g.width, y + g.height};
   if (limit) box = platform::IntersectRects(box, *limit);
+  COLORREF* const pixels = t.surface->pixels.data();
+  const std::size_t stride = std::size_t(t.surface->width);
+  const RECT whole{x, y, x + g.width, y + g.height};
+  static const BlendRowsFn blend = ChooseBlendRows();
+  // The usual case: the whole glyph inside one clip rectangle.
+  if (box == whole && x + t.ox + g.pitch <= t.surface->width)
+    for (const RECT& r : *t.clip)
+      if (whole.left >= r.left && whole.top >= r.top && whole.right <= r.right &&
+          whole.bottom <= r.bottom) {
+        blend(pixels + std::size_t(y + t.oy) * stride + std::size_t(x + t.ox), stride,
+              g.mask.data(), g.pitch, g.height, c);
+        Count(t, whole, std::uint64_t(g.ink));
+        return;
+      }
   // Ink is blended in, four pixels at a time: a branch per pixel on the
   // glyph's bits mispredicts often enough to dominate text output.
   using Lanes = std::uint32_t __attribute__((vector_size(16)));
   Lanes ink;
   for (int k = 0; k < 4; ++k) ink[k] = c;
-  COLORREF* const pixels = t.surface->pixels.data();
-  const std::size_t stride = std::size_t(t.surface->width);
-  const RECT whole{x, y, x + g.width, y + g.height};
   ForEachClipped(t, box, [&](const RECT& i) {
     if (i == whole && x + t.ox + g.pitch <= t.surface->width) {
       // Whole rows of the padded mask: the padding blends nothing in, and
       // the row has room for it, so there is no tail to treat apart.
-      static const BlendRowsFn blend = ChooseBlendRows();
       blend(pixels + std::size_t(y + t.oy) * stride + std::size_t(x + t.ox), stride, g.mask.data(),
             g.pitch, g.height, c);
       Count(t, i, std::uint64_t(g.ink));
