@@ -1,8 +1,10 @@
 // CCalendarCtrl painting: the whole picture of what the update touches is
-// built in a bitmap of that part of the client area and copied to the
-// screen in one transfer, so moving the selection never flickers.
+// built in a bitmap of the client area and copied to the screen in one
+// transfer, so moving the selection never flickers.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "calendar/calendar.h"
@@ -51,9 +53,25 @@ bool Intersects(const CRect& a, const CRect& b) {
 
 }  // namespace
 
-// The memory DC of the paints, its bitmap, five pens and the brushes of the
-// fill slots: made at the first paint and kept, a bitmap remade when a
-// paint needs another size, a pen or brush when its slot's colour changed.
+// Everything the picture of a calendar depends on. Two paints with equal
+// keys draw the same pixels.
+struct PictureKey {
+  int right = -1, bottom = -1, cellUnit = 0, rowHeight = 0;
+  std::uint32_t normalFont = 0, boldFont = 0;
+  COLORREF colours[CALC_COUNT] = {};
+  int year = 0, month = 0;
+  std::uint64_t representable = 0;  // a bit per cell
+  WORD marks[42] = {};
+  WORD state = 0, showArrows = 0, showSelection = 0, otherMonths = 0;
+  short selected = 0;
+  bool operator==(const PictureKey&) const = default;
+};
+
+// The memory DC of the paints with a bitmap of the client area, five pens
+// and the brushes of the fill slots: made at the first paint and kept, the
+// bitmap remade when the client changes size, a pen or brush when its
+// slot's colour changed. The bitmap keeps the last picture: while nothing
+// it depends on changed, a paint of the whole client leaves it as it is.
 class CCalendarCtrl::PaintKit {
  public:
   ~PaintKit() {
@@ -63,6 +81,7 @@ class CCalendarCtrl::PaintKit {
   bool Prepare(CDC& screen, const CCalendarCtrl& cal, CSize size) {
     if (!mem_.m_hDC && !mem_.CreateCompatibleDC(&screen)) return false;
     if (!bitmap_.GetSafeHandle() || size != size_) {
+      holdsKey_ = false;
       if (oldBitmap_) ::SelectObject(mem_.m_hDC, oldBitmap_);
       oldBitmap_ = HGDIOBJ();
       bitmap_.DeleteObject();
@@ -86,6 +105,13 @@ class CCalendarCtrl::PaintKit {
       }
     return true;
   }
+  // Whether the bitmap holds the whole picture of `key`.
+  bool Holds(const PictureKey& key) const { return holdsKey_ && key == key_; }
+  // After a paint: the whole picture of `key` drawn, or (null) only a part.
+  void Drawn(const PictureKey* key) {
+    holdsKey_ = key != nullptr;
+    if (key) key_ = *key;
+  }
   CDC& Mem() { return mem_; }
   HPEN Pen(int n) const { return HPEN(pens_[n].GetSafeHandle()); }
   // Slots of kFillSlots only.
@@ -105,6 +131,8 @@ class CCalendarCtrl::PaintKit {
   CBrush brushes_[CALC_COUNT];
   COLORREF brushColours_[CALC_COUNT] = {};
   COLORREF colours_[CALC_COUNT] = {};
+  PictureKey key_;
+  bool holdsKey_ = false;
 };
 
 void CCalendarCtrl::PaintKitDeleter::operator()(PaintKit* kit) const {
@@ -117,10 +145,10 @@ BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
 
 // What every piece of one paint draws with.
 struct CCalendarCtrl::PaintContext {
-  CDC& mem;  // the bitmap of the part the update touches
+  CDC& mem;  // the bitmap of the client area
   PaintKit& kit;
   CRect clip;  // the part the update touches
-  CRect copy;  // what the bitmap holds: the client's part of clip
+  CRect copy;  // the client's part of clip: what goes to the screen
   int right;
   int bottom;
   bool disabled;
@@ -132,42 +160,61 @@ void CCalendarCtrl::OnPaint() {
   dc.GetClipBox(&clip);
   CRect client;
   GetClientRect(&client);
-
-  // The bitmap covers only what the update touches; its window origin puts
-  // the client's coordinates on it, so every piece draws as on the client
-  // and what lies outside falls off the bitmap unpainted.
   CRect copy;
   if (!copy.IntersectRect(&client, &clip)) return;
   if (!m_paintKit) m_paintKit.reset(new (std::nothrow) PaintKit);
-  if (!m_paintKit || !m_paintKit->Prepare(dc, *this, copy.Size())) return;
+  if (!m_paintKit || !m_paintKit->Prepare(dc, *this, client.Size())) return;
   PaintKit& kit = *m_paintKit;
   CDC& mem = kit.Mem();
-  mem.SetWindowOrg(copy.left, copy.top);
-
-  const HDC h = mem.m_hDC;
-  const HGDIOBJ oldBrush = ::SelectObject(h, HGDIOBJ(kit.Brush(CALC_FACE)->GetSafeHandle()));
-  const HGDIOBJ oldPen = ::SelectObject(h, HGDIOBJ(kit.Pen(CALC_FACE)));
-  const HGDIOBJ oldFont = ::SelectObject(h, HGDIOBJ(m_boldFont.GetSafeHandle()));
-  // Every text is drawn on a fill of its background colour (see PaintDays).
-  ::SetBkMode(h, TRANSPARENT);
-  PaintContext p{mem, kit, clip, copy, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
 
   const auto shown = m_monthDate.ToLocal();
   const int year = shown ? shown->tm_year + 1900 : 1970;
   const int month = shown ? shown->tm_mon + 1 : 1;
-  PaintFrame(p);
-  PaintTitle(p, year, month);
-  PaintWeekdays(p);
-  PaintArrows(p);
-  PaintDays(p, year, month);
+  PictureKey key;
+  key.right = client.right;
+  key.bottom = client.bottom;
+  key.cellUnit = m_cellUnit;
+  key.rowHeight = m_rowHeight;
+  key.normalFont = HGDIOBJ(m_normalFont.GetSafeHandle()).value;
+  key.boldFont = HGDIOBJ(m_boldFont.GetSafeHandle()).value;
+  for (int n = 0; n < CALC_COUNT; ++n) key.colours[n] = kit.Colour(n);
+  key.year = year;
+  key.month = month;
+  const calendar_month::Grid days(year, month);
+  for (int i = 0; i < 42; ++i)
+    if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
+  std::copy(std::begin(m_marks), std::end(m_marks), key.marks);
+  key.state = m_state & (CALF_DISABLED | CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED);
+  key.showArrows = m_showArrows;
+  key.showSelection = m_showSelection;
+  key.otherMonths = m_otherMonths;
+  key.selected = m_selectedCell;
+
+  // Drawn only when the bitmap does not hold this picture already; what
+  // lies outside the update is drawn only as far as a piece spills over.
+  if (!kit.Holds(key)) {
+    const HDC h = mem.m_hDC;
+    const HGDIOBJ oldBrush = ::SelectObject(h, HGDIOBJ(kit.Brush(CALC_FACE)->GetSafeHandle()));
+    const HGDIOBJ oldPen = ::SelectObject(h, HGDIOBJ(kit.Pen(CALC_FACE)));
+    const HGDIOBJ oldFont = ::SelectObject(h, HGDIOBJ(m_boldFont.GetSafeHandle()));
+    // Every text is drawn on a fill of its background colour (see PaintDays).
+    ::SetBkMode(h, TRANSPARENT);
+    PaintContext p{
+        mem, kit, clip, copy, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
+    PaintFrame(p);
+    PaintTitle(p, year, month);
+    PaintWeekdays(p);
+    PaintArrows(p);
+    PaintDays(p, year, month);
+    kit.Drawn(copy == client ? &key : nullptr);
+    // Nothing of the kit stays selected, so a colour change can remake it.
+    ::SelectObject(h, oldFont);
+    ::SelectObject(h, oldPen);
+    ::SelectObject(h, oldBrush);
+  }
 
   // One transfer, limited to what the update needs.
   dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top, SRCCOPY);
-
-  // Nothing of the kit stays selected, so a colour change can remake it.
-  ::SelectObject(h, oldFont);
-  ::SelectObject(h, oldPen);
-  ::SelectObject(h, oldBrush);
 }
 
 // The face, raised by one pixel. Drawn whatever the update, so the parts no

@@ -415,9 +415,10 @@ TEST_F(CalendarPaint, UnrepresentableDaysStayBlank) {
 namespace caltest {
 namespace {
 
-// A repaint of any part of the calendar, whatever the state, puts back
-// exactly the pixels a paint of the whole draws there: the screen under the
-// part is spoiled first, so a pixel the part's paint leaves out shows.
+// A repaint of any part of the calendar, whatever the state and whether the
+// picture changed since the last paint or not, puts back exactly the pixels
+// a paint of the whole draws there: the screen under the part is spoiled
+// first, so a pixel the part's paint leaves out shows.
 TEST_F(CalendarPaint, EveryPartRepaintsAsTheWhole) {
   struct State {
     const char* what;
@@ -474,9 +475,15 @@ TEST_F(CalendarPaint, EveryPartRepaintsAsTheWhole) {
         CRect(W / 3, 0, W / 3 + 1, H),
         client,
     };
-    for (const CRect& part : parts) {
-      SCOPED_TRACE(testing::Message() << "part " << part.left << "," << part.top << " - "
-                                      << part.right << "," << part.bottom);
+    // The same with cell 17's mark the other way: a picture the calendar
+    // has not kept, so each part below is drawn afresh.
+    const auto toggleMark = [&] { cal_->SetMark(17, !cal_->IsMarked(17), false); };
+    toggleMark();
+    cal_->Invalidate();
+    cal_->UpdateWindow();
+    const platform::Surface toggled = platform::ScreenSurface();
+    toggleMark();
+    const auto expectPart = [&](const CRect& part, const platform::Surface& want) {
       HDC dc = ::GetDC(cal_->m_hWnd);
       HBRUSH spoil = ::CreateSolidBrush(RGB(255, 0, 255));
       ::FillRect(dc, &client, spoil);
@@ -489,12 +496,32 @@ TEST_F(CalendarPaint, EveryPartRepaintsAsTheWhole) {
         for (int x = screen.left; x < screen.right; ++x) {
           const POINT c{x - screen.left, y - screen.top};
           const bool inside = ::PtInRect(&part, c) != FALSE;
-          const COLORREF want = inside ? whole.At(x, y) : RGB(255, 0, 255);
-          if (platform::ScreenSurface().At(x, y) != want && wrong++ < 3)
+          const COLORREF expected = inside ? want.At(x, y) : RGB(255, 0, 255);
+          if (platform::ScreenSurface().At(x, y) != expected && wrong++ < 3)
             ADD_FAILURE() << "client pixel " << c.x << "," << c.y
                           << (inside ? " inside" : " outside");
         }
       EXPECT_EQ(wrong, 0);
+    };
+    for (const CRect& part : parts) {
+      SCOPED_TRACE(testing::Message() << "part " << part.left << "," << part.top << " - "
+                                      << part.right << "," << part.bottom);
+      {
+        SCOPED_TRACE("drawn afresh, mark toggled");
+        toggleMark();
+        expectPart(part, toggled);
+      }
+      {
+        SCOPED_TRACE("drawn afresh, mark back");
+        toggleMark();
+        expectPart(part, whole);
+      }
+      {
+        SCOPED_TRACE("after a paint of the whole");
+        cal_->Invalidate();
+        cal_->UpdateWindow();
+        expectPart(part, whole);
+      }
     }
   }
 }
