@@ -147,8 +147,9 @@ BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
 struct CCalendarCtrl::PaintContext {
   CDC& mem;  // the bitmap of the client area
   PaintKit& kit;
-  CRect clip;  // the part the update touches
-  CRect copy;  // the client's part of clip: what goes to the screen
+  const calendar_month::Grid& days;  // of the month shown
+  CRect clip;                        // the part the update touches
+  CRect copy;                        // the client's part of clip: what goes to the screen
   int right;
   int bottom;
   bool disabled;
@@ -181,8 +182,13 @@ void CCalendarCtrl::OnPaint() {
   key.year = year;
   key.month = month;
   const calendar_month::Grid days(year, month);
-  for (int i = 0; i < 42; ++i)
-    if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
+  // The cells are consecutive days and the stamps one span of days, so with
+  // both corner cells representable all are.
+  if (days.CellDate(0).IsValid() && days.CellDate(41).IsValid())
+    key.representable = (std::uint64_t(1) << 42) - 1;
+  else
+    for (int i = 0; i < 42; ++i)
+      if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
   std::copy(std::begin(m_marks), std::end(m_marks), key.marks);
   key.state = m_state & (CALF_DISABLED | CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED);
   key.showArrows = m_showArrows;
@@ -199,8 +205,8 @@ void CCalendarCtrl::OnPaint() {
     const HGDIOBJ oldFont = ::SelectObject(h, HGDIOBJ(m_boldFont.GetSafeHandle()));
     // Every text is drawn on a fill of its background colour (see PaintDays).
     ::SetBkMode(h, TRANSPARENT);
-    PaintContext p{
-        mem, kit, clip, copy, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
+    PaintContext p{mem,  kit,          days,          clip,
+                   copy, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
     PaintFrame(p);
     PaintTitle(p, year, month);
     PaintWeekdays(p);
@@ -333,7 +339,7 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
   const HDC dc = mem.m_hDC;
   PaintKit& kit = p.kit;
   const bool disabled = p.disabled;
-  const calendar_month::Grid days(year, month);
+  const calendar_month::Grid& days = p.days;
   const int f = days.firstWeekday;
   const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
   const HGDIOBJ normal = HGDIOBJ(m_normalFont.GetSafeHandle());
