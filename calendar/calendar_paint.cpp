@@ -230,12 +230,18 @@ void CCalendarCtrl::PaintFrame(PaintContext& p) {
   CDC& mem = p.mem;
   const int R = p.right, B = p.bottom;
   const int w = m_cellUnit, h = m_rowHeight;
+  // The day cells where their piece paints them: an update inside them (a
+  // selection change) needs nothing of the frame, which lies further out.
+  CRect days = GridRect();
+  days.right = std::min<int>(days.right, 4 + 21 * w);
+  days.bottom = std::min<int>(days.bottom, 8 * h + 2);
+  if (p.copy.left >= days.left && p.copy.top >= days.top && p.copy.right <= days.right &&
+      p.copy.bottom <= days.bottom)
+    return;
   // The title, the weekday cells and the day cells, each where its piece
   // paints it, and the arrows when they are drawn.
-  CRect covered[5] = {TitleRect(), WeekdayRect(), GridRect(), ArrowRect(false), ArrowRect(true)};
+  CRect covered[5] = {TitleRect(), WeekdayRect(), days, ArrowRect(false), ArrowRect(true)};
   covered[1].right = std::min<int>(covered[1].right, 4 + 21 * w);
-  covered[2].right = std::min<int>(covered[2].right, 4 + 21 * w);
-  covered[2].bottom = std::min<int>(covered[2].bottom, 8 * h + 2);
   const int pieces = m_showArrows && !p.disabled ? 5 : 3;
   CRect face;
   if (face.IntersectRect(&p.clip, CRect(0, 0, R, B)))
