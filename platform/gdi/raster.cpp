@@ -882,7 +882,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   if (!s || width < 0 || height < 0) return FALSE;
   RECT dr = ToDevice(*d, RECT{x, y, x + width, y + height});
   RECT sr = ToDevice(*s, RECT{srcX, srcY, srcX + width, srcY + height});
-  if (d == s || TargetOf(*d).surface == TargetOf(*s).surface) {
+  // One surface: the screen's, or one bitmap's (a bitmap is selected in one
+  // DC at a time, the stock one excepted).
+  const bool sameSurface = d == s || (d->screen && s->screen) ||
+                           (!d->screen && !s->screen && d->s.bitmap == s->s.bitmap && d->s.bitmap);
+  if (sameSurface) {
     // A blit within one surface (one DC, or two screen DCs): go through a
     // copy of the source, so overlapping areas move whole.
     Target st = TargetOf(*s);
