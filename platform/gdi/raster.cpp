@@ -578,8 +578,20 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
   Target t = TargetOf(*dc);
   BrushInfo brush = BrushOf(dc->s.brush);
   if (brush.fill && count >= 3) {
-    Region fill = PolygonInterior(dev, count, dc->s.fillMode);
-    FillRegionRaw(t, fill, ToTarget(t, brush.color));
+    // Row by row straight onto the target: no region in between.
+    struct Filling {
+      const Target* t;
+      COLORREF c;
+    } filling{&t, ToTarget(t, brush.color)};
+    platform::PolygonRows(
+        dev, count,
+        dc->s.fillMode == WINDING ? platform::FillRule::Winding : platform::FillRule::Alternate,
+        [](void* context, int y, const std::vector<int>& spans) {
+          const auto& f = *static_cast<const Filling*>(context);
+          for (std::size_t k = 0; k + 1 < spans.size(); k += 2)
+            FillRectRaw(*f.t, RECT{spans[k], y, spans[k + 1], y + 1}, f.c);
+        },
+        &filling);
   }
   PenInfo pen = PenOf(*dc);
   if (pen.draw) {
