@@ -105,8 +105,37 @@ class CCalendarCtrl::PaintKit {
       }
     return true;
   }
-  // Whether the bitmap holds the whole picture of `key`.
+  // Whether the bitmap holds a whole picture, and that of `key`.
+  bool HoldsAPicture() const { return holdsKey_; }
   bool Holds(const PictureKey& key) const { return holdsKey_ && key == key_; }
+  // The key of the calendar's picture now.
+  PictureKey KeyOf(const CCalendarCtrl& cal, const CRect& client,
+                   const calendar_month::Grid& days) const {
+    PictureKey key;
+    key.right = client.right;
+    key.bottom = client.bottom;
+    key.cellUnit = cal.m_cellUnit;
+    key.rowHeight = cal.m_rowHeight;
+    key.normalFont = HGDIOBJ(cal.m_normalFont.GetSafeHandle()).value;
+    key.boldFont = HGDIOBJ(cal.m_boldFont.GetSafeHandle()).value;
+    std::copy(std::begin(colours_), std::end(colours_), key.colours);
+    key.year = days.year;
+    key.month = days.month;
+    // The cells are consecutive days and the stamps one span of days, so
+    // with both corner cells representable all are.
+    if (days.CellDate(0).IsValid() && days.CellDate(41).IsValid())
+      key.representable = (std::uint64_t(1) << 42) - 1;
+    else
+      for (int i = 0; i < 42; ++i)
+        if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
+    std::copy(std::begin(cal.m_marks), std::end(cal.m_marks), key.marks);
+    key.state = cal.m_state & (CALF_DISABLED | CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED);
+    key.showArrows = cal.m_showArrows;
+    key.showSelection = cal.m_showSelection;
+    key.otherMonths = cal.m_otherMonths;
+    key.selected = cal.m_selectedCell;
+    return key;
+  }
   // After a paint: the whole picture of `key` drawn, or (null) only a part.
   void Drawn(const PictureKey* key) {
     holdsKey_ = key != nullptr;
@@ -171,30 +200,12 @@ void CCalendarCtrl::OnPaint() {
   const auto shown = m_monthDate.ToLocal();
   const int year = shown ? shown->tm_year + 1900 : 1970;
   const int month = shown ? shown->tm_mon + 1 : 1;
-  PictureKey key;
-  key.right = client.right;
-  key.bottom = client.bottom;
-  key.cellUnit = m_cellUnit;
-  key.rowHeight = m_rowHeight;
-  key.normalFont = HGDIOBJ(m_normalFont.GetSafeHandle()).value;
-  key.boldFont = HGDIOBJ(m_boldFont.GetSafeHandle()).value;
-  for (int n = 0; n < CALC_COUNT; ++n) key.colours[n] = kit.Colour(n);
-  key.year = year;
-  key.month = month;
   const calendar_month::Grid days(year, month);
-  // The cells are consecutive days and the stamps one span of days, so with
-  // both corner cells representable all are.
-  if (days.CellDate(0).IsValid() && days.CellDate(41).IsValid())
-    key.representable = (std::uint64_t(1) << 42) - 1;
-  else
-    for (int i = 0; i < 42; ++i)
-      if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
-  std::copy(std::begin(m_marks), std::end(m_marks), key.marks);
-  key.state = m_state & (CALF_DISABLED | CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED);
-  key.showArrows = m_showArrows;
-  key.showSelection = m_showSelection;
-  key.otherMonths = m_otherMonths;
-  key.selected = m_selectedCell;
+  // A part that changed draws on a bitmap that holds no whole picture; no
+  // key is needed for it.
+  const bool whole = copy == client;
+  PictureKey key;
+  if (whole || kit.HoldsAPicture()) key = kit.KeyOf(*this, client, days);
 
   // Drawn only when the bitmap does not hold this picture already; what
   // lies outside the update is drawn only as far as a piece spills over.
@@ -212,7 +223,7 @@ void CCalendarCtrl::OnPaint() {
     PaintWeekdays(p);
     PaintArrows(p);
     PaintDays(p, year, month);
-    kit.Drawn(copy == client ? &key : nullptr);
+    kit.Drawn(whole ? &key : nullptr);
     // Nothing of the kit stays selected, so a colour change can remake it.
     ::SelectObject(h, oldFont);
     ::SelectObject(h, oldPen);
