@@ -1,5 +1,6 @@
 // The calendar's paints on the headless screen: a full paint at its
-// autosize, a selection change (two cells), a month step, and a key press
+// autosize (of an unchanged picture, and of a changed one), a selection
+// change (two cells), a month step, and a key press
 // from raw input to the screen, each with the screen pixels it copied; and,
 // as the yardstick, a plain block copy of the window's pixels.
 #include "calendar/calendar.h"
@@ -70,6 +71,23 @@ void BM_FullPaint(benchmark::State& state) {
   Report(state, pixels);
 }
 BENCHMARK(BM_FullPaint);
+
+// A full paint of a picture the calendar has not drawn before: a mark
+// comes and goes between paints, so every paint draws the whole client.
+void BM_FullPaintOfAChangedPicture(benchmark::State& state) {
+  Scene s;
+  std::uint64_t pixels = 0;
+  bool marked = true;
+  for (auto _ : state) {
+    s.cal->SetMark(41, marked, false);
+    marked = !marked;
+    s.cal->Invalidate();
+    s.cal->UpdateWindow();
+    pixels += s.TakePixels();
+  }
+  Report(state, pixels);
+}
+BENCHMARK(BM_FullPaintOfAChangedPicture);
 
 // The yardstick: one SRCCOPY of a client-sized bitmap to the window.
 void BM_PlainCopyOfTheWindow(benchmark::State& state) {

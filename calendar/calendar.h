@@ -23,6 +23,8 @@
 // cannot allocate the object on WM_NCCREATE, the window's creation fails.
 #pragma once
 
+#include <memory>
+
 #include "date/datestamp.h"
 #include "platform/afx/afx.h"
 
@@ -198,6 +200,13 @@ class CCalendarCtrl : public CWnd {
   void PaintWeekdays(PaintContext& p);
   void PaintArrows(PaintContext& p);
   void PaintDays(PaintContext& p, int year, int month);
+
+  // The memory DC, bitmap, pens and brushes of the paints (calendar_paint.cpp).
+  class PaintKit;
+  struct PaintKitDeleter {
+    void operator()(PaintKit* kit) const;
+  };
+  std::unique_ptr<PaintKit, PaintKitDeleter> m_paintKit;
 
   WORD m_created = 0;
   WORD m_autoSize = 0;

@@ -1,7 +1,11 @@
 // CCalendarCtrl painting: the whole picture of what the update touches is
 // built in a bitmap of the client area and copied to the screen in one
 // transfer, so moving the selection never flickers.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <new>
 
 #include "calendar/calendar.h"
 #include "calendar/month.h"
@@ -13,34 +17,33 @@ constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "A
                                          "September", "October",  "November", "December"};
 constexpr const char kWeekdays[] = "SuMoTuWeThFrSa";
 
-// The drawing objects of one paint: five pens, and solid brushes made on
-// first use per slot. All are released at the end of the paint.
-class PaintKit {
- public:
-  explicit PaintKit(const CCalendarCtrl& cal) : cal_(cal) {}
-  bool MakePens() {
-    for (int n = 0; n < 5; ++n)
-      if (!pens_[n].CreatePen(PS_SOLID, 1, cal_.SlotColour(n))) return false;
-    return Brush(CALC_FACE) && Brush(CALC_ARROW);
-  }
-  CPen* Pen(int n) { return &pens_[n]; }
-  CBrush* Brush(int slot) {
-    CBrush& b = brushes_[slot];
-    if (!b.GetSafeHandle() && !b.CreateSolidBrush(cal_.SlotColour(slot))) return nullptr;
-    return &b;
-  }
-
- private:
-  const CCalendarCtrl& cal_;
-  CPen pens_[5];
-  CBrush brushes_[CALC_COUNT];
-};
-
 // "%2i" of a day of the month (1..31).
 void FormatDay(char* out, int day) {
   out[0] = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
   out[1] = static_cast<char>('0' + day % 10);
   out[2] = 0;
+}
+
+// Fills what of r lies outside the first n rectangles of `covered`.
+void FillOutside(CDC& dc, CRect r, const CRect* covered, int n, CBrush* brush) {
+  for (; n > 0; ++covered, --n) {
+    const CRect& c = *covered;
+    if (c.IsRectEmpty() || c.left >= r.right || c.right <= r.left || c.top >= r.bottom ||
+        c.bottom <= r.top)
+      continue;
+    // The bands above and below c, then the parts left and right of it.
+    const int top = std::max(r.top, c.top), bottom = std::min(r.bottom, c.bottom);
+    if (r.top < c.top)
+      FillOutside(dc, CRect(r.left, r.top, r.right, c.top), covered + 1, n - 1, brush);
+    if (c.bottom < r.bottom)
+      FillOutside(dc, CRect(r.left, c.bottom, r.right, r.bottom), covered + 1, n - 1, brush);
+    if (r.left < c.left)
+      FillOutside(dc, CRect(r.left, top, c.left, bottom), covered + 1, n - 1, brush);
+    if (c.right < r.right)
+      FillOutside(dc, CRect(c.right, top, r.right, bottom), covered + 1, n - 1, brush);
+    return;
+  }
+  dc.FillRect(&r, brush);
 }
 
 bool Intersects(const CRect& a, const CRect& b) {
@@ -50,6 +53,121 @@ bool Intersects(const CRect& a, const CRect& b) {
 
 }  // namespace
 
+// Everything the picture of a calendar depends on. Two paints with equal
+// keys draw the same pixels.
+struct PictureKey {
+  int right = -1, bottom = -1, cellUnit = 0, rowHeight = 0;
+  std::uint32_t normalFont = 0, boldFont = 0;
+  COLORREF colours[CALC_COUNT] = {};
+  int year = 0, month = 0;
+  std::uint64_t representable = 0;  // a bit per cell
+  WORD marks[42] = {};
+  WORD state = 0, showArrows = 0, showSelection = 0, otherMonths = 0;
+  short selected = 0;
+  bool operator==(const PictureKey&) const = default;
+};
+
+// The memory DC of the paints with a bitmap of the client area, five pens
+// and the brushes of the fill slots: made at the first paint and kept, the
+// bitmap remade when the client changes size, a pen or brush when its
+// slot's colour changed. The bitmap keeps the last picture: while nothing
+// it depends on changed, a paint of the whole client leaves it as it is.
+class CCalendarCtrl::PaintKit {
+ public:
+  ~PaintKit() {
+    if (oldBitmap_) ::SelectObject(mem_.m_hDC, oldBitmap_);
+  }
+  // False when the DC, the bitmap or a pen or brush cannot be made.
+  bool Prepare(CDC& screen, const CCalendarCtrl& cal, CSize size) {
+    if (!mem_.m_hDC && !mem_.CreateCompatibleDC(&screen)) return false;
+    if (!bitmap_.GetSafeHandle() || size != size_) {
+      holdsKey_ = false;
+      if (oldBitmap_) ::SelectObject(mem_.m_hDC, oldBitmap_);
+      oldBitmap_ = HGDIOBJ();
+      bitmap_.DeleteObject();
+      if (!bitmap_.CreateCompatibleBitmap(&screen, size.cx, size.cy)) return false;
+      oldBitmap_ = ::SelectObject(mem_.m_hDC, HGDIOBJ(bitmap_.GetSafeHandle()));
+      if (!oldBitmap_) return false;
+      size_ = size;
+    }
+    for (int n = 0; n < CALC_COUNT; ++n) colours_[n] = cal.SlotColour(n);
+    for (int n = 0; n < 5; ++n)
+      if (!pens_[n].GetSafeHandle() || penColours_[n] != colours_[n]) {
+        pens_[n].DeleteObject();
+        if (!pens_[n].CreatePen(PS_SOLID, 1, colours_[n])) return false;
+        penColours_[n] = colours_[n];
+      }
+    for (const int slot : kFillSlots)
+      if (!brushes_[slot].GetSafeHandle() || brushColours_[slot] != colours_[slot]) {
+        brushes_[slot].DeleteObject();
+        if (!brushes_[slot].CreateSolidBrush(colours_[slot])) return false;
+        brushColours_[slot] = colours_[slot];
+      }
+    return true;
+  }
+  // Whether the bitmap holds a whole picture, and that of `key`.
+  bool HoldsAPicture() const { return holdsKey_; }
+  bool Holds(const PictureKey& key) const { return holdsKey_ && key == key_; }
+  // The key of the calendar's picture now.
+  PictureKey KeyOf(const CCalendarCtrl& cal, const CRect& client,
+                   const calendar_month::Grid& days) const {
+    PictureKey key;
+    key.right = client.right;
+    key.bottom = client.bottom;
+    key.cellUnit = cal.m_cellUnit;
+    key.rowHeight = cal.m_rowHeight;
+    key.normalFont = HGDIOBJ(cal.m_normalFont.GetSafeHandle()).value;
+    key.boldFont = HGDIOBJ(cal.m_boldFont.GetSafeHandle()).value;
+    std::copy(std::begin(colours_), std::end(colours_), key.colours);
+    key.year = days.year;
+    key.month = days.month;
+    // The cells are consecutive days and the stamps one span of days, so
+    // with both corner cells representable all are.
+    if (days.CellDate(0).IsValid() && days.CellDate(41).IsValid())
+      key.representable = (std::uint64_t(1) << 42) - 1;
+    else
+      for (int i = 0; i < 42; ++i)
+        if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
+    std::copy(std::begin(cal.m_marks), std::end(cal.m_marks), key.marks);
+    key.state = cal.m_state & (CALF_DISABLED | CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED);
+    key.showArrows = cal.m_showArrows;
+    key.showSelection = cal.m_showSelection;
+    key.otherMonths = cal.m_otherMonths;
+    key.selected = cal.m_selectedCell;
+    return key;
+  }
+  // After a paint: the whole picture of `key` drawn, or (null) only a part.
+  void Drawn(const PictureKey* key) {
+    holdsKey_ = key != nullptr;
+    if (key) key_ = *key;
+  }
+  CDC& Mem() { return mem_; }
+  HPEN Pen(int n) const { return HPEN(pens_[n].GetSafeHandle()); }
+  // Slots of kFillSlots only.
+  CBrush* Brush(int slot) { return &brushes_[slot]; }
+  // The slot's colour at this paint.
+  COLORREF Colour(int slot) const { return colours_[slot]; }
+
+ private:
+  static constexpr int kFillSlots[] = {CALC_FACE,    CALC_ARROW,      CALC_TEXTBK,
+                                       CALC_OTHERBK, CALC_SELECTEDBK, CALC_MARKBK};
+  CDC mem_;
+  HGDIOBJ oldBitmap_{};
+  CBitmap bitmap_;
+  CSize size_;
+  CPen pens_[5];
+  COLORREF penColours_[5] = {};
+  CBrush brushes_[CALC_COUNT];
+  COLORREF brushColours_[CALC_COUNT] = {};
+  COLORREF colours_[CALC_COUNT] = {};
+  PictureKey key_;
+  bool holdsKey_ = false;
+};
+
+void CCalendarCtrl::PaintKitDeleter::operator()(PaintKit* kit) const {
+  delete kit;
+}
+
 BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
   return TRUE;
 }
@@ -58,7 +176,9 @@ BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
 struct CCalendarCtrl::PaintContext {
   CDC& mem;  // the bitmap of the client area
   PaintKit& kit;
-  CRect clip;  // the part the update touches
+  const calendar_month::Grid& days;  // of the month shown
+  CRect clip;                        // the part the update touches
+  CRect copy;                        // the client's part of clip: what goes to the screen
   int right;
   int bottom;
   bool disabled;
@@ -70,58 +190,80 @@ void CCalendarCtrl::OnPaint() {
   dc.GetClipBox(&clip);
   CRect client;
   GetClientRect(&client);
+  CRect copy;
+  if (!copy.IntersectRect(&client, &clip)) return;
+  if (!m_paintKit) m_paintKit.reset(new (std::nothrow) PaintKit);
+  if (!m_paintKit || !m_paintKit->Prepare(dc, *this, client.Size())) return;
+  PaintKit& kit = *m_paintKit;
+  CDC& mem = kit.Mem();
 
-  CDC mem;
-  if (!mem.CreateCompatibleDC(&dc)) return;
-  CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(&dc, client.right, client.bottom)) return;
-  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
-  if (!oldBitmap) return;
+  const auto shown = m_monthDate.ToLocal();
+  const int year = shown ? shown->tm_year + 1900 : 1970;
+  const int month = shown ? shown->tm_mon + 1 : 1;
+  const calendar_month::Grid days(year, month);
+  // A part that changed draws on a bitmap that holds no whole picture; no
+  // key is needed for it.
+  const bool whole = copy == client;
+  PictureKey key;
+  if (whole || kit.HoldsAPicture()) key = kit.KeyOf(*this, client, days);
 
-  {
-    PaintKit kit(*this);
-    if (!kit.MakePens()) {
-      mem.SelectObject(oldBitmap);
-      return;
-    }
-    CBrush* oldBrush = mem.SelectObject(kit.Brush(CALC_FACE));
-    CPen* oldPen = mem.SelectObject(kit.Pen(CALC_FACE));
-    CFont* oldFont = mem.SelectObject(&m_boldFont);
-    PaintContext p{mem, kit, clip, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
-
-    const auto shown = m_monthDate.ToLocal();
-    const int year = shown ? shown->tm_year + 1900 : 1970;
-    const int month = shown ? shown->tm_mon + 1 : 1;
+  // Drawn only when the bitmap does not hold this picture already; what
+  // lies outside the update is drawn only as far as a piece spills over.
+  if (!kit.Holds(key)) {
+    const HDC h = mem.m_hDC;
+    const HGDIOBJ oldBrush = ::SelectObject(h, HGDIOBJ(kit.Brush(CALC_FACE)->GetSafeHandle()));
+    const HGDIOBJ oldPen = ::SelectObject(h, HGDIOBJ(kit.Pen(CALC_FACE)));
+    const HGDIOBJ oldFont = ::SelectObject(h, HGDIOBJ(m_boldFont.GetSafeHandle()));
+    // Every text is drawn on a fill of its background colour (see PaintDays).
+    ::SetBkMode(h, TRANSPARENT);
+    PaintContext p{mem,  kit,          days,          clip,
+                   copy, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
     PaintFrame(p);
     PaintTitle(p, year, month);
     PaintWeekdays(p);
     PaintArrows(p);
     PaintDays(p, year, month);
-
-    // One transfer, limited to what the update needs.
-    CRect copy;
-    if (copy.IntersectRect(&client, &clip))
-      dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top,
-                SRCCOPY);
-
-    mem.SelectObject(oldFont);
-    mem.SelectObject(oldPen);
-    mem.SelectObject(oldBrush);
+    kit.Drawn(whole ? &key : nullptr);
+    // Nothing of the kit stays selected, so a colour change can remake it.
+    ::SelectObject(h, oldFont);
+    ::SelectObject(h, oldPen);
+    ::SelectObject(h, oldBrush);
   }
-  mem.SelectObject(oldBitmap);
+
+  // One transfer, limited to what the update needs.
+  dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &mem, copy.left, copy.top, SRCCOPY);
 }
 
 // The face, raised by one pixel. Drawn whatever the update, so the parts no
-// piece paints (below and right of the grid) show the face.
+// piece paints (below and right of the grid) show the face; where a later
+// piece covers every pixel with a fill of its own, the face is left out.
 void CCalendarCtrl::PaintFrame(PaintContext& p) {
   CDC& mem = p.mem;
   const int R = p.right, B = p.bottom;
-  mem.Rectangle(0, 0, R, B);
-  mem.SelectObject(p.kit.Pen(CALC_HIGHLIGHT));
+  const int w = m_cellUnit, h = m_rowHeight;
+  // The day cells where their piece paints them: an update inside them (a
+  // selection change) needs nothing of the frame, which lies further out.
+  CRect days = GridRect();
+  days.right = std::min<int>(days.right, 4 + 21 * w);
+  days.bottom = std::min<int>(days.bottom, 8 * h + 2);
+  if (p.copy.left >= days.left && p.copy.top >= days.top && p.copy.right <= days.right &&
+      p.copy.bottom <= days.bottom)
+    return;
+  // The title, the weekday cells and the day cells, each where its piece
+  // paints it, and the arrows when they are drawn.
+  CRect covered[5] = {TitleRect(), WeekdayRect(), days, ArrowRect(false), ArrowRect(true)};
+  covered[1].right = std::min<int>(covered[1].right, 4 + 21 * w);
+  const int pieces = m_showArrows && !p.disabled ? 5 : 3;
+  CRect face;
+  if (face.IntersectRect(&p.clip, CRect(0, 0, R, B)))
+    FillOutside(mem, face, covered, pieces, p.kit.Brush(CALC_FACE));
+  // The edges, when the bitmap holds any of them.
+  if (p.copy.left > 0 && p.copy.top > 0 && p.copy.right < R && p.copy.bottom < B) return;
+  ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_HIGHLIGHT));
   mem.MoveTo(0, B - 1);
   mem.LineTo(0, 0);
   mem.LineTo(R - 1, 0);
-  mem.SelectObject(p.kit.Pen(CALC_SHADOW));
+  ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_SHADOW));
   mem.LineTo(R - 1, B - 1);
   mem.LineTo(0, B - 1);
 }
@@ -130,8 +272,8 @@ void CCalendarCtrl::PaintTitle(PaintContext& p, int year, int month) {
   CRect title = TitleRect();
   if (!Intersects(title, p.clip)) return;
   CDC& mem = p.mem;
-  mem.SetTextColor(SlotColour(p.disabled ? CALC_SHADOW : CALC_TEXT));
-  mem.SetBkColor(SlotColour(CALC_TEXTBK));
+  mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
+  mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
   mem.FillRect(&title, p.kit.Brush(CALC_TEXTBK));
   char text[32];
   std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(month - 1) % 12], year);
@@ -141,15 +283,17 @@ void CCalendarCtrl::PaintTitle(PaintContext& p, int year, int month) {
 void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
   if (!Intersects(WeekdayRect(), p.clip)) return;
   CDC& mem = p.mem;
-  mem.SetTextColor(SlotColour(p.disabled ? CALC_SHADOW : CALC_TEXT));
-  mem.SetBkColor(SlotColour(CALC_TEXTBK));
+  mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
+  mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
+  CRect row = WeekdayCellRect(0);
+  row.right = WeekdayCellRect(6).right;
+  mem.FillRect(&row, p.kit.Brush(CALC_TEXTBK));
   for (int i = 0; i < 7; ++i) {
     CRect r = WeekdayCellRect(i);
-    mem.FillRect(&r, p.kit.Brush(CALC_TEXTBK));
     mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
   }
   // The rule under the initials.
-  mem.SelectObject(p.kit.Pen(CALC_SHADOW));
+  ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_SHADOW));
   mem.MoveTo(4, 2 * m_rowHeight);
   mem.LineTo(p.right - 4, 2 * m_rowHeight);
 }
@@ -162,15 +306,15 @@ void CCalendarCtrl::PaintArrows(PaintContext& p) {
     if (!Intersects(a, p.clip)) continue;
     const WORD bit = next ? CALF_NEXTPRESSED : CALF_PREVPRESSED;
     const bool pressed = (m_state & bit) && !(m_state & CALF_OUTSIDE);
-    mem.SelectObject(p.kit.Pen(CALC_FRAME));
+    ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_FRAME));
     mem.SelectObject(p.kit.Brush(CALC_FACE));
     mem.Rectangle(&a);
-    mem.SelectObject(p.kit.Pen(pressed ? CALC_SHADOW : CALC_HIGHLIGHT));
+    ::SelectObject(mem.m_hDC, p.kit.Pen(pressed ? CALC_SHADOW : CALC_HIGHLIGHT));
     mem.MoveTo(a.left + 1, a.bottom - 2);
     mem.LineTo(a.left + 1, a.top + 1);
     mem.LineTo(a.right - 2, a.top + 1);
     if (!pressed) {
-      mem.SelectObject(p.kit.Pen(CALC_SHADOW));
+      ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_SHADOW));
       mem.LineTo(a.right - 2, a.bottom - 2);
       mem.LineTo(a.left + 1, a.bottom - 2);
     }
@@ -178,7 +322,7 @@ void CCalendarCtrl::PaintArrows(PaintContext& p) {
     const int o = pressed ? 1 : 0;
     const int x = a.left + o + (a.right - a.left) / 2;
     const int y = a.top + o + (a.bottom - a.top) / 2;
-    mem.SelectObject(p.kit.Pen(CALC_ARROW));
+    ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_ARROW));
     mem.SelectObject(p.kit.Brush(CALC_ARROW));
     if (!next) {
       const POINT left[3] = {{x - 3, y - 3}, {x - 6, y}, {x - 3, y + 3}};
@@ -198,73 +342,113 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
   CRect grid = GridRect();
   CRect touched;
   if (!touched.IntersectRect(&grid, &p.clip)) return;
-  CDC& mem = p.mem;
-  PaintKit& kit = p.kit;
-  const bool disabled = p.disabled;
-  const calendar_month::Grid days(year, month);
-  const int f = days.firstWeekday;
-  const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
+  const int w3 = 3 * m_cellUnit, h = m_rowHeight;
   int first = 0, last = -1;
   CellRange(touched, &first, &last);
-  if (first < 0) first = 0;
-  if (last > 41) last = 41;
-  mem.SelectObject(&m_normalFont);
-  const COLORREF text = SlotColour(CALC_TEXT), textBk = SlotColour(CALC_TEXTBK);
-  mem.SetTextColor(text);
-  mem.SetBkColor(textBk);
-  for (int i = first; i <= last; ++i) {
-    CRect cell = CellRect(i);
-    char label[4] = "";
-    bool filled = false, recoloured = false;
-    // A day without a stamp stays blank: it cannot be chosen either.
-    const bool representable = days.CellDate(i).IsValid();
-    if (representable && f <= i && i - f + 1 <= days.days) {
-      FormatDay(label, i - f + 1);
-    } else if (representable && m_otherMonths) {
-      FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
-      if (i != m_selectedCell) {
-        mem.SetTextColor(SlotColour(CALC_OTHERTEXT));
-        mem.SetBkColor(SlotColour(CALC_OTHERBK));
-        mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
+  // Of those cells, the ones that meet the bitmap: the rest would not show.
+  const CRect& bits = p.copy;
+  if (w3 <= 0 || h <= 0 || bits.right <= 4 || bits.bottom <= 2 * h + 2) return;
+  const int rowFirst = std::max(0, (bits.top - 2 * h - 2) / h);
+  const int rowLast = std::min(5, (bits.bottom - 2 * h - 3) / h);
+  const int colFirst = std::max(0, (bits.left - 4) / w3);
+  const int colLast = std::min(6, (bits.right - 5) / w3);
+  CDC& mem = p.mem;
+  const HDC dc = mem.m_hDC;
+  PaintKit& kit = p.kit;
+  const bool disabled = p.disabled;
+  const calendar_month::Grid& days = p.days;
+  const int f = days.firstWeekday;
+  const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
+  const HGDIOBJ normal = HGDIOBJ(m_normalFont.GetSafeHandle());
+  const HGDIOBJ bold = HGDIOBJ(m_boldFont.GetSafeHandle());
+  ::SelectObject(dc, normal);
+  const COLORREF text = kit.Colour(CALC_TEXT), textBk = kit.Colour(CALC_TEXTBK);
+  // Text is drawn without its background box where the cell's fill is the
+  // box's colour already.
+  const bool plainNeedsBk = kit.Colour(CALC_FACE) != textBk;
+  ::SetTextColor(dc, text);
+  ::SetBkColor(dc, textBk);
+  // The plain cells take the face, each run of them in a row in one fill;
+  // the others fill themselves below.
+  auto plain = [&](int i) {
+    if (m_marks[i]) return false;
+    if (i == m_selectedCell) return false;
+    const bool inMonth = f <= i && i - f + 1 <= days.days;
+    return inMonth || !m_otherMonths || !days.CellDate(i).IsValid();
+  };
+  for (int row = rowFirst; row <= rowLast; ++row)
+    for (int col = colFirst; col <= colLast;) {
+      int end = col;
+      while (end <= colLast && row * 7 + end >= first && row * 7 + end <= last &&
+             plain(row * 7 + end))
+        ++end;
+      if (end > col) {
+        CRect run = CellRect(row * 7 + col);
+        run.right = CellRect(row * 7 + end - 1).right;
+        mem.FillRect(&run, kit.Brush(CALC_FACE));
+        col = end;
+      } else {
+        ++col;
+      }
+    }
+  for (int row = rowFirst; row <= rowLast; ++row)
+    for (int col = colFirst; col <= colLast; ++col) {
+      const int i = row * 7 + col;
+      if (i < first || i > last) continue;
+      CRect cell = CellRect(i);
+      char label[4] = "";
+      bool filled = false, recoloured = false;
+      // A day without a stamp stays blank: it cannot be chosen either.
+      const bool representable = days.CellDate(i).IsValid();
+      if (representable && f <= i && i - f + 1 <= days.days) {
+        FormatDay(label, i - f + 1);
+      } else if (representable && m_otherMonths) {
+        FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
+        if (i != m_selectedCell) {
+          ::SetTextColor(dc, kit.Colour(CALC_OTHERTEXT));
+          ::SetBkColor(dc, kit.Colour(CALC_OTHERBK));
+          mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
+          filled = recoloured = true;
+        }
+      }
+      if (i == m_selectedCell) {
+        ::SelectObject(dc, bold);
+        if (!m_marks[i]) {
+          ::SetTextColor(dc, kit.Colour(CALC_SELECTEDTEXT));
+          ::SetBkColor(dc, kit.Colour(CALC_SELECTEDBK));
+          mem.FillRect(&cell, kit.Brush(CALC_SELECTEDBK));
+          filled = recoloured = true;
+        }
+      }
+      if (m_marks[i]) {
+        ::SetTextColor(dc, kit.Colour(CALC_MARKTEXT));
+        ::SetBkColor(dc, kit.Colour(CALC_MARKBK));
+        mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
         filled = recoloured = true;
       }
-    }
-    if (i == m_selectedCell) {
-      mem.SelectObject(&m_boldFont);
-      if (!m_marks[i]) {
-        mem.SetTextColor(SlotColour(CALC_SELECTEDTEXT));
-        mem.SetBkColor(SlotColour(CALC_SELECTEDBK));
-        mem.FillRect(&cell, kit.Brush(CALC_SELECTEDBK));
-        filled = recoloured = true;
+      if (disabled) {
+        ::SetTextColor(dc, kit.Colour(CALC_SHADOW));
+        recoloured = true;
+      }
+      const bool opaque = !filled && plainNeedsBk;
+      if (opaque) ::SetBkMode(dc, OPAQUE);
+      ::DrawText(dc, label, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (opaque) ::SetBkMode(dc, TRANSPARENT);
+      if (recoloured) {
+        ::SetTextColor(dc, text);
+        ::SetBkColor(dc, textBk);
+      }
+      if (i == m_selectedCell) {
+        ::SelectObject(dc, normal);
+        if (m_showSelection && !disabled) {
+          ::SelectObject(dc, kit.Pen(CALC_SHADOW));
+          ::MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
+          ::LineTo(dc, cell.left, cell.top);
+          ::LineTo(dc, cell.right - 1, cell.top);
+          ::SelectObject(dc, kit.Pen(CALC_HIGHLIGHT));
+          ::LineTo(dc, cell.right - 1, cell.bottom - 1);
+          ::LineTo(dc, cell.left, cell.bottom - 1);
+        }
       }
     }
-    if (m_marks[i]) {
-      mem.SetTextColor(SlotColour(CALC_MARKTEXT));
-      mem.SetBkColor(SlotColour(CALC_MARKBK));
-      mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
-      filled = recoloured = true;
-    }
-    if (!filled) mem.FillRect(&cell, kit.Brush(CALC_FACE));
-    if (disabled) {
-      mem.SetTextColor(SlotColour(CALC_SHADOW));
-      recoloured = true;
-    }
-    mem.DrawText(label, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (recoloured) {
-      mem.SetTextColor(text);
-      mem.SetBkColor(textBk);
-    }
-    if (i == m_selectedCell) {
-      mem.SelectObject(&m_normalFont);
-      if (m_showSelection && !disabled) {
-        mem.SelectObject(kit.Pen(CALC_SHADOW));
-        mem.MoveTo(cell.left, cell.bottom - 1);
-        mem.LineTo(cell.left, cell.top);
-        mem.LineTo(cell.right - 1, cell.top);
-        mem.SelectObject(kit.Pen(CALC_HIGHLIGHT));
-        mem.LineTo(cell.right - 1, cell.bottom - 1);
-        mem.LineTo(cell.left, cell.bottom - 1);
-      }
-    }
-  }
 }

@@ -151,14 +151,35 @@ Target TargetImpl(DC& dc, bool forFill) {
     }
   }
   if (dc.clipDirty) {
-    Region r;
-    if (t.surface) {
-      r = Region(RECT{-t.ox, -t.oy, t.surface->width - t.ox, t.surface->height - t.oy});
+    const RECT all =
+        t.surface ? RECT{-t.ox, -t.oy, t.surface->width - t.ox, t.surface->height - t.oy} : RECT{};
+    const RECT system = dc.screen ? dc.systemClip.Bounds() : all;
+    if (!t.surface || all.Empty() || (dc.screen && dc.systemClip.IsEmpty())) {
+      dc.clip.clear();
+    } else if (!dc.s.userClip && !dc.screen) {
+      // Most DCs clip to their surface alone: no region work.
+      dc.clip.assign(1, all);
+    } else if (!dc.s.userClip && system.left >= all.left && system.top >= all.top &&
+               system.right <= all.right && system.bottom <= all.bottom) {
+      dc.clip.assign(dc.systemClip.Rects().begin(), dc.systemClip.Rects().end());
+    } else {
+      Region r(all);
       if (dc.screen) r.Intersect(dc.systemClip);
       if (dc.s.userClip) r.Intersect(*dc.s.userClip);
+      dc.clip = r.Rects();
     }
-    dc.clip = r.Rects();
-    dc.clipBounds = r.IsEmpty() ? RECT{} : r.Bounds();
+    if (dc.clip.empty()) {
+      dc.clipBounds = RECT{};
+    } else {
+      // Banded: the first rectangle is topmost, the last bottommost.
+      RECT b{dc.clip.front().left, dc.clip.front().top, dc.clip.front().right,
+             dc.clip.back().bottom};
+      for (const RECT& c : dc.clip) {
+        b.left = std::min(b.left, c.left);
+        b.right = std::max(b.right, c.right);
+      }
+      dc.clipBounds = b;
+    }
     dc.clipDirty = false;
   }
   t.clip = &dc.clip;

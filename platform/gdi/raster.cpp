@@ -108,6 +108,24 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(COLORREF* dst, std::size_t st
                                                    COLORREF c) {
   const __m256i ink8 = _mm256_set1_epi32(int(c));
   const __m128i ink4 = _mm_set1_epi32(int(c));
+  // Most glyphs of the dialog fonts are four or eight pixels of mask wide:
+  // one blend a row.
+  if (pitch == 8) {
+    for (int r = 0; r < rows; ++r, dst += stride, mask += 8) {
+      auto* p = reinterpret_cast<__m256i*>(dst);
+      const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+      _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), ink8, m));
+    }
+    return;
+  }
+  if (pitch == 4) {
+    for (int r = 0; r < rows; ++r, dst += stride, mask += 4) {
+      auto* p = reinterpret_cast<__m128i*>(dst);
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+      _mm_storeu_si128(p, _mm_blendv_epi8(_mm_loadu_si128(p), ink4, m));
+    }
+    return;
+  }
   for (int r = 0; r < rows; ++r, dst += stride, mask += pitch) {
     int k = 0;
     for (; k + 8 <= pitch; k += 8) {
@@ -319,19 +337,29 @@ void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF c, const R
   if (!t.surface || g.ink == 0) return;
   RECT box{x, y, x + g.width, y + g.height};
   if (limit) box = platform::IntersectRects(box, *limit);
+  COLORREF* const pixels = t.surface->pixels.data();
+  const std::size_t stride = std::size_t(t.surface->width);
+  const RECT whole{x, y, x + g.width, y + g.height};
+  static const BlendRowsFn blend = ChooseBlendRows();
+  // The usual case: the whole glyph inside one clip rectangle.
+  if (box == whole && x + t.ox + g.pitch <= t.surface->width)
+    for (const RECT& r : *t.clip)
+      if (whole.left >= r.left && whole.top >= r.top && whole.right <= r.right &&
+          whole.bottom <= r.bottom) {
+        blend(pixels + std::size_t(y + t.oy) * stride + std::size_t(x + t.ox), stride,
+              g.mask.data(), g.pitch, g.height, c);
+        Count(t, whole, std::uint64_t(g.ink));
+        return;
+      }
   // Ink is blended in, four pixels at a time: a branch per pixel on the
   // glyph's bits mispredicts often enough to dominate text output.
   using Lanes = std::uint32_t __attribute__((vector_size(16)));
   Lanes ink;
   for (int k = 0; k < 4; ++k) ink[k] = c;
-  COLORREF* const pixels = t.surface->pixels.data();
-  const std::size_t stride = std::size_t(t.surface->width);
-  const RECT whole{x, y, x + g.width, y + g.height};
   ForEachClipped(t, box, [&](const RECT& i) {
     if (i == whole && x + t.ox + g.pitch <= t.surface->width) {
       // Whole rows of the padded mask: the padding blends nothing in, and
       // the row has room for it, so there is no tail to treat apart.
-      static const BlendRowsFn blend = ChooseBlendRows();
       blend(pixels + std::size_t(y + t.oy) * stride + std::size_t(x + t.ox), stride, g.mask.data(),
             g.pitch, g.height, c);
       Count(t, i, std::uint64_t(g.ink));
@@ -550,8 +578,20 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
   Target t = TargetOf(*dc);
   BrushInfo brush = BrushOf(dc->s.brush);
   if (brush.fill && count >= 3) {
-    Region fill = PolygonInterior(dev, count, dc->s.fillMode);
-    FillRegionRaw(t, fill, ToTarget(t, brush.color));
+    // Row by row straight onto the target: no region in between.
+    struct Filling {
+      const Target* t;
+      COLORREF c;
+    } filling{&t, ToTarget(t, brush.color)};
+    platform::PolygonRows(
+        dev, count,
+        dc->s.fillMode == WINDING ? platform::FillRule::Winding : platform::FillRule::Alternate,
+        [](void* context, int y, const std::vector<int>& spans) {
+          const auto& f = *static_cast<const Filling*>(context);
+          for (std::size_t k = 0; k + 1 < spans.size(); k += 2)
+            FillRectRaw(*f.t, RECT{spans[k], y, spans[k + 1], y + 1}, f.c);
+        },
+        &filling);
   }
   PenInfo pen = PenOf(*dc);
   if (pen.draw) {
@@ -778,6 +818,25 @@ BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
     if (colorToMono) return c == srcBk ? COLORREF(0x00FFFFFF) : COLORREF(0);
     return c;
   };
+  if (sameSize && table == 0xCC && !st.mono && !dt.mono) {
+    // A plain copy, as every double-buffered paint ends: the rows of each
+    // clip rectangle that the source holds, one block each.
+    const int offX = src.left - dst.left + st.ox, offY = src.top - dst.top + st.oy;
+    ForEachClipped(dt, dst, [&](const RECT& i) {
+      const RECT r =
+          platform::IntersectRects(i, RECT{-offX, -offY, ss.width - offX, ss.height - offY});
+      if (r.Empty()) return;
+      const std::size_t n = std::size_t(r.right - r.left);
+      const COLORREF* from =
+          ss.pixels.data() + std::size_t(r.top + offY) * ss.width + (r.left + offX);
+      COLORREF* to = Row(dt, r.top) + r.left;
+      const std::size_t dstride = std::size_t(dt.surface->width), sstride = std::size_t(ss.width);
+      for (int yy = r.top; yy < r.bottom; ++yy, from += sstride, to += dstride)
+        std::memcpy(to, from, n * sizeof(COLORREF));
+      Count(dt, r, std::uint64_t(n) * std::uint64_t(r.bottom - r.top));
+    });
+    return TRUE;
+  }
   ForEachClipped(dt, dst, [&](const RECT& i) {
     std::uint64_t n = 0;
     RECT counted{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -835,7 +894,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   if (!s || width < 0 || height < 0) return FALSE;
   RECT dr = ToDevice(*d, RECT{x, y, x + width, y + height});
   RECT sr = ToDevice(*s, RECT{srcX, srcY, srcX + width, srcY + height});
-  if (d == s || TargetOf(*d).surface == TargetOf(*s).surface) {
+  // One surface: the screen's, or one bitmap's (a bitmap is selected in one
+  // DC at a time, the stock one excepted).
+  const bool sameSurface = d == s || (d->screen && s->screen) ||
+                           (!d->screen && !s->screen && d->s.bitmap == s->s.bitmap && d->s.bitmap);
+  if (sameSurface) {
     // A blit within one surface (one DC, or two screen DCs): go through a
     // copy of the source, so overlapping areas move whole.
     Target st = TargetOf(*s);

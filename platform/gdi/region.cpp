@@ -283,9 +283,8 @@ bool Region::SameAs(const Region& other) const {
 // rule; points on left and top edges are inside, on right and bottom edges
 // outside, as the classic rasteriser fills (the pen outline completes it).
 // Each scanline's spans become one band, built in order.
-Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
-  Region out;
-  if (count < 3 || pts == nullptr) return out;
+void PolygonRows(const POINT* pts, int count, FillRule rule, PolygonRowFn row, void* context) {
+  if (count < 3 || pts == nullptr) return;
   int ymin = INT_MAX, ymax = INT_MIN;
   for (int i = 0; i < count; ++i) {
     ymin = std::min(ymin, pts[i].y);
@@ -311,9 +310,8 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
     edges.push_back({a, b, dir});
   }
   thread_local std::vector<Cross> xs;
-  std::vector<int>& spans = Scratchpad().xs;
-  std::size_t lastBand = SIZE_MAX;
-  out.rects_.reserve(std::size_t(std::min(ymax - ymin, 64)));
+  // Its own, not the scratchpad: a row may be drawn with region work.
+  thread_local std::vector<int> spans;
   const auto byX = [](const Cross& p, const Cross& q) { return p.x < q.x; };
   for (int y = ymin; y < ymax; ++y) {
     double cy = y;
@@ -357,8 +355,32 @@ Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
         }
       }
     }
-    AppendBand(out.rects_, lastBand, y, y + 1, spans);
+    row(context, y, spans);
   }
+}
+
+Region Region::FromPolygon(const POINT* pts, int count, FillRule rule) {
+  struct Building {
+    std::vector<RECT>* rects;
+    std::size_t lastBand = SIZE_MAX;
+  };
+  Region out;
+  if (count >= 3 && pts) {
+    int ymin = INT_MAX, ymax = INT_MIN;
+    for (int i = 0; i < count; ++i) {
+      ymin = std::min(ymin, pts[i].y);
+      ymax = std::max(ymax, pts[i].y);
+    }
+    out.rects_.reserve(std::size_t(std::min(ymax - ymin, 64)));
+  }
+  Building b{&out.rects_};
+  PolygonRows(
+      pts, count, rule,
+      [](void* context, int y, const std::vector<int>& spans) {
+        auto& b = *static_cast<Building*>(context);
+        AppendBand(*b.rects, b.lastBand, y, y + 1, spans);
+      },
+      &b);
   return out;
 }
 

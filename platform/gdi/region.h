@@ -50,6 +50,13 @@ class Region {
   std::vector<RECT> rects_;
 };
 
+// The interior of a polygon row by row, as Region::FromPolygon holds it:
+// for each row y from the top, its spans [x0, x1) left to right as pairs
+// in `spans` (none for some rows). A pixel is inside when its point is; points on
+// a left or top edge count, on a right or bottom edge they do not.
+using PolygonRowFn = void (*)(void* context, int y, const std::vector<int>& spans);
+void PolygonRows(const POINT* pts, int count, FillRule rule, PolygonRowFn row, void* context);
+
 // The common part of two rectangles, or the empty rectangle.
 inline RECT IntersectRects(const RECT& a, const RECT& b) {
   RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,

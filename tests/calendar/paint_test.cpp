@@ -411,3 +411,120 @@ TEST_F(CalendarPaint, UnrepresentableDaysStayBlank) {
 
 }  // namespace
 }  // namespace caltest
+
+namespace caltest {
+namespace {
+
+// A repaint of any part of the calendar, whatever the state and whether the
+// picture changed since the last paint or not, puts back exactly the pixels
+// a paint of the whole draws there: the screen under the part is spoiled
+// first, so a pixel the part's paint leaves out shows.
+TEST_F(CalendarPaint, EveryPartRepaintsAsTheWhole) {
+  struct State {
+    const char* what;
+    DWORD options;
+    RECT rect;
+    std::function<void(CCalendarCtrl*)> set;
+  };
+  const State states[] = {
+      {"dialog", CALS_DIALOGSTYLE, {10, 10, 250, 190}, [](CCalendarCtrl*) {}},
+      {"marks, selection on another month's day",
+       CALS_DIALOGSTYLE,
+       {10, 10, 250, 190},
+       [](CCalendarCtrl* c) {
+         c->SetMark(3, true, true);
+         c->SetMark(25, true, true);
+         c->SelectCell(36);
+       }},
+      {"disabled",
+       CALS_DIALOGSTYLE,
+       {10, 10, 250, 190},
+       [](CCalendarCtrl* c) { c->EnableWindow(FALSE); }},
+      {"cut short, no arrows",
+       CALS_DIALOGSTYLE & ~(CALS_AUTOSIZE | CALS_ARROWS),
+       {10, 10, 180, 120},
+       [](CCalendarCtrl*) {}},
+      {"larger than its grid",
+       CALS_DIALOGSTYLE & ~CALS_AUTOSIZE,
+       {10, 10, 330, 300},
+       [](CCalendarCtrl*) {}},
+  };
+  for (const State& s : states) {
+    SCOPED_TRACE(s.what);
+    spy_.reset();
+    MakeChild(s.options, s.rect);
+    s.set(cal_);
+    robot.Pump();
+    CRect client;
+    cal_->GetClientRect(&client);
+    const RECT screen = ScreenClient();
+    const platform::Surface whole = platform::ScreenSurface();
+    const int W = client.right, H = client.bottom;
+    const CRect title = cal_->TitleRect(), grid = cal_->GridRect(), arrow = cal_->ArrowRect(true);
+    const CRect parts[] = {
+        cal_->CellRect(0),
+        cal_->CellRect(41),
+        CRect(cal_->CellRect(8).CenterPoint(), cal_->CellRect(30).CenterPoint()),
+        CRect(0, 0, W, 3),
+        CRect(title.left - 2, title.top - 1, title.left + 5, title.bottom + 4),
+        CRect(arrow.left - 1, 0, W, arrow.bottom + 1),
+        CRect(2, cal_->WeekdayRect().bottom - 3, W / 2, cal_->WeekdayRect().bottom + 3),
+        CRect(grid.right - 20, grid.bottom - 20, W, H),
+        CRect(W - 1, 0, W, H),
+        CRect(0, H - 1, W, H),
+        CRect(W / 3, 0, W / 3 + 1, H),
+        client,
+    };
+    // The same with cell 17's mark the other way: a picture the calendar
+    // has not kept, so each part below is drawn afresh.
+    const auto toggleMark = [&] { cal_->SetMark(17, !cal_->IsMarked(17), false); };
+    toggleMark();
+    cal_->Invalidate();
+    cal_->UpdateWindow();
+    const platform::Surface toggled = platform::ScreenSurface();
+    toggleMark();
+    const auto expectPart = [&](const CRect& part, const platform::Surface& want) {
+      HDC dc = ::GetDC(cal_->m_hWnd);
+      HBRUSH spoil = ::CreateSolidBrush(RGB(255, 0, 255));
+      ::FillRect(dc, &client, spoil);
+      ::DeleteObject(spoil);
+      ::ReleaseDC(cal_->m_hWnd, dc);
+      cal_->InvalidateRect(&part, TRUE);
+      cal_->UpdateWindow();
+      int wrong = 0;
+      for (int y = screen.top; y < screen.bottom; ++y)
+        for (int x = screen.left; x < screen.right; ++x) {
+          const POINT c{x - screen.left, y - screen.top};
+          const bool inside = ::PtInRect(&part, c) != FALSE;
+          const COLORREF expected = inside ? want.At(x, y) : RGB(255, 0, 255);
+          if (platform::ScreenSurface().At(x, y) != expected && wrong++ < 3)
+            ADD_FAILURE() << "client pixel " << c.x << "," << c.y
+                          << (inside ? " inside" : " outside");
+        }
+      EXPECT_EQ(wrong, 0);
+    };
+    for (const CRect& part : parts) {
+      SCOPED_TRACE(testing::Message() << "part " << part.left << "," << part.top << " - "
+                                      << part.right << "," << part.bottom);
+      {
+        SCOPED_TRACE("drawn afresh, mark toggled");
+        toggleMark();
+        expectPart(part, toggled);
+      }
+      {
+        SCOPED_TRACE("drawn afresh, mark back");
+        toggleMark();
+        expectPart(part, whole);
+      }
+      {
+        SCOPED_TRACE("after a paint of the whole");
+        cal_->Invalidate();
+        cal_->UpdateWindow();
+        expectPart(part, whole);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace caltest
