@@ -237,10 +237,13 @@ TEST_F(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
   const auto pos = PointOf(app.WaitFor("pos"));
   EXPECT_GT(pos.first, 300) << "the window followed the pointer outside the display window";
   std::istringstream up(app.WaitFor("uploaded").substr(8));
-  long long pixels = 0, presents = 0;
-  up >> pixels >> presents;
+  long long pixels = 0, presents = 0, pushed = 0;
+  up >> pixels >> presents >> pushed;
   EXPECT_GT(presents, 10);
   EXPECT_LT(pixels, presents * 640 * 480 / 4) << "only what changed goes up to the window";
+  // At scale 2 the window has four pixels for each screen pixel; a frame sends
+  // only its changed rectangle of them to the display, not the whole window.
+  EXPECT_LT(pushed, presents * 1280 * 960 / 4) << "only what changed goes to the display";
   EXPECT_EQ(app.Wait(5000), 0) << "the program ends through its own shut-down with exit code 0";
   if (HasFailure())
     for (const std::string& l : app.seen) std::printf("  app: %s\n", l.c_str());

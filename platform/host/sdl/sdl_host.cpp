@@ -260,21 +260,18 @@ class SdlHost : public platform::Host {
     platform::input::SetTextFromHost(false);
     for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
     if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
     g_stats = Stats{};
   }
 
   bool Open(std::string* error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The screen is small and changes in small parts: the software renderer
-    // on the window's own surface starts several times faster and lighter
-    // than a GPU context. The environment still chooses (default priority).
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The screen is small and changes in small parts: the window's own
+    // surface (shared memory on X) takes just the changed rectangles and
+    // starts several times faster and lighter than a GPU context. The
+    // environment still chooses (default priority).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // With only an X display named, go straight to it.
     const char* x = std::getenv("DISPLAY");
@@ -306,13 +303,7 @@ class SdlHost : public platform::Host {
         SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error, "SDL cannot open a window: ");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return Fail(error, "SDL cannot draw in its window: ");
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w_, h_);
-    if (!texture_) return Fail(error, "SDL cannot make the screen texture: ");
-    buffer_.assign(std::size_t(w_) * h_, 0);
+    if (!WindowSurface()) return Fail(error, "SDL cannot draw in its window: ");
     SDL_StartTextInput();
     platform::input::SetTextFromHost(true);
     platform::clipboard::SetHostClipboard({&SetDesktopClipboard, &DesktopClipboard});
@@ -324,26 +315,22 @@ class SdlHost : public platform::Host {
     return true;
   }
 
-  void Present(const Surface& screen, const RECT& dirty) override {
-    const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0),
-                 std::min({dirty.right, w_, screen.width}),
-                 std::min({dirty.bottom, h_, screen.height})};
-    if (r.right > r.left && r.bottom > r.top) {
-      const int rw = r.right - r.left;
-      for (int y = r.top; y < r.bottom; ++y) {
-        const COLORREF* src = &screen.pixels[std::size_t(y) * screen.width + r.left];
-        std::uint32_t* dst = &buffer_[std::size_t(y - r.top) * rw];
-        for (int x = 0; x < rw; ++x) {
-          const COLORREF c = src[x];
-          dst[x] = 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) |
-                   (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-        }
+  void Present(const platform::Surface& screen, const RECT& dirty) override {
+    if (!WindowSurface()) return;
+    if (stale_) {
+      Redraw(screen);
+    } else {
+      const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0),
+                   std::min({dirty.right, w_, screen.width}),
+                   std::min({dirty.bottom, h_, screen.height})};
+      if (r.right > r.left && r.bottom > r.top) {
+        Draw(screen, r);
+        const SDL_Rect out = Out(r);
+        if (out.w > 0 && out.h > 0) SDL_UpdateWindowSurfaceRects(window_, &out, 1);
+        g_stats.pushedPixels += std::uint64_t(out.w) * out.h;
+        ++g_stats.presents;
       }
-      SDL_Rect sr{r.left, r.top, rw, r.bottom - r.top};
-      SDL_UpdateTexture(texture_, &sr, buffer_.data(), rw * 4);
-      g_stats.uploadedPixels += std::uint64_t(rw) * (r.bottom - r.top);
     }
-    Show();
     const std::string title = Title();
     if (title != title_) {
       title_ = title;
@@ -491,24 +478,94 @@ class SdlHost : public platform::Host {
     return t.empty() ? std::string("Korvel controls") : t;
   }
 
-  void Show() {
-    // Whole pixels, centred if the window came out larger than asked.
-    int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-    SDL_Rect dst{(ww - w_ * scale_) / 2, (wh - h_ * scale_) / 2, w_ * scale_, h_ * scale_};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+  // The window's surface, made anew after the window changed size (the
+  // old one is gone then, and all of it is drawn again at the next present).
+  SDL_Surface* WindowSurface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return nullptr;
+    if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+      surface_ = s;
+      surfaceW_ = s->w;
+      surfaceH_ = s->h;
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      // On a HiDPI display the surface has more pixels than the window has points.
+      perPoint_ = ww > 0 ? std::max(1, s->w / ww) : 1;
+      factor_ = scale_ * perPoint_;
+      // Whole pixels, centred if the window came out larger than asked.
+      ox_ = (s->w - w_ * factor_) / 2;
+      oy_ = (s->h - h_ * factor_) / 2;
+      stale_ = true;
+    }
+    return s;
+  }
+
+  // Where screen rectangle r lands on the surface, within the surface (the
+  // window may have come out smaller than asked).
+  SDL_Rect Out(const RECT& r) const {
+    const int l = std::max(ox_ + r.left * factor_, 0), t = std::max(oy_ + r.top * factor_, 0);
+    const int rr = std::min(ox_ + r.right * factor_, surfaceW_);
+    const int b = std::min(oy_ + r.bottom * factor_, surfaceH_);
+    return {l, t, std::max(rr - l, 0), std::max(b - t, 0)};
+  }
+
+  // Screen pixels of r onto the surface, each as factor_ x factor_ pixels.
+  void Draw(const platform::Surface& screen, const RECT& r) {
+    const SDL_Rect out = Out(r);
+    if (out.w <= 0 || out.h <= 0) return;
+    SDL_Surface* s = surface_;
+    const SDL_PixelFormat* f = s->format;
+    const int bpp = f->BytesPerPixel;
+    const bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
+    row_.resize(std::size_t(out.w));
+    // Surface pixel (X, Y) shows screen pixel (X - ox_) / factor_, (Y - oy_) / factor_.
+    int lastY = -1;
+    for (int y = out.y; y < out.y + out.h; ++y) {
+      const int sy = (y - oy_) / factor_;
+      if (sy != lastY) {
+        lastY = sy;
+        const COLORREF* src = &screen.pixels[std::size_t(sy) * screen.width];
+        for (int x = 0; x < out.w; ++x) {
+          const COLORREF c = src[(out.x + x - ox_) / factor_];
+          row_[std::size_t(x)] =
+              bpp == 4 ? (std::uint32_t(GetRValue(c)) << f->Rshift) |
+                             (std::uint32_t(GetGValue(c)) << f->Gshift) |
+                             (std::uint32_t(GetBValue(c)) << f->Bshift) | f->Amask
+                       : SDL_MapRGB(f, GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+      }
+      auto* dst = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch +
+                  std::size_t(out.x) * bpp;
+      if (bpp == 4) {
+        std::memcpy(dst, row_.data(), std::size_t(out.w) * 4);
+      } else {
+        for (int x = 0; x < out.w; ++x)  // little-endian pixels of 1-3 bytes
+          std::memcpy(dst + std::size_t(x) * bpp, &row_[std::size_t(x)], std::size_t(bpp));
+      }
+    }
+    if (locked) SDL_UnlockSurface(s);
+    g_stats.uploadedPixels += std::uint64_t(r.right - r.left) * (r.bottom - r.top);
+  }
+
+  // All of the window: the margins black, the whole screen, all sent.
+  void Redraw(const platform::Surface& screen) {
+    if (!WindowSurface()) return;
+    stale_ = false;
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    Draw(screen, RECT{0, 0, std::min(w_, screen.width), std::min(h_, screen.height)});
+    Resend();
+  }
+
+  // The surface as it is, to the window again (it was uncovered).
+  void Resend() {
+    SDL_UpdateWindowSurface(window_);
+    g_stats.pushedPixels += std::uint64_t(surfaceW_) * surfaceH_;
     ++g_stats.presents;
   }
 
   POINT ScreenPoint(int x, int y) const {
     // Window pixels to screen pixels (the window may be larger than w x scale).
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const int ox = (ww - w_ * scale_) / 2, oy = (wh - h_ * scale_) / 2;
-    return {FloorDiv(x - ox, scale_), FloorDiv(y - oy, scale_)};
+    return {FloorDiv(x * perPoint_ - ox_, factor_), FloorDiv(y * perPoint_ - oy_, factor_)};
   }
 
   void Pointer(int x, int y) {
@@ -602,9 +659,13 @@ class SdlHost : public platform::Host {
           closeJustHandled_ = true;
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Show();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(platform::ScreenSurface());
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && WindowSurface()) {
+          if (stale_)
+            Redraw(platform::ScreenSurface());
+          else
+            Resend();
+        }
         return e.window.event == SDL_WINDOWEVENT_CLOSE;
       case SDL_QUIT:
         if (!afterClose) LogOff();
@@ -615,12 +676,16 @@ class SdlHost : public platform::Host {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  int surfaceW_ = 0, surfaceH_ = 0;
+  int perPoint_ = 1;         // surface pixels per window point
+  int factor_ = 1;           // surface pixels per screen pixel: scale_ x perPoint_
+  int ox_ = 0, oy_ = 0;      // where the screen starts on the surface
+  bool stale_ = true;        // the surface is new: all of it to draw
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
   SDL_AudioSpec audioSpec_{};
-  std::vector<std::uint32_t> buffer_;
+  std::vector<std::uint32_t> row_;  // one scaled row of surface pixels
   std::unordered_map<int, SDL_Cursor*> cursors_;
   std::string title_;
   std::string scaleNote_;  // KV_SCALE could not be used

@@ -35,8 +35,9 @@ std::unique_ptr<platform::Host> CreateHost(std::string* error);
 // What the host did, for tests and the curious.
 struct Stats {
   int scale = 1;
-  std::uint64_t uploadedPixels = 0;  // screen pixels sent to the window's texture
-  std::uint64_t presents = 0;
+  std::uint64_t uploadedPixels = 0;  // screen pixels drawn into the window
+  std::uint64_t pushedPixels = 0;    // window pixels sent to the display (scaled)
+  std::uint64_t presents = 0;        // times pixels went to the display
   std::uint64_t beeps = 0;
 };
 // The stats of the host made last (zeros when there is none).
