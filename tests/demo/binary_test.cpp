@@ -162,6 +162,17 @@ TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown)
   EXPECT_NE(scroll[0], shown.front());
 }
 
+// The display host takes SDL2 when it opens: a headless run starts without
+// it and the libraries under it. The loader's own log of what it loads
+// names the font library, so the log is there to look in.
+TEST_F(DemoBinaryTest, AHeadlessRunNeverLoadsTheDisplayLibrary) {
+  const fs::path dir = Scratch("no-sdl");
+  const Result r = RunDemo(dir, "LD_DEBUG=files KV_TOUR_OUTPUT=" + Quote(dir.string()));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("libfreetype"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << r.err;
+}
+
 TEST_F(DemoBinaryTest, TourFaultsNameTheLineAndEndNonzero) {
   struct Case {
     const char* script;

@@ -1,7 +1,6 @@
 // The SDL2 display host. The only file of the platform that knows SDL.
 #include "platform/host/sdl/sdl_host.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "platform/controls/clipboard.h"
 #include "platform/controls/frame.h"
 #include "platform/host/sdl/cp1252.h"
+#include "platform/host/sdl/sdl_api.h"
 #include "platform/host/select.h"
 #include "platform/win/winapi.h"
 
@@ -27,6 +27,11 @@ namespace platform::sdl {
 namespace {
 
 Stats g_stats;
+const Api* g_sdl = nullptr;  // loaded by CreateHost before anything calls it
+
+const Api& Sdl() {
+  return *g_sdl;
+}
 
 // KV_DEBUG lets SDL and the sound library speak on stderr; without it the
 // program's stderr holds only the program's own lines.
@@ -235,15 +240,15 @@ int FloorDiv(int a, int b) {
 }
 
 void SetDesktopClipboard(const std::string& text) {
-  SDL_SetClipboardText(platform::cp1252::ToUtf8(text).c_str());
+  Sdl().SetClipboardText(platform::cp1252::ToUtf8(text).c_str());
 }
 
 std::optional<std::string> DesktopClipboard() {
-  if (!SDL_HasClipboardText()) return std::nullopt;
-  char* t = SDL_GetClipboardText();
+  if (!Sdl().HasClipboardText()) return std::nullopt;
+  char* t = Sdl().GetClipboardText();
   if (!t) return std::nullopt;
   std::string s = platform::cp1252::FromUtf8(t);
-  SDL_free(t);
+  Sdl().free(t);
   return s;
 }
 
@@ -258,32 +263,32 @@ class SdlHost : public platform::Host {
   ~SdlHost() override {
     platform::clipboard::SetHostClipboard({});
     platform::input::SetTextFromHost(false);
-    for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    for (auto& [id, c] : cursors_) Sdl().FreeCursor(c);
+    if (audio_) Sdl().CloseAudioDevice(audio_);
+    if (window_) Sdl().DestroyWindow(window_);
+    Sdl().Quit();
     g_stats = Stats{};
   }
 
   bool Open(std::string* error) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The screen is small and changes in small parts: the window's own
     // surface (shared memory on X) takes just the changed rectangles and
     // starts several times faster and lighter than a GPU context. The
     // environment still chooses (default priority).
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    Sdl().SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // With only an X display named, go straight to it.
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (x && *x && !(wl && *wl) && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (x && *x && !(wl && *wl) && !(chosen && *chosen)) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (x && *x && (!chosen || !*chosen || std::strcmp(chosen, "x11") == 0)) ForgiveLateWakeUps();
-    if (!Debugging()) SDL_LogSetOutputFunction(&Discard, nullptr);
-    if (const QuietRuntimeDir quiet; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!Debugging()) Sdl().LogSetOutputFunction(&Discard, nullptr);
+    if (const QuietRuntimeDir quiet; Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
       return Fail(error, "SDL cannot open a display: ");
     // SDL falls back to drivers that draw nowhere; those are no display.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = Sdl().GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (!asked || !*asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -300,11 +305,11 @@ class SdlHost : public platform::Host {
     h_ = scr.cy;
     scale_ = ChooseScale();
     window_ =
-        SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+        Sdl().CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error, "SDL cannot open a window: ");
     if (!WindowSurface()) return Fail(error, "SDL cannot draw in its window: ");
-    SDL_StartTextInput();
+    Sdl().StartTextInput();
     platform::input::SetTextFromHost(true);
     platform::clipboard::SetHostClipboard({&SetDesktopClipboard, &DesktopClipboard});
     g_stats = Stats{};
@@ -326,7 +331,7 @@ class SdlHost : public platform::Host {
       if (r.right > r.left && r.bottom > r.top) {
         Draw(screen, r);
         const SDL_Rect out = Out(r);
-        if (out.w > 0 && out.h > 0) SDL_UpdateWindowSurfaceRects(window_, &out, 1);
+        if (out.w > 0 && out.h > 0) Sdl().UpdateWindowSurfaceRects(window_, &out, 1);
         g_stats.pushedPixels += std::uint64_t(out.w) * out.h;
         ++g_stats.presents;
       }
@@ -334,19 +339,19 @@ class SdlHost : public platform::Host {
     const std::string title = Title();
     if (title != title_) {
       title_ = title;
-      SDL_SetWindowTitle(window_, title_.c_str());
+      Sdl().SetWindowTitle(window_, title_.c_str());
     }
   }
 
   bool WaitForInput(int timeoutMs) override {
     SDL_Event e;
-    const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    const int got = timeoutMs < 0 ? Sdl().WaitEvent(&e) : Sdl().WaitEventTimeout(&e, timeoutMs);
     if (!got) return true;
     // Input is routed when it is posted, so each press, release or key goes
     // in only after the loop has dispatched what came before it: a press
     // that starts a mode (a menu, a drag) has taken the capture by then.
     bool routed = Handle(e);
-    while (!routed && SDL_PollEvent(&e)) routed = Handle(e);
+    while (!routed && Sdl().PollEvent(&e)) routed = Handle(e);
     return true;
   }
 
@@ -368,9 +373,9 @@ class SdlHost : public platform::Host {
       wave[static_cast<std::size_t>(i)] =
           static_cast<std::int16_t>((phase < 0.5 ? 3000 : -3000) * fade);
     }
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
-    SDL_PauseAudioDevice(audio_, 0);
+    Sdl().ClearQueuedAudio(audio_);
+    Sdl().QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
+    Sdl().PauseAudioDevice(audio_, 0);
   }
 
   void SetCursorShape(HCURSOR cursor) override {
@@ -404,13 +409,13 @@ class SdlHost : public platform::Host {
         break;
     }
     SDL_Cursor*& c = cursors_[id];
-    if (!c) c = SDL_CreateSystemCursor(id);
-    if (c) SDL_SetCursor(c);
+    if (!c) c = Sdl().CreateSystemCursor(id);
+    if (c) Sdl().SetCursor(c);
   }
 
  private:
   bool Fail(std::string* error, const char* what) {
-    if (error) *error = std::string(what) + SDL_GetError();
+    if (error) *error = std::string(what) + Sdl().GetError();
     return false;
   }
 
@@ -434,10 +439,10 @@ class SdlHost : public platform::Host {
   int ScaleForDisplay() {
     int scale = 1;
     float hdpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0)
+    if (Sdl().GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0)
       scale = std::max(1, static_cast<int>(std::lround(hdpi / 96.0f)));
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (Sdl().GetDisplayUsableBounds(0, &usable) == 0)
       while (scale > 1 && (w_ * scale > usable.w || h_ * scale > usable.h)) --scale;
     return scale;
   }
@@ -446,11 +451,11 @@ class SdlHost : public platform::Host {
     // The servers first, then the card itself; PipeWire is reached through
     // its PulseAudio server, and its own library logs when there is none.
     if (const char* d = std::getenv("SDL_AUDIODRIVER"); !d || !*d)
-      SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
+      Sdl().SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
     if (!Debugging()) SilenceAlsa();
     const QuietRuntimeDir quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      SDL_Log("no sound: %s", SDL_GetError());
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Sdl().Log("no sound: %s", Sdl().GetError());
       return;
     }
     SDL_AudioSpec want{};
@@ -458,12 +463,12 @@ class SdlHost : public platform::Host {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
+    audio_ = Sdl().OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
     if (audio_ && (audioSpec_.format != AUDIO_S16SYS || audioSpec_.channels != 1)) {
-      SDL_CloseAudioDevice(audio_);
+      Sdl().CloseAudioDevice(audio_);
       audio_ = 0;
     }
-    if (!audio_) SDL_Log("no sound from %s: %s", SDL_GetCurrentAudioDriver(), SDL_GetError());
+    if (!audio_) Sdl().Log("no sound from %s: %s", Sdl().GetCurrentAudioDriver(), Sdl().GetError());
   }
 
   static std::string Title() {
@@ -481,14 +486,14 @@ class SdlHost : public platform::Host {
   // The window's surface, made anew after the window changed size (the
   // old one is gone then, and all of it is drawn again at the next present).
   SDL_Surface* WindowSurface() {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = Sdl().GetWindowSurface(window_);
     if (!s) return nullptr;
     if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
       surface_ = s;
       surfaceW_ = s->w;
       surfaceH_ = s->h;
       int ww = 0, wh = 0;
-      SDL_GetWindowSize(window_, &ww, &wh);
+      Sdl().GetWindowSize(window_, &ww, &wh);
       // On a HiDPI display the surface has more pixels than the window has points.
       perPoint_ = ww > 0 ? std::max(1, s->w / ww) : 1;
       factor_ = scale_ * perPoint_;
@@ -516,7 +521,7 @@ class SdlHost : public platform::Host {
     SDL_Surface* s = surface_;
     const SDL_PixelFormat* f = s->format;
     const int bpp = f->BytesPerPixel;
-    const bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
+    const bool locked = SDL_MUSTLOCK(s) && Sdl().LockSurface(s) == 0;
     row_.resize(std::size_t(out.w));
     // Surface pixel (X, Y) shows screen pixel (X - ox_) / factor_, (Y - oy_) / factor_.
     int lastY = -1;
@@ -527,11 +532,11 @@ class SdlHost : public platform::Host {
         const COLORREF* src = &screen.pixels[std::size_t(sy) * screen.width];
         for (int x = 0; x < out.w; ++x) {
           const COLORREF c = src[(out.x + x - ox_) / factor_];
-          row_[std::size_t(x)] =
-              bpp == 4 ? (std::uint32_t(GetRValue(c)) << f->Rshift) |
-                             (std::uint32_t(GetGValue(c)) << f->Gshift) |
-                             (std::uint32_t(GetBValue(c)) << f->Bshift) | f->Amask
-                       : SDL_MapRGB(f, GetRValue(c), GetGValue(c), GetBValue(c));
+          row_[std::size_t(x)] = bpp == 4
+                                     ? (std::uint32_t(GetRValue(c)) << f->Rshift) |
+                                           (std::uint32_t(GetGValue(c)) << f->Gshift) |
+                                           (std::uint32_t(GetBValue(c)) << f->Bshift) | f->Amask
+                                     : Sdl().MapRGB(f, GetRValue(c), GetGValue(c), GetBValue(c));
         }
       }
       auto* dst = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch +
@@ -543,7 +548,7 @@ class SdlHost : public platform::Host {
           std::memcpy(dst + std::size_t(x) * bpp, &row_[std::size_t(x)], std::size_t(bpp));
       }
     }
-    if (locked) SDL_UnlockSurface(s);
+    if (locked) Sdl().UnlockSurface(s);
     g_stats.uploadedPixels += std::uint64_t(r.right - r.left) * (r.bottom - r.top);
   }
 
@@ -551,14 +556,14 @@ class SdlHost : public platform::Host {
   void Redraw(const platform::Surface& screen) {
     if (!WindowSurface()) return;
     stale_ = false;
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    Sdl().FillRect(surface_, nullptr, Sdl().MapRGB(surface_->format, 0, 0, 0));
     Draw(screen, RECT{0, 0, std::min(w_, screen.width), std::min(h_, screen.height)});
     Resend();
   }
 
   // The surface as it is, to the window again (it was uncovered).
   void Resend() {
-    SDL_UpdateWindowSurface(window_);
+    Sdl().UpdateWindowSurface(window_);
     g_stats.pushedPixels += std::uint64_t(surfaceW_) * surfaceH_;
     ++g_stats.presents;
   }
@@ -632,7 +637,7 @@ class SdlHost : public platform::Host {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         buttons_ = down ? (buttons_ | (1 << b)) : (buttons_ & ~(1 << b));
         // The pointer stays ours while a button is held outside the window.
-        SDL_CaptureMouse(buttons_ ? SDL_TRUE : SDL_FALSE);
+        Sdl().CaptureMouse(buttons_ ? SDL_TRUE : SDL_FALSE);
         platform::input::Button(b, down);
         return true;
       }
@@ -646,7 +651,7 @@ class SdlHost : public platform::Host {
         return true;
       case SDL_TEXTINPUT: {
         // Alt and Ctrl combinations are keys, not text (AltGr, the right Alt, types).
-        const SDL_Keymod mod = SDL_GetModState();
+        const SDL_Keymod mod = Sdl().GetModState();
         if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT))) return false;
         for (char c : platform::cp1252::FromUtf8(e.text.text))
           if (static_cast<unsigned char>(c) >= 0x20)
@@ -678,10 +683,10 @@ class SdlHost : public platform::Host {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   int surfaceW_ = 0, surfaceH_ = 0;
-  int perPoint_ = 1;         // surface pixels per window point
-  int factor_ = 1;           // surface pixels per screen pixel: scale_ x perPoint_
-  int ox_ = 0, oy_ = 0;      // where the screen starts on the surface
-  bool stale_ = true;        // the surface is new: all of it to draw
+  int perPoint_ = 1;     // surface pixels per window point
+  int factor_ = 1;       // surface pixels per screen pixel: scale_ x perPoint_
+  int ox_ = 0, oy_ = 0;  // where the screen starts on the surface
+  bool stale_ = true;    // the surface is new: all of it to draw
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
   SDL_AudioSpec audioSpec_{};
@@ -699,6 +704,8 @@ class SdlHost : public platform::Host {
 }  // namespace
 
 std::unique_ptr<platform::Host> CreateHost(std::string* error) {
+  if (!g_sdl) g_sdl = LoadApi(error);
+  if (!g_sdl) return nullptr;
   auto host = std::make_unique<SdlHost>();
   if (!host->Open(error)) return nullptr;
   return host;
