@@ -821,7 +821,8 @@ std::vector<std::string> Entries(const fs::path& dir) {
 // The program's stderr holds its own lines only: a beep on a machine
 // without a sound device is silent (neither the sound library's complaints
 // nor a terminal bell), and a display library probed first (Wayland, which
-// complains without XDG_RUNTIME_DIR) stays quiet too.
+// complains without XDG_RUNTIME_DIR) stays quiet too. With no session bus,
+// the start runs no dbus-launch to find or start one.
 TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const POINT edit = Centre(LayoutOnScreen().comboEdit);
@@ -829,8 +830,18 @@ TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
-  const std::vector<std::string> cases[] = {{"KV_SCALE=1"},
-                                            {"KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
+  const fs::path bin = dir / "bin", launched = dir / "dbus-launch-ran";
+  fs::create_directories(bin);
+  {
+    std::ofstream script(bin / "dbus-launch");
+    script << "#!/bin/sh\ntouch " << Quote(launched.string()) << "\nexit 1\n";
+  }
+  fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string noBus = "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+  const std::vector<std::string> cases[] = {
+      {noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1"},
+      {noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
   int n = 0;
   for (const auto& settings : cases) {
     const std::string what = settings.back();
@@ -844,6 +855,7 @@ TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
     }
     // The runtime directory it makes while SDL starts is gone once it runs.
     EXPECT_TRUE(Entries(demo.tmp).empty()) << what;
+    EXPECT_FALSE(fs::exists(launched)) << what;
     BeepInTheDateEdit(demo, display, edit);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the sound library's turn
     EXPECT_EQ(demo.Err(), "") << what;

@@ -7,8 +7,9 @@ namespace platform::sdl {
 namespace {
 
 bool Load(Api* api, std::string* why) {
-  // The library's own name, the one its package installs for programs.
-  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  // The library's own name, the one its package installs for programs;
+  // bound lazily, as a linked library would be.
+  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
   if (!lib) {
     *why = std::string("SDL2 is not installed (") + dlerror() + ")";
     return false;

@@ -9,18 +9,47 @@
 
 namespace platform::sdl {
 
-#define KV_SDL_FUNCTIONS(X)                                                                       \
-  X(CaptureMouse)                                                                                 \
-  X(ClearQueuedAudio) X(CloseAudioDevice) X(CreateSystemCursor) X(CreateWindow) X(DestroyWindow)  \
-      X(FillRect) X(FreeCursor) X(GetClipboardText) X(GetCurrentAudioDriver)                      \
-          X(GetCurrentVideoDriver) X(GetDisplayDPI) X(GetDisplayUsableBounds) X(GetError)         \
-              X(GetModState) X(GetWindowSize) X(GetWindowSurface) X(HasClipboardText)             \
-                  X(InitSubSystem) X(LockSurface) X(Log) X(LogSetOutputFunction) X(MapRGB)        \
-                      X(OpenAudioDevice) X(PauseAudioDevice) X(PollEvent) X(QueueAudio) X(Quit)   \
-                          X(SetClipboardText) X(SetCursor) X(SetHint) X(SetHintWithPriority)      \
-                              X(SetWindowTitle) X(StartTextInput) X(UnlockSurface)                \
-                                  X(UpdateWindowSurface) X(UpdateWindowSurfaceRects) X(WaitEvent) \
-                                      X(WaitEventTimeout) X(free)
+#define KV_SDL_FUNCTIONS(X)   \
+  X(CaptureMouse)             \
+  X(ClearQueuedAudio)         \
+  X(CloseAudioDevice)         \
+  X(CreateSystemCursor)       \
+  X(CreateWindow)             \
+  X(DestroyWindow)            \
+  X(FillRect)                 \
+  X(FreeCursor)               \
+  X(GetClipboardText)         \
+  X(GetCurrentAudioDriver)    \
+  X(GetCurrentVideoDriver)    \
+  X(GetDisplayDPI)            \
+  X(GetDisplayUsableBounds)   \
+  X(GetError)                 \
+  X(GetModState)              \
+  X(GetWindowSize)            \
+  X(GetWindowSurface)         \
+  X(HasClipboardText)         \
+  X(InitSubSystem)            \
+  X(LockSurface)              \
+  X(Log)                      \
+  X(LogSetOutputFunction)     \
+  X(MapRGB)                   \
+  X(OpenAudioDevice)          \
+  X(PauseAudioDevice)         \
+  X(PollEvent)                \
+  X(QueueAudio)               \
+  X(Quit)                     \
+  X(SetClipboardText)         \
+  X(SetCursor)                \
+  X(SetHint)                  \
+  X(SetHintWithPriority)      \
+  X(SetWindowTitle)           \
+  X(StartTextInput)           \
+  X(UnlockSurface)            \
+  X(UpdateWindowSurface)      \
+  X(UpdateWindowSurfaceRects) \
+  X(WaitEvent)                \
+  X(WaitEventTimeout)         \
+  X(free)
 
 struct Api {
 #define KV_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;

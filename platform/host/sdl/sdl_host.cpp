@@ -70,6 +70,32 @@ class QuietRuntimeDir {
   std::string dir_;
 };
 
+// With no session bus named (no DBUS_SESSION_BUS_ADDRESS, no socket in the
+// runtime directory) D-Bus would run dbus-launch to find or start one while
+// SDL starts (its input-method support asks for the bus): a process search
+// and a fork at every start, and a bus daemon the user never asked for.
+// While SDL starts, the bus is named where there is none, so the search
+// fails at once; SDL does not ask again.
+class NoBusAutolaunch {
+ public:
+  NoBusAutolaunch() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    const std::string socket = std::string(run && *run ? run : "/nonexistent") + "/bus";
+    if (access(socket.c_str(), F_OK) == 0) return;  // D-Bus finds it there itself
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+    set_ = true;
+  }
+  ~NoBusAutolaunch() {
+    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  NoBusAutolaunch(const NoBusAutolaunch&) = delete;
+  NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 // ALSA reports every step of a failed device search on stderr through its
 // error handler; a machine without a sound card is no error of the program.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -273,6 +299,10 @@ class SdlHost : public platform::Host {
   bool Open(std::string* error) {
     Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A dialog program has no business keeping the screen saver away (SDL's
+    // default, for games); asking for that over D-Bus also cost the start a
+    // session-bus connection, or a search for dbus-launch without one.
+    Sdl().SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
     // The screen is small and changes in small parts: the window's own
     // surface (shared memory on X) takes just the changed rectangles and
     // starts several times faster and lighter than a GPU context. The
@@ -285,8 +315,12 @@ class SdlHost : public platform::Host {
     if (x && *x && !(wl && *wl) && !(chosen && *chosen)) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (x && *x && (!chosen || !*chosen || std::strcmp(chosen, "x11") == 0)) ForgiveLateWakeUps();
     if (!Debugging()) Sdl().LogSetOutputFunction(&Discard, nullptr);
-    if (const QuietRuntimeDir quiet; Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
-      return Fail(error, "SDL cannot open a display: ");
+    {
+      const QuietRuntimeDir quiet;
+      const NoBusAutolaunch noLaunch;
+      if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Fail(error, "SDL cannot open a display: ");
+    }
     // SDL falls back to drivers that draw nowhere; those are no display.
     const char* driver = Sdl().GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -522,30 +556,53 @@ class SdlHost : public platform::Host {
     const SDL_PixelFormat* f = s->format;
     const int bpp = f->BytesPerPixel;
     const bool locked = SDL_MUSTLOCK(s) && Sdl().LockSurface(s) == 0;
-    row_.resize(std::size_t(out.w));
-    // Surface pixel (X, Y) shows screen pixel (X - ox_) / factor_, (Y - oy_) / factor_.
-    int lastY = -1;
-    for (int y = out.y; y < out.y + out.h; ++y) {
-      const int sy = (y - oy_) / factor_;
-      if (sy != lastY) {
-        lastY = sy;
-        const COLORREF* src = &screen.pixels[std::size_t(sy) * screen.width];
+    // One scaled row of the rectangle, then its visible part on factor_ rows.
+    const int rw = r.right - r.left, k = factor_;
+    const int skip = out.x - (ox_ + r.left * k);  // columns cut off at the left
+    row_.resize(std::size_t(rw) * k);
+    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+    const std::uint32_t alpha = f->Amask;
+    for (int sy = r.top; sy < r.bottom; ++sy) {
+      const int y0 = std::max(oy_ + sy * k, out.y),
+                y1 = std::min(oy_ + (sy + 1) * k, out.y + out.h);
+      if (y0 >= y1) continue;
+      const COLORREF* src = &screen.pixels[std::size_t(sy) * screen.width + r.left];
+      std::uint32_t* row = row_.data();
+      if (bpp == 4 && k == 1) {  // the common case: straight onto the surface
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     std::size_t(y0) * s->pitch) +
+                    out.x;
         for (int x = 0; x < out.w; ++x) {
-          const COLORREF c = src[(out.x + x - ox_) / factor_];
-          row_[std::size_t(x)] = bpp == 4
-                                     ? (std::uint32_t(GetRValue(c)) << f->Rshift) |
-                                           (std::uint32_t(GetGValue(c)) << f->Gshift) |
-                                           (std::uint32_t(GetBValue(c)) << f->Bshift) | f->Amask
-                                     : Sdl().MapRGB(f, GetRValue(c), GetGValue(c), GetBValue(c));
+          const COLORREF c = src[skip + x];
+          dst[x] = (std::uint32_t(GetRValue(c)) << rs) | (std::uint32_t(GetGValue(c)) << gs) |
+                   (std::uint32_t(GetBValue(c)) << bs) | alpha;
+        }
+        continue;
+      }
+      if (bpp == 4) {
+        for (int x = 0; x < rw; ++x) {
+          const COLORREF c = src[x];
+          const std::uint32_t p = (std::uint32_t(GetRValue(c)) << rs) |
+                                  (std::uint32_t(GetGValue(c)) << gs) |
+                                  (std::uint32_t(GetBValue(c)) << bs) | alpha;
+          for (int i = 0; i < k; ++i) *row++ = p;
+        }
+      } else {
+        for (int x = 0; x < rw; ++x) {
+          const COLORREF c = src[x];
+          const std::uint32_t p = Sdl().MapRGB(f, GetRValue(c), GetGValue(c), GetBValue(c));
+          for (int i = 0; i < k; ++i) *row++ = p;
         }
       }
-      auto* dst = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch +
-                  std::size_t(out.x) * bpp;
-      if (bpp == 4) {
-        std::memcpy(dst, row_.data(), std::size_t(out.w) * 4);
-      } else {
-        for (int x = 0; x < out.w; ++x)  // little-endian pixels of 1-3 bytes
-          std::memcpy(dst + std::size_t(x) * bpp, &row_[std::size_t(x)], std::size_t(bpp));
+      for (int y = y0; y < y1; ++y) {
+        auto* dst = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch +
+                    std::size_t(out.x) * bpp;
+        if (bpp == 4) {
+          std::memcpy(dst, row_.data() + skip, std::size_t(out.w) * 4);
+        } else {
+          for (int x = 0; x < out.w; ++x)  // little-endian pixels of 1-3 bytes
+            std::memcpy(dst + std::size_t(x) * bpp, &row_[std::size_t(skip + x)], std::size_t(bpp));
+        }
       }
     }
     if (locked) Sdl().UnlockSurface(s);
