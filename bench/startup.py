@@ -2,14 +2,20 @@
 """Start-up figures of the demo program: time to its first frame and peak
 memory, on the headless screen and in a real window under Xvfb.
 
-Usage: bench/startup.py [DEMO_BINARY] [RUNS]
-  DEMO_BINARY  default build/default/demo/demo
-  RUNS         runs of each kind (default 10); the median, minimum and
-               maximum are printed
+Usage: bench/startup.py [DEMO_BINARY...] [RUNS]
+  DEMO_BINARY  default build/default/demo/demo; with several (a "before" and
+               an "after" build), their runs take turns, so a busy machine
+               weighs on each alike
+  RUNS         runs of each kind for each binary (default 10); the median,
+               minimum and maximum are printed
+
+  e.g. git worktree add --detach /tmp/before HEAD~3 && build it there, then
+       bench/startup.py /tmp/before/build/default/demo/demo build/default/demo/demo 20
 
 Headless: the program's own "first frame" trace line (KV_DEMO_TRACE: from
-its start to the loop's first wait, when the first frame is complete) and
-its peak resident memory.
+its start to the loop's first wait, when the first frame is complete; the
+libraries are loaded by then), the whole tour from launch to exit, and its
+peak resident memory.
 
 Real window: from the launch to the moment the X server holds the dialog's
 pixels in the program's window (polled with xwd, so the figure includes up
@@ -40,11 +46,13 @@ def headless(demo, tmp):
     env = dict(os.environ, KV_HOST="headless", KV_DEMO_TRACE="1", KV_TOUR_OUTPUT=tmp,
                TZ="PST8PDT")
     env.pop("DISPLAY", None)
+    started = time.monotonic()
     out = subprocess.run(["/usr/bin/time", "-f", "rss %M", demo], env=env, capture_output=True,
                          text=True, timeout=60)
+    whole = (time.monotonic() - started) * 1000
     ms = next(float(l.split()[2]) for l in out.stdout.splitlines() if l.startswith("first frame:"))
     rss = next(int(l.split()[1]) for l in out.stderr.splitlines() if l.startswith("rss "))
-    return ms, rss
+    return ms, rss, whole
 
 
 def start_xvfb():
@@ -98,26 +106,41 @@ def line(name, values, unit):
 
 
 def main():
-    demo = sys.argv[1] if len(sys.argv) > 1 else "build/default/demo/demo"
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    if not os.access(demo, os.X_OK):
-        print(f"error: {demo} is not built", file=sys.stderr)
-        return 2
+    args = sys.argv[1:]
+    runs = int(args.pop()) if args and args[-1].isdigit() else 10
+    demos = args or ["build/default/demo/demo"]
+    for demo in demos:
+        if not os.access(demo, os.X_OK):
+            print(f"error: {demo} is not built", file=sys.stderr)
+            return 2
+    print(f"$ bench/startup.py {' '.join(demos)} {runs}")
+    head = {d: [] for d in demos}
     with tempfile.TemporaryDirectory() as tmp:
-        h = [headless(demo, tmp) for _ in range(runs)]
-    line("headless: start to first frame", [m for m, _ in h], "ms")
-    line("headless: peak RSS", [r / 1024 for _, r in h], "MB")
-    if not (shutil.which("Xvfb") and shutil.which("xwd")):
-        print("real window: skipped (Xvfb or xwd missing)")
-        return 0
-    xvfb, display = start_xvfb()
-    try:
-        w = [window(demo, display) for _ in range(runs)]
-    finally:
-        xvfb.terminate()
-        xvfb.wait(5)
-    line("real window (Xvfb): start to dialog on screen", [m for m, _ in w], "ms")
-    line("real window (Xvfb): peak RSS", [r / 1024 for _, r in w], "MB")
+        for _ in range(runs):
+            for d in demos:
+                head[d].append(headless(d, tmp))
+    win = {d: [] for d in demos}
+    have_x = shutil.which("Xvfb") and shutil.which("xwd")
+    if have_x:
+        xvfb, display = start_xvfb()
+        try:
+            for _ in range(runs):
+                for d in demos:
+                    win[d].append(window(d, display))
+        finally:
+            xvfb.terminate()
+            xvfb.wait(5)
+    for d in demos:
+        if len(demos) > 1:
+            print(d)
+        line("headless: start to first frame", [m for m, _, _ in head[d]], "ms")
+        line("headless: launch to exit, whole tour", [w for _, _, w in head[d]], "ms")
+        line("headless: peak RSS", [r / 1024 for _, r, _ in head[d]], "MB")
+        if not have_x:
+            print("real window: skipped (Xvfb or xwd missing)")
+            continue
+        line("real window (Xvfb): start to dialog on screen", [m for m, _ in win[d]], "ms")
+        line("real window (Xvfb): peak RSS", [r / 1024 for _, r in win[d]], "MB")
     return 0
 
 

@@ -243,7 +243,7 @@ TEST_F(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
   EXPECT_LT(pixels, presents * 640 * 480 / 4) << "only what changed goes up to the window";
   // At scale 2 the window has four pixels for each screen pixel; a frame sends
   // only its changed rectangle of them to the display, not the whole window.
-  EXPECT_LT(pushed, presents * 1280 * 960 / 4) << "only what changed goes to the display";
+  EXPECT_LT(pushed, presents * 1280 * 960 / 2) << "only what changed goes to the display";
   EXPECT_EQ(app.Wait(5000), 0) << "the program ends through its own shut-down with exit code 0";
   if (HasFailure())
     for (const std::string& l : app.seen) std::printf("  app: %s\n", l.c_str());

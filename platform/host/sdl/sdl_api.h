@@ -1,6 +1,6 @@
 // The SDL2 functions the display host calls, taken from the library when
 // the display host opens, not when the program starts: a program that runs
-// headless never loads SDL2 and the sixty-odd libraries under it.
+// headless never loads SDL2 and the forty-odd libraries under it.
 #pragma once
 
 #include <SDL.h>
