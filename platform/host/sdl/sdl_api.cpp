@@ -11,7 +11,7 @@ bool Load(Api* api, std::string* why) {
   // bound lazily, as a linked library would be.
   void* lib = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
   if (!lib) {
-    *why = std::string("SDL2 is not installed (") + dlerror() + ")";
+    *why = std::string("SDL2 is not installed: ") + dlerror();
     return false;
   }
   bool all = true;
