@@ -18,10 +18,12 @@ libraries are loaded by then), the whole tour from launch to exit, and its
 peak resident memory.
 
 Real window: from the launch to the moment the X server holds the dialog's
-pixels in the program's window (polled with xwd, so the figure includes up
-to one capture's time), and the peak resident memory until then. Needs Xvfb
-and xwd (scripts/deps.sh test installs them).
+pixels in the program's window (the screen polled through libxcb, a
+millisecond or two a look; with xwd, tens of them, when libxcb cannot be
+loaded), and the peak resident memory until then. Needs Xvfb and xwd
+(scripts/deps.sh test installs them).
 """
+import ctypes
 import os
 import shutil
 import statistics
@@ -62,20 +64,83 @@ def start_xvfb():
     return xvfb, ":" + xvfb.stdout.readline().strip()
 
 
-def dialog_shown(display):
-    """True once the root window shows the dialog's caption colour (navy)."""
+class RootPixels:
+    """The root window's pixels straight from the X server through libxcb
+    (ctypes): a poll costs a millisecond or two, where spawning xwd costs
+    tens of them and so blurs the figure by as much. None when libxcb
+    cannot be loaded; xwd is used then."""
+
+    class _Iter(ctypes.Structure):
+        _fields_ = [("data", ctypes.c_void_p), ("rem", ctypes.c_int), ("index", ctypes.c_int)]
+
+    class _Cookie(ctypes.Structure):
+        _fields_ = [("sequence", ctypes.c_uint)]
+
+    def __init__(self, display):
+        xcb = ctypes.CDLL("libxcb.so.1")
+        self.libc = ctypes.CDLL(None)
+        xcb.xcb_connect.restype = ctypes.c_void_p
+        xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+        xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+        xcb.xcb_get_setup.restype = ctypes.c_void_p
+        xcb.xcb_get_setup.argtypes = [ctypes.c_void_p]
+        xcb.xcb_setup_roots_iterator.restype = self._Iter
+        xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
+        xcb.xcb_get_image.restype = self._Cookie
+        xcb.xcb_get_image.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32,
+                                      ctypes.c_int16, ctypes.c_int16, ctypes.c_uint16,
+                                      ctypes.c_uint16, ctypes.c_uint32]
+        xcb.xcb_get_image_reply.restype = ctypes.c_void_p
+        xcb.xcb_get_image_reply.argtypes = [ctypes.c_void_p, self._Cookie, ctypes.c_void_p]
+        xcb.xcb_get_image_data.restype = ctypes.c_void_p
+        xcb.xcb_get_image_data.argtypes = [ctypes.c_void_p]
+        xcb.xcb_get_image_data_length.argtypes = [ctypes.c_void_p]
+        xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+        self.libc.free.argtypes = [ctypes.c_void_p]
+        self.xcb = xcb
+        self.conn = xcb.xcb_connect(display.encode(), None)
+        if xcb.xcb_connection_has_error(self.conn):
+            raise OSError("cannot connect to " + display)
+        screen = xcb.xcb_setup_roots_iterator(xcb.xcb_get_setup(self.conn)).data
+        # xcb_screen_t: root at 0, width and height at 20 and 22.
+        self.root = ctypes.c_uint32.from_address(screen).value
+        self.width = ctypes.c_uint16.from_address(screen + 20).value
+        self.height = ctypes.c_uint16.from_address(screen + 22).value
+
+    def get(self):
+        z_pixmap = 2
+        cookie = self.xcb.xcb_get_image(self.conn, z_pixmap, self.root, 0, 0, self.width,
+                                        self.height, 0xFFFFFFFF)
+        reply = self.xcb.xcb_get_image_reply(self.conn, cookie, None)
+        if not reply:
+            return b""
+        try:
+            return ctypes.string_at(self.xcb.xcb_get_image_data(reply),
+                                    self.xcb.xcb_get_image_data_length(reply))
+        finally:
+            self.libc.free(reply)
+
+    def close(self):
+        self.xcb.xcb_disconnect(self.conn)
+
+
+def root_pixels_by_xwd(display):
     cap = subprocess.run(["xwd", "-silent", "-root", "-display", display], capture_output=True)
     data = cap.stdout
     if len(data) < 100:
-        return False
+        return b""
     header = int.from_bytes(data[0:4], "big")
     ncolors = int.from_bytes(data[76:80], "big")
-    start = header + 12 * ncolors
+    return data[header + 12 * ncolors:]
+
+
+def dialog_shown(pixels):
+    """True once the root window shows the dialog's caption colour (navy)."""
     # The active caption's blue, 000080, as 32-bit pixels in either byte order.
-    return b"\x80\x00\x00" in data[start:] or b"\x00\x00\x80" in data[start:]
+    return b"\x80\x00\x00" in pixels or b"\x00\x00\x80" in pixels
 
 
-def window(demo, display):
+def window(demo, display, grab):
     env = dict(os.environ, DISPLAY=display, KV_HOST="sdl", KV_SCALE="1",
                SDL_AUDIODRIVER="dummy", TZ="PST8PDT")
     started = time.monotonic()
@@ -85,7 +150,7 @@ def window(demo, display):
     try:
         while time.monotonic() - started < 20:
             rss = max(rss, peak_rss_kib(proc.pid))
-            if dialog_shown(display):
+            if dialog_shown(grab()):
                 ms = (time.monotonic() - started) * 1000
                 rss = max(rss, peak_rss_kib(proc.pid))
                 return ms, rss
@@ -124,9 +189,17 @@ def main():
     if have_x:
         xvfb, display = start_xvfb()
         try:
+            try:
+                root = RootPixels(display)
+                grab, how = root.get, "libxcb"
+            except OSError:
+                root, grab, how = None, lambda: root_pixels_by_xwd(display), "xwd"
+            print(f"real window: the screen polled with {how}")
             for _ in range(runs):
                 for d in demos:
-                    win[d].append(window(d, display))
+                    win[d].append(window(d, display, grab))
+            if root:
+                root.close()
         finally:
             xvfb.terminate()
             xvfb.wait(5)
