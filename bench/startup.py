@@ -141,8 +141,9 @@ def dialog_shown(pixels):
 
 
 def window(demo, display, grab):
-    env = dict(os.environ, DISPLAY=display, KV_HOST="sdl", KV_SCALE="1",
-               SDL_AUDIODRIVER="dummy", TZ="PST8PDT")
+    # The program's own choice of display host unless KV_HOST names one
+    # (KV_HOST=sdl bench/startup.py ... measures the SDL host).
+    env = dict(os.environ, DISPLAY=display, KV_SCALE="1", SDL_AUDIODRIVER="dummy", TZ="PST8PDT")
     started = time.monotonic()
     proc = subprocess.Popen([demo], env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -178,7 +179,8 @@ def main():
         if not os.access(demo, os.X_OK):
             print(f"error: {demo} is not built", file=sys.stderr)
             return 2
-    print(f"$ bench/startup.py {' '.join(demos)} {runs}")
+    host = os.environ.get("KV_HOST")
+    print(("$ " + (f"KV_HOST={host} " if host else "")) + f"bench/startup.py {' '.join(demos)} {runs}")
     head = {d: [] for d in demos}
     with tempfile.TemporaryDirectory() as tmp:
         for _ in range(runs):

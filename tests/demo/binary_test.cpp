@@ -113,6 +113,16 @@ class DemoBinaryTest : public ::testing::Test {
   }
 };
 
+// The tests of the real window run with each display host: the X11 one and SDL's.
+class DemoWindowTest : public DemoBinaryTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Host() const { return std::string("KV_HOST=") + GetParam(); }
+  // A scratch directory's name of this host's run: the hosts' runs go side by side.
+  std::string Named(const char* name) const { return std::string(name) + "-" + GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Hosts, DemoWindowTest, ::testing::Values("x11", "sdl"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown) {
   const fs::path dir = Scratch("tour");
   const Result r =
@@ -575,12 +585,12 @@ std::vector<COLORREF> Area(const platform::Surface& s, const RECT& r) {
   return v;
 }
 
-TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
+TEST_P(DemoWindowTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const Layout layout = LayoutOnScreen();
   const POINT arrow = layout.nextArrow;
   ASSERT_GE(arrow.x, 0);
-  const fs::path dir = Scratch("xvfb");
+  const fs::path dir = Scratch(Named("xvfb"));
 
   Child xvfb;
   std::string name;
@@ -589,11 +599,11 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
 
   // The display libraries under SDL (D-Bus) keep some memory at exit, which a
   // sanitizer build would report; the headless tour checks the program's own.
-  const pid_t demo = Spawn(
-      {kDemo},
-      {"DISPLAY=" + name, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
-       "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "ASAN_OPTIONS=detect_leaks=0"},
-      dir / "demo.out", dir / "demo.err");
+  const pid_t demo =
+      Spawn({kDemo},
+            {"DISPLAY=" + name, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
+             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "ASAN_OPTIONS=detect_leaks=0"},
+            dir / "demo.out", dir / "demo.err");
   Child dguard{demo};
   auto dates = [&] { return LinesStarting(ReadFile(dir / "demo.out"), "long date: "); };
   if (!Eventually([&] { return !dates().empty(); }, 10)) {
@@ -669,21 +679,21 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
 
 // What a person did in the real window, recorded (KV_RECORD), plays back on
 // the headless screen (KV_TOUR) to the very same pixels.
-TEST_F(DemoBinaryTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) {
+TEST_P(DemoWindowTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) {
   if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwd"))
     GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
   const Layout layout = LayoutOnScreen();
   ASSERT_GE(layout.nextArrow.x, 0);
-  const fs::path dir = Scratch("record");
+  const fs::path dir = Scratch(Named("record"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
   const fs::path tour = dir / "recorded.tour";
   const pid_t demo =
       Spawn({kDemo},
-            {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1",
-             "SDL_AUDIODRIVER=dummy", "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE",
-             "KV_RECORD=" + tour.string(), "ASAN_OPTIONS=detect_leaks=0"},
+            {"DISPLAY=" + display, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
+             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE", "KV_RECORD=" + tour.string(),
+             "ASAN_OPTIONS=detect_leaks=0"},
             dir / "demo.out", dir / "demo.err");
   Child guard{demo};
   const auto out = [&] { return ReadFile(dir / "demo.out"); };
@@ -767,13 +777,14 @@ struct XDemo {
 
   std::string Out() const { return ReadFile(out); }
   std::string Err() const { return ReadFile(err); }
-  // Starts it and waits for its window; false (with *why) when it did not come up.
+  // Starts it (`settings` name the host) and waits for its window; false
+  // (with *why) when it did not come up.
   bool Start(const fs::path& dir, const std::string& display,
              const std::vector<std::string>& settings, std::string* why) {
     out = dir / "demo.out", err = dir / "demo.err", tmp = dir / "tmp";
     fs::create_directories(tmp);
-    std::vector<std::string> env = {"DISPLAY=" + display, "KV_HOST=sdl", "KV_DEMO_TRACE=1",
-                                    "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_SCALE", "KV_DEBUG",
+    std::vector<std::string> env = {"DISPLAY=" + display, "KV_DEMO_TRACE=1", "TZ=PST8PDT",
+                                    "KV_SCREEN", "KV_TOUR", "KV_SCALE", "KV_DEBUG",
                                     "SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
                                     "WAYLAND_DISPLAY", "TMPDIR=" + tmp.string(),
                                     // The libraries under SDL keep some memory at exit (see above).
@@ -823,10 +834,10 @@ std::vector<std::string> Entries(const fs::path& dir) {
 // nor a terminal bell), and a display library probed first (Wayland, which
 // complains without XDG_RUNTIME_DIR) stays quiet too. With no session bus,
 // the start runs no dbus-launch to find or start one.
-TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
+TEST_P(DemoWindowTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const POINT edit = Centre(LayoutOnScreen().comboEdit);
-  const fs::path dir = Scratch("xquiet");
+  const fs::path dir = Scratch(Named("xquiet"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
@@ -840,8 +851,8 @@ TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
   const char* path = std::getenv("PATH");
   const std::string noBus = "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin");
   const std::vector<std::string> cases[] = {
-      {noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1"},
-      {noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
+      {Host(), noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1"},
+      {Host(), noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
   int n = 0;
   for (const auto& settings : cases) {
     const std::string what = settings.back();
@@ -868,9 +879,9 @@ TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
 
 // A scale it cannot use: one line, and the window opens at the display's
 // scale (96 DPI here: 1).
-TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
+TEST_P(DemoWindowTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const fs::path dir = Scratch("xscale");
+  const fs::path dir = Scratch(Named("xscale"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1600x1200x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
@@ -887,7 +898,7 @@ TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
     fs::create_directories(run);
     XDemo demo;
     std::string why;
-    if (!demo.Start(run, display, {std::string("KV_SCALE=") + c.value}, &why)) {
+    if (!demo.Start(run, display, {Host(), std::string("KV_SCALE=") + c.value}, &why)) {
       if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
       FAIL() << c.value << ": " << why;
     }
@@ -909,17 +920,17 @@ TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
 
 // The X server dies under the window: the program ends at once with one
 // line and a nonzero code, instead of waiting on the dead connection.
-TEST_F(DemoBinaryTest, UnderXvfbLosingTheDisplayEndsTheProgramAtOnce) {
+TEST_P(DemoWindowTest, UnderXvfbLosingTheDisplayEndsTheProgramAtOnce) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const POINT edit = Centre(LayoutOnScreen().comboEdit);
   for (const bool beeped : {false, true}) {
-    const fs::path dir = Scratch(beeped ? "xgone-beeped" : "xgone");
+    const fs::path dir = Scratch(Named(beeped ? "xgone-beeped" : "xgone"));
     Child xvfb;
     std::string display;
     ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
     XDemo demo;
     std::string why;
-    if (!demo.Start(dir, display, {"KV_SCALE=1"}, &why)) {
+    if (!demo.Start(dir, display, {Host(), "KV_SCALE=1"}, &why)) {
       if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
       FAIL() << why;
     }

@@ -18,15 +18,17 @@
 #include "platform/controls/clipboard.h"
 #include "platform/controls/frame.h"
 #include "platform/host/sdl/cp1252.h"
+#include "platform/host/sdl/desktop.h"
 #include "platform/host/sdl/sdl_api.h"
 #include "platform/host/select.h"
+#include "platform/host/x11/x11_host.h"
 #include "platform/win/winapi.h"
 
 namespace platform::sdl {
 
 namespace {
 
-Stats g_stats;
+Stats g_stats;               // of the host open now
 const Api* g_sdl = nullptr;  // loaded by CreateHost before anything calls it
 
 const Api& Sdl() {
@@ -261,10 +263,6 @@ UINT VirtualKey(SDL_Keycode k) {
   }
 }
 
-int FloorDiv(int a, int b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 void SetDesktopClipboard(const std::string& text) {
   Sdl().SetClipboardText(platform::cp1252::ToUtf8(text).c_str());
 }
@@ -276,12 +274,6 @@ std::optional<std::string> DesktopClipboard() {
   std::string s = platform::cp1252::FromUtf8(t);
   Sdl().free(t);
   return s;
-}
-
-BOOL CollectTopLevel(HWND h, LPARAM lp) {
-  auto* v = reinterpret_cast<std::vector<HWND>*>(lp);
-  if (IsWindowVisible(h) && !GetWindow(h, GW_OWNER)) v->push_back(h);
-  return TRUE;
 }
 
 class SdlHost : public platform::Host {
@@ -339,7 +331,7 @@ class SdlHost : public platform::Host {
     h_ = scr.cy;
     scale_ = ChooseScale();
     window_ =
-        Sdl().CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        Sdl().CreateWindow(desktop::Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                            w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error, "SDL cannot open a window: ");
     if (!WindowSurface()) return Fail(error, "SDL cannot draw in its window: ");
@@ -370,7 +362,7 @@ class SdlHost : public platform::Host {
         ++g_stats.presents;
       }
     }
-    const std::string title = Title();
+    const std::string title = desktop::Title();
     if (title != title_) {
       title_ = title;
       Sdl().SetWindowTitle(window_, title_.c_str());
@@ -454,31 +446,12 @@ class SdlHost : public platform::Host {
   }
 
   int ChooseScale() {
-    const char* asked = std::getenv("KV_SCALE");
-    if (asked && *asked) {
-      int v = 0;
-      const char* end = asked + std::strlen(asked);
-      const auto [at, ec] = std::from_chars(asked, end, v);
-      if (ec == std::errc() && at == end && v >= 1 && v <= kMaxScale) return v;
-    }
-    const int scale = ScaleForDisplay();
-    if (asked && *asked)
-      scaleNote_ = "KV_SCALE=" + platform::host::Printable(asked) +
-                   " is not a scale (a whole number 1-" + std::to_string(kMaxScale) + "); using " +
-                   std::to_string(scale) + ", from the display";
-    return scale;
-  }
-
-  // 96 DPI a step, never larger than the display.
-  int ScaleForDisplay() {
-    int scale = 1;
     float hdpi = 0;
-    if (Sdl().GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0)
-      scale = std::max(1, static_cast<int>(std::lround(hdpi / 96.0f)));
-    SDL_Rect usable;
-    if (Sdl().GetDisplayUsableBounds(0, &usable) == 0)
-      while (scale > 1 && (w_ * scale > usable.w || h_ * scale > usable.h)) --scale;
-    return scale;
+    if (Sdl().GetDisplayDPI(0, nullptr, &hdpi, nullptr) != 0) hdpi = 0;
+    SDL_Rect usable{};
+    if (Sdl().GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    return desktop::ChooseScale(desktop::ScaleForDisplay(hdpi, usable.w, usable.h, w_, h_),
+                                &scaleNote_);
   }
 
   void OpenAudio() {
@@ -503,18 +476,6 @@ class SdlHost : public platform::Host {
       audio_ = 0;
     }
     if (!audio_) Sdl().Log("no sound from %s: %s", Sdl().GetCurrentAudioDriver(), Sdl().GetError());
-  }
-
-  static std::string Title() {
-    HWND active = GetActiveWindow();
-    std::vector<HWND> tops;
-    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
-    HWND h =
-        active && !GetWindow(active, GW_OWNER) ? active : (tops.empty() ? HWND() : tops.front());
-    char buf[256] = "";
-    if (h) GetWindowText(h, buf, sizeof buf);
-    std::string t = platform::cp1252::ToUtf8(buf);
-    return t.empty() ? std::string("Korvel controls") : t;
   }
 
   // The window's surface, made anew after the window changed size (the
@@ -627,7 +588,8 @@ class SdlHost : public platform::Host {
 
   POINT ScreenPoint(int x, int y) const {
     // Window pixels to screen pixels (the window may be larger than w x scale).
-    return {FloorDiv(x * perPoint_ - ox_, factor_), FloorDiv(y * perPoint_ - oy_, factor_)};
+    return {desktop::FloorDiv(x * perPoint_ - ox_, factor_),
+            desktop::FloorDiv(y * perPoint_ - oy_, factor_)};
   }
 
   void Pointer(int x, int y) {
@@ -653,23 +615,6 @@ class SdlHost : public platform::Host {
     const int delta = static_cast<int>(wheelRest_);
     wheelRest_ -= static_cast<float>(delta);
     if (delta != 0) platform::input::Wheel(delta);
-  }
-
-  void LogOff() {
-    std::vector<HWND> tops;
-    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops)
-      if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0))
-        return;  // one says no: nothing ends
-    for (HWND h : tops)
-      if (IsWindow(h)) PostMessage(h, WM_CLOSE, 0, 0);
-  }
-
-  void ReleaseKeys() {
-    platform::frame::ForgetAltKey();
-    for (UINT vk : {VK_MENU, VK_SHIFT, VK_CONTROL})
-      if (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) platform::input::Key(vk, false);
-    platform::frame::ForgetAltKey();
   }
 
   // True when the event was a button, a key or text: the loop runs before the next.
@@ -717,10 +662,10 @@ class SdlHost : public platform::Host {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          LogOff();
+          desktop::LogOff();
           closeJustHandled_ = true;
         }
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) desktop::ReleaseKeys();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(platform::ScreenSurface());
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && WindowSurface()) {
           if (stale_)
@@ -730,7 +675,7 @@ class SdlHost : public platform::Host {
         }
         return e.window.event == SDL_WINDOWEVENT_CLOSE;
       case SDL_QUIT:
-        if (!afterClose) LogOff();
+        if (!afterClose) desktop::LogOff();
         return true;
       default:
         return false;
@@ -761,6 +706,19 @@ class SdlHost : public platform::Host {
 }  // namespace
 
 std::unique_ptr<platform::Host> CreateHost(std::string* error) {
+  // On X the direct host starts in a fraction of SDL's time; SDL is the
+  // host elsewhere (Wayland), when asked for, and where the X one cannot open.
+  if (x11::Preferred()) {
+    std::string why;
+    if (auto host = x11::CreateHost(&why)) {
+      if (error) *error = why;
+      return host;
+    }
+    if (x11::Forced()) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  }
   if (!g_sdl) g_sdl = LoadApi(error);
   if (!g_sdl) return nullptr;
   auto host = std::make_unique<SdlHost>();
@@ -769,6 +727,10 @@ std::unique_ptr<platform::Host> CreateHost(std::string* error) {
 }
 
 Stats CurrentStats() {
+  return g_stats;
+}
+
+Stats& desktop::LiveStats() {
   return g_stats;
 }
 
