@@ -500,10 +500,17 @@ class X11Host : public platform::Host {
       std::uint32_t* out = band_.data();
       for (int y = top; y < top + rows; ++y) {
         const COLORREF* src = &screen.pixels[std::size_t(y / k) * screen.width + r.left];
+        // 0x00BBGGRR to the server's 0x00RRGGBB.
+        const auto pixel = [](COLORREF c) {
+          return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+        };
+        if (k == 1) {
+          for (int x = 0; x < rw; ++x) out[x] = pixel(src[x]);
+          out += rw;
+          continue;
+        }
         for (int x = 0; x < rw; ++x) {
-          const COLORREF c = src[x];
-          const std::uint32_t p = (std::uint32_t(GetRValue(c)) << 16) |
-                                  (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+          const std::uint32_t p = pixel(src[x]);
           for (int i = 0; i < k; ++i) *out++ = p;
         }
       }
