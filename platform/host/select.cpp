@@ -28,12 +28,14 @@ bool Decide(const char* kvHost, bool displayPresent, Choice* out, std::string* e
   Choice c;
   if (Set(kvHost)) {
     c.forced = true;
-    if (strcasecmp(kvHost, "sdl") == 0 || strcasecmp(kvHost, "display") == 0) {
+    if (strcasecmp(kvHost, "x11") == 0 || strcasecmp(kvHost, "sdl") == 0 ||
+        strcasecmp(kvHost, "display") == 0) {
       c.kind = Kind::Display;
     } else if (strcasecmp(kvHost, "headless") == 0) {
       c.kind = Kind::Headless;
     } else {
-      if (error) *error = std::string("KV_HOST=") + kvHost + " is not a host: use sdl or headless";
+      if (error)
+        *error = std::string("KV_HOST=") + kvHost + " is not a host: use x11, sdl or headless";
       return false;
     }
   } else {

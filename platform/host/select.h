@@ -1,7 +1,7 @@
-// Choosing the host: the display host (a real window, SDL2) when there is a
-// display, the headless host otherwise. KV_HOST=sdl or KV_HOST=headless
-// forces one. The display host lives in its own library (platform_sdl), so a
-// program hands its factory in: platform::sdl::CreateHost.
+// Choosing the host: the display host (a real window: on X the X11 host,
+// else SDL2) when there is a display, the headless host otherwise.
+// KV_HOST=x11, KV_HOST=sdl or KV_HOST=headless forces one. The display host lives in its own
+// library (platform_sdl), so a program hands its factory in: platform::sdl::CreateHost.
 #pragma once
 
 #include <memory>

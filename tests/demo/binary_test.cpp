@@ -114,6 +114,16 @@ class DemoBinaryTest : public ::testing::Test {
   }
 };
 
+// The tests of the real window run with each display host: the X11 one and SDL's.
+class DemoWindowTest : public DemoBinaryTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Host() const { return std::string("KV_HOST=") + GetParam(); }
+  // A scratch directory's name of this host's run: the hosts' runs go side by side.
+  std::string Named(const char* name) const { return std::string(name) + "-" + GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Hosts, DemoWindowTest, ::testing::Values("x11", "sdl"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown) {
   const fs::path dir = Scratch("tour");
   const Result r =
@@ -161,6 +171,17 @@ TEST_F(DemoBinaryTest, HeadlessTourStepsTheCalendarAndEndsThroughItsOwnShutDown)
   ASSERT_EQ(scroll.size(), 1u) << r.out;
   ASSERT_FALSE(shown.empty()) << r.out;
   EXPECT_NE(scroll[0], shown.front());
+}
+
+// The display host takes SDL2 when it opens: a headless run starts without
+// it and the libraries under it. The loader's own log of what it loads
+// names the font library, so the log is there to look in.
+TEST_F(DemoBinaryTest, AHeadlessRunNeverLoadsTheDisplayLibrary) {
+  const fs::path dir = Scratch("no-sdl");
+  const Result r = RunDemo(dir, "LD_DEBUG=files KV_TOUR_OUTPUT=" + Quote(dir.string()));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("libfreetype"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << r.err;
 }
 
 TEST_F(DemoBinaryTest, TourFaultsNameTheLineAndEndNonzero) {
@@ -599,12 +620,12 @@ std::vector<COLORREF> Area(const platform::Surface& s, const RECT& r) {
   return v;
 }
 
-TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
+TEST_P(DemoWindowTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const Layout layout = LayoutOnScreen();
   const POINT arrow = layout.nextArrow;
   ASSERT_GE(arrow.x, 0);
-  const fs::path dir = Scratch("xvfb");
+  const fs::path dir = Scratch(Named("xvfb"));
 
   Child xvfb;
   std::string name;
@@ -613,11 +634,11 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
 
   // The display libraries under SDL (D-Bus) keep some memory at exit, which a
   // sanitizer build would report; the headless tour checks the program's own.
-  const pid_t demo = Spawn(
-      {kDemo},
-      {"DISPLAY=" + name, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
-       "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "ASAN_OPTIONS=detect_leaks=0"},
-      dir / "demo.out", dir / "demo.err");
+  const pid_t demo =
+      Spawn({kDemo},
+            {"DISPLAY=" + name, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
+             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "ASAN_OPTIONS=detect_leaks=0"},
+            dir / "demo.out", dir / "demo.err");
   Child dguard{demo};
   auto dates = [&] { return LinesStarting(ReadFile(dir / "demo.out"), "long date: "); };
   if (!Eventually([&] { return !dates().empty(); }, 10)) {
@@ -693,21 +714,21 @@ TEST_F(DemoBinaryTest, RealWindowUnderXvfbFollowsTheRealPointer) {
 
 // What a person did in the real window, recorded (KV_RECORD), plays back on
 // the headless screen (KV_TOUR) to the very same pixels.
-TEST_F(DemoBinaryTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) {
+TEST_P(DemoWindowTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) {
   if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwd"))
     GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
   const Layout layout = LayoutOnScreen();
   ASSERT_GE(layout.nextArrow.x, 0);
-  const fs::path dir = Scratch("record");
+  const fs::path dir = Scratch(Named("record"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
   const fs::path tour = dir / "recorded.tour";
   const pid_t demo =
       Spawn({kDemo},
-            {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1",
-             "SDL_AUDIODRIVER=dummy", "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE",
-             "KV_RECORD=" + tour.string(), "ASAN_OPTIONS=detect_leaks=0"},
+            {"DISPLAY=" + display, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
+             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE", "KV_RECORD=" + tour.string(),
+             "ASAN_OPTIONS=detect_leaks=0"},
             dir / "demo.out", dir / "demo.err");
   Child guard{demo};
   const auto out = [&] { return ReadFile(dir / "demo.out"); };
@@ -826,13 +847,14 @@ struct XDemo {
 
   std::string Out() const { return ReadFile(out); }
   std::string Err() const { return ReadFile(err); }
-  // Starts it and waits for its window; false (with *why) when it did not come up.
+  // Starts it (`settings` name the host) and waits for its window; false
+  // (with *why) when it did not come up.
   bool Start(const fs::path& dir, const std::string& display,
              const std::vector<std::string>& settings, std::string* why) {
     out = dir / "demo.out", err = dir / "demo.err", tmp = dir / "tmp";
     fs::create_directories(tmp);
-    std::vector<std::string> env = {"DISPLAY=" + display, "KV_HOST=sdl", "KV_DEMO_TRACE=1",
-                                    "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_SCALE", "KV_DEBUG",
+    std::vector<std::string> env = {"DISPLAY=" + display, "KV_DEMO_TRACE=1", "TZ=PST8PDT",
+                                    "KV_SCREEN", "KV_TOUR", "KV_SCALE", "KV_DEBUG",
                                     "SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
                                     "WAYLAND_DISPLAY", "TMPDIR=" + tmp.string(),
                                     // The libraries under SDL keep some memory at exit (see above).
@@ -880,16 +902,27 @@ std::vector<std::string> Entries(const fs::path& dir) {
 // The program's stderr holds its own lines only: a beep on a machine
 // without a sound device is silent (neither the sound library's complaints
 // nor a terminal bell), and a display library probed first (Wayland, which
-// complains without XDG_RUNTIME_DIR) stays quiet too.
-TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
+// complains without XDG_RUNTIME_DIR) stays quiet too. With no session bus,
+// the start runs no dbus-launch to find or start one.
+TEST_P(DemoWindowTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const POINT edit = Centre(LayoutOnScreen().comboEdit);
-  const fs::path dir = Scratch("xquiet");
+  const fs::path dir = Scratch(Named("xquiet"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
-  const std::vector<std::string> cases[] = {{"KV_SCALE=1"},
-                                            {"KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
+  const fs::path bin = dir / "bin", launched = dir / "dbus-launch-ran";
+  fs::create_directories(bin);
+  {
+    std::ofstream script(bin / "dbus-launch");
+    script << "#!/bin/sh\ntouch " << Quote(launched.string()) << "\nexit 1\n";
+  }
+  fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string noBus = "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+  const std::vector<std::string> cases[] = {
+      {Host(), noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1"},
+      {Host(), noBus, "DBUS_SESSION_BUS_ADDRESS", "KV_SCALE=1", "SDL_VIDEODRIVER=wayland,x11"}};
   int n = 0;
   for (const auto& settings : cases) {
     const std::string what = settings.back();
@@ -903,6 +936,7 @@ TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
     }
     // The runtime directory it makes while SDL starts is gone once it runs.
     EXPECT_TRUE(Entries(demo.tmp).empty()) << what;
+    EXPECT_FALSE(fs::exists(launched)) << what;
     BeepInTheDateEdit(demo, display, edit);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the sound library's turn
     EXPECT_EQ(demo.Err(), "") << what;
@@ -915,9 +949,9 @@ TEST_F(DemoBinaryTest, UnderXvfbABeepWithoutASoundDeviceLeavesStderrEmpty) {
 
 // A scale it cannot use: one line, and the window opens at the display's
 // scale (96 DPI here: 1).
-TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
+TEST_P(DemoWindowTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const fs::path dir = Scratch("xscale");
+  const fs::path dir = Scratch(Named("xscale"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1600x1200x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
@@ -934,7 +968,7 @@ TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
     fs::create_directories(run);
     XDemo demo;
     std::string why;
-    if (!demo.Start(run, display, {std::string("KV_SCALE=") + c.value}, &why)) {
+    if (!demo.Start(run, display, {Host(), std::string("KV_SCALE=") + c.value}, &why)) {
       if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
       FAIL() << c.value << ": " << why;
     }
@@ -956,17 +990,17 @@ TEST_F(DemoBinaryTest, UnderXvfbABadScaleIsOneLineAndTheDisplaysScaleIsUsed) {
 
 // The X server dies under the window: the program ends at once with one
 // line and a nonzero code, instead of waiting on the dead connection.
-TEST_F(DemoBinaryTest, UnderXvfbLosingTheDisplayEndsTheProgramAtOnce) {
+TEST_P(DemoWindowTest, UnderXvfbLosingTheDisplayEndsTheProgramAtOnce) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const POINT edit = Centre(LayoutOnScreen().comboEdit);
   for (const bool beeped : {false, true}) {
-    const fs::path dir = Scratch(beeped ? "xgone-beeped" : "xgone");
+    const fs::path dir = Scratch(Named(beeped ? "xgone-beeped" : "xgone"));
     Child xvfb;
     std::string display;
     ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
     XDemo demo;
     std::string why;
-    if (!demo.Start(dir, display, {"KV_SCALE=1"}, &why)) {
+    if (!demo.Start(dir, display, {Host(), "KV_SCALE=1"}, &why)) {
       if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
       FAIL() << why;
     }

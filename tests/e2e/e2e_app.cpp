@@ -103,8 +103,9 @@ int main() {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  Say("uploaded " + std::to_string(platform::sdl::CurrentStats().uploadedPixels) + " " +
-      std::to_string(platform::sdl::CurrentStats().presents));
+  const platform::sdl::Stats stats = platform::sdl::CurrentStats();
+  Say("uploaded " + std::to_string(stats.uploadedPixels) + " " + std::to_string(stats.presents) +
+      " " + std::to_string(stats.pushedPixels));
   platform::host::Uninstall();
   return static_cast<int>(m.wParam);
 }

@@ -1,6 +1,6 @@
-// End to end: a program of this platform runs under Xvfb with the SDL2
-// display host, and a real X pointer and keyboard (xdotool) use it the way a
-// person would. The program reports its events on stdout.
+// End to end: a program of this platform runs under Xvfb with each display
+// host (the X11 one and SDL2's), and a real X pointer and keyboard (xdotool)
+// use it the way a person would. The program reports its events on stdout.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -132,7 +132,8 @@ std::string Output(const std::string& cmd) {
   return out;
 }
 
-class EndToEnd : public ::testing::Test {
+// Each test runs with each display host: the X11 one and SDL's.
+class EndToEnd : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!Have("Xvfb") || !Have("xdotool"))
@@ -174,6 +175,9 @@ class EndToEnd : public ::testing::Test {
            std::to_string(origin.second + p.second * scale + scale / 2);
   }
 
+  // The host under test, for the program's environment.
+  std::string Host() const { return std::string("KV_HOST=") + GetParam(); }
+
   Child xvfb;
   std::string display;
   int scale = 1;
@@ -190,10 +194,10 @@ std::pair<int, int> PointOf(const std::string& line) {
   return {x, y};
 }
 
-TEST_F(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
+TEST_P(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
   Child app;
-  ASSERT_TRUE(app.Start(
-      {KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=2", "SDL_AUDIODRIVER=dummy"}));
+  ASSERT_TRUE(app.Start({KV_E2E_APP},
+                        {"DISPLAY=" + display, Host(), "KV_SCALE=2", "SDL_AUDIODRIVER=dummy"}));
   ASSERT_EQ(app.WaitFor("host"), "host display");
   scale = std::stoi(app.WaitFor("scale").substr(6));
   EXPECT_EQ(scale, 2);
@@ -237,21 +241,24 @@ TEST_F(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
   const auto pos = PointOf(app.WaitFor("pos"));
   EXPECT_GT(pos.first, 300) << "the window followed the pointer outside the display window";
   std::istringstream up(app.WaitFor("uploaded").substr(8));
-  long long pixels = 0, presents = 0;
-  up >> pixels >> presents;
+  long long pixels = 0, presents = 0, pushed = 0;
+  up >> pixels >> presents >> pushed;
   EXPECT_GT(presents, 10);
   EXPECT_LT(pixels, presents * 640 * 480 / 4) << "only what changed goes up to the window";
+  // At scale 2 the window has four pixels for each screen pixel; a frame sends
+  // only its changed rectangle of them to the display, not the whole window.
+  EXPECT_LT(pushed, presents * 1280 * 960 / 2) << "only what changed goes to the display";
   EXPECT_EQ(app.Wait(5000), 0) << "the program ends through its own shut-down with exit code 0";
   if (HasFailure())
     for (const std::string& l : app.seen) std::printf("  app: %s\n", l.c_str());
 }
 
-TEST_F(EndToEnd, ClosingTheDisplayWindowEndsTheProgramThroughItsShutDown) {
+TEST_P(EndToEnd, ClosingTheDisplayWindowEndsTheProgramThroughItsShutDown) {
   Child app;
-  ASSERT_TRUE(app.Start(
-      {KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "SDL_AUDIODRIVER=dummy"}));
+  ASSERT_TRUE(app.Start({KV_E2E_APP},
+                        {"DISPLAY=" + display, Host(), "KV_SCALE=1", "SDL_AUDIODRIVER=dummy"}));
   ASSERT_EQ(app.WaitFor("ready"), "ready");
-  // SIGINT reaches SDL as a request to quit, the same path as the window's close box.
+  // SIGINT is a request to quit, the same path as the window's close box.
   kill(app.pid, SIGINT);
   EXPECT_EQ(app.WaitFor("close"), "close") << "the top-level window got WM_CLOSE";
   EXPECT_EQ(app.Wait(5000), 0);
@@ -274,10 +281,119 @@ bool AskToClose(const std::string& display, unsigned long window) {
   return sent;
 }
 
-TEST_F(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
+// The desktop's side of the clipboard: another X client that asks for the
+// CLIPBOARD selection as UTF-8 text, or holds it and hands it out.
+class DesktopClipboard {
+ public:
+  explicit DesktopClipboard(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+    if (!d_) return;
+    win_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
+    utf8_ = XInternAtom(d_, "UTF8_STRING", False);
+    prop_ = XInternAtom(d_, "E2E_PASTE", False);
+  }
+  ~DesktopClipboard() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool ok() const { return d_ != nullptr; }
+
+  // What the selection's holder gives as UTF-8 ("" when nothing comes in 500 ms).
+  std::string Ask() {
+    XConvertSelection(d_, clipboard_, utf8_, prop_, win_, CurrentTime);
+    XFlush(d_);
+    XEvent e;
+    if (!Next(SelectionNotify, 500, &e) || e.xselection.property == None) return "";
+    Atom type;
+    int format;
+    unsigned long n, left;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d_, win_, prop_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n,
+                       &left, &data);
+    std::string text = data ? std::string(reinterpret_cast<char*>(data), n) : "";
+    if (data) XFree(data);
+    return text;
+  }
+  void Hold(const std::string& utf8) {
+    held_ = utf8;
+    XSetSelectionOwner(d_, clipboard_, win_, CurrentTime);
+    XFlush(d_);
+  }
+  // Answers requests for the held text for `ms`; how many it answered.
+  int Serve(int ms) {
+    int answered = 0;
+    XEvent e;
+    while (Next(SelectionRequest, ms, &e)) {
+      const XSelectionRequestEvent& r = e.xselectionrequest;
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = r.requestor;
+      reply.xselection.selection = r.selection;
+      reply.xselection.target = r.target;
+      reply.xselection.time = r.time;
+      reply.xselection.property = None;
+      if (r.target == utf8_) {
+        XChangeProperty(d_, r.requestor, r.property, utf8_, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(held_.data()),
+                        static_cast<int>(held_.size()));
+        reply.xselection.property = r.property;
+        ++answered;
+      }
+      XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+      XFlush(d_);
+    }
+    return answered;
+  }
+
+ private:
+  bool Next(int type, int ms, XEvent* e) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(d_)) {
+        XNextEvent(d_, e);
+        if (e->type == type) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  Display* d_;
+  Window win_ = 0;
+  Atom clipboard_ = 0, utf8_ = 0, prop_ = 0;
+  std::string held_;
+};
+
+TEST_P(EndToEnd, TheEditBoxCopiesToAndPastesFromTheDesktopsClipboard) {
+  Child app;
+  ASSERT_TRUE(app.Start({KV_E2E_APP},
+                        {"DISPLAY=" + display, Host(), "KV_SCALE=1", "SDL_AUDIODRIVER=dummy"}));
+  const auto edit = PointOf(app.WaitFor("edit"));
+  const auto caption = PointOf(app.WaitFor("caption"));
+  ASSERT_EQ(app.WaitFor("ready"), "ready");
+  FindWindow("E2E Test");
+  DesktopClipboard desktop(display);
+  ASSERT_TRUE(desktop.ok());
+  X("mousemove " + At(edit) + " click 1");
+  X("type --delay 30 'caf\xC3\xA9'");
+  X("key shift+Home ctrl+c End");
+  std::string copied;
+  for (int i = 0; i < 50 && copied != "caf\xC3\xA9"; ++i) copied = desktop.Ask();
+  EXPECT_EQ(copied, "caf\xC3\xA9") << "the copy is the desktop's, in UTF-8";
+
+  desktop.Hold("\xE2\x82\xAC 5");  // the euro sign is a character of Windows-1252
+  X("key ctrl+v");
+  EXPECT_GE(desktop.Serve(1500), 1) << "the program asked the desktop for its text";
+  X("mousemove " + At(caption));
+  X("key alt+f");
+  X("key x");
+  EXPECT_EQ(app.WaitFor("text="), "text=caf\xE9\x80 5");
+  EXPECT_EQ(app.Wait(5000), 0);
+}
+
+TEST_P(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
   // The program keeps its window on WM_CLOSE, so a second log-off would reach it.
   Child app;
-  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1",
+  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, Host(), "KV_SCALE=1",
                                        "SDL_AUDIODRIVER=dummy", "KV_E2E_KEEP_ON_CLOSE=1"}));
   const auto button = PointOf(app.WaitFor("button"));
   ASSERT_EQ(app.WaitFor("ready"), "ready");
@@ -307,12 +423,15 @@ std::string FreeDisplay() {
   }
 }
 
-TEST_F(EndToEnd, AForcedDisplayThatCannotOpenIsAClearMessage) {
+TEST_P(EndToEnd, AForcedDisplayThatCannotOpenIsAClearMessage) {
   Child app;
-  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + FreeDisplay(), "KV_HOST=sdl"}, true));
+  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + FreeDisplay(), Host()}, true));
   const std::string line = app.WaitFor("e2e_app:");
   EXPECT_NE(line.find("cannot show the program on a display"), std::string::npos) << line;
   EXPECT_EQ(app.Wait(5000), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EndToEnd, ::testing::Values("x11", "sdl"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -17,9 +17,10 @@ TEST(HostChoice, TheEnvironmentForcesAHostElseADisplayDecides) {
     Kind kind;
     bool forced;
   } cases[] = {
-      {nullptr, true, Kind::Display, false}, {nullptr, false, Kind::Headless, false},
-      {"", true, Kind::Display, false},      {"sdl", false, Kind::Display, true},
-      {"SDL", false, Kind::Display, true},   {"headless", true, Kind::Headless, true},
+      {nullptr, true, Kind::Display, false},    {nullptr, false, Kind::Headless, false},
+      {"", true, Kind::Display, false},         {"sdl", false, Kind::Display, true},
+      {"SDL", false, Kind::Display, true},      {"x11", false, Kind::Display, true},
+      {"headless", true, Kind::Headless, true},
   };
   for (const Case& c : cases) {
     platform::host::Choice choice;
@@ -30,8 +31,8 @@ TEST(HostChoice, TheEnvironmentForcesAHostElseADisplayDecides) {
   }
   std::string error;
   platform::host::Choice choice;
-  EXPECT_FALSE(platform::host::Decide("x11", true, &choice, &error));
-  EXPECT_NE(error.find("KV_HOST=x11"), std::string::npos) << error;
+  EXPECT_FALSE(platform::host::Decide("wayland", true, &choice, &error));
+  EXPECT_NE(error.find("KV_HOST=wayland"), std::string::npos) << error;
 }
 
 TEST(HostChoice, AForcedDisplayWithoutADisplayHostIsRefusedWithAMessage) {

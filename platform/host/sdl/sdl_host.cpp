@@ -1,7 +1,6 @@
 // The SDL2 display host. The only file of the platform that knows SDL.
 #include "platform/host/sdl/sdl_host.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,16 +17,23 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/frame.h"
-#include "platform/host/record.h"
 #include "platform/host/sdl/cp1252.h"
+#include "platform/host/sdl/desktop.h"
+#include "platform/host/sdl/sdl_api.h"
 #include "platform/host/select.h"
+#include "platform/host/x11/x11_host.h"
 #include "platform/win/winapi.h"
 
 namespace platform::sdl {
 
 namespace {
 
-Stats g_stats;
+Stats g_stats;               // of the host open now
+const Api* g_sdl = nullptr;  // loaded by CreateHost before anything calls it
+
+const Api& Sdl() {
+  return *g_sdl;
+}
 
 // KV_DEBUG lets SDL and the sound library speak on stderr; without it the
 // program's stderr holds only the program's own lines.
@@ -64,6 +70,32 @@ class QuietRuntimeDir {
 
  private:
   std::string dir_;
+};
+
+// With no session bus named (no DBUS_SESSION_BUS_ADDRESS, no socket in the
+// runtime directory) D-Bus would run dbus-launch to find or start one while
+// SDL starts (its input-method support asks for the bus): a process search
+// and a fork at every start, and a bus daemon the user never asked for.
+// While SDL starts, the bus is named where there is none, so the search
+// fails at once; SDL does not ask again.
+class NoBusAutolaunch {
+ public:
+  NoBusAutolaunch() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    const std::string socket = std::string(run && *run ? run : "/nonexistent") + "/bus";
+    if (access(socket.c_str(), F_OK) == 0) return;  // D-Bus finds it there itself
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+    set_ = true;
+  }
+  ~NoBusAutolaunch() {
+    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  NoBusAutolaunch(const NoBusAutolaunch&) = delete;
+  NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+
+ private:
+  bool set_ = false;
 };
 
 // ALSA reports every step of a failed device search on stderr through its
@@ -231,27 +263,17 @@ UINT VirtualKey(SDL_Keycode k) {
   }
 }
 
-int FloorDiv(int a, int b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 void SetDesktopClipboard(const std::string& text) {
-  SDL_SetClipboardText(platform::cp1252::ToUtf8(text).c_str());
+  Sdl().SetClipboardText(platform::cp1252::ToUtf8(text).c_str());
 }
 
 std::optional<std::string> DesktopClipboard() {
-  if (!SDL_HasClipboardText()) return std::nullopt;
-  char* t = SDL_GetClipboardText();
+  if (!Sdl().HasClipboardText()) return std::nullopt;
+  char* t = Sdl().GetClipboardText();
   if (!t) return std::nullopt;
   std::string s = platform::cp1252::FromUtf8(t);
-  SDL_free(t);
+  Sdl().free(t);
   return s;
-}
-
-BOOL CollectTopLevel(HWND h, LPARAM lp) {
-  auto* v = reinterpret_cast<std::vector<HWND>*>(lp);
-  if (IsWindowVisible(h) && !GetWindow(h, GW_OWNER)) v->push_back(h);
-  return TRUE;
 }
 
 class SdlHost : public platform::Host {
@@ -259,35 +281,40 @@ class SdlHost : public platform::Host {
   ~SdlHost() override {
     platform::clipboard::SetHostClipboard({});
     platform::input::SetTextFromHost(false);
-    for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    for (auto& [id, c] : cursors_) Sdl().FreeCursor(c);
+    if (audio_) Sdl().CloseAudioDevice(audio_);
+    if (window_) Sdl().DestroyWindow(window_);
+    Sdl().Quit();
     g_stats = Stats{};
   }
 
   bool Open(std::string* error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The screen is small and changes in small parts: the software renderer
-    // on the window's own surface starts several times faster and lighter
-    // than a GPU context. The environment still chooses (default priority).
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A dialog program has no business keeping the screen saver away (SDL's
+    // default, for games); asking for that over D-Bus also cost the start a
+    // session-bus connection, or a search for dbus-launch without one.
+    Sdl().SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
+    // The screen is small and changes in small parts: the window's own
+    // surface (shared memory on X) takes just the changed rectangles and
+    // starts several times faster and lighter than a GPU context. The
+    // environment still chooses (default priority).
+    Sdl().SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // With only an X display named, go straight to it.
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (x && *x && !(wl && *wl) && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (x && *x && !(wl && *wl) && !(chosen && *chosen)) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (x && *x && (!chosen || !*chosen || std::strcmp(chosen, "x11") == 0)) ForgiveLateWakeUps();
-    if (!Debugging()) SDL_LogSetOutputFunction(&Discard, nullptr);
-    if (const QuietRuntimeDir quiet; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-      return Fail(error, "SDL cannot open a display: ");
+    if (!Debugging()) Sdl().LogSetOutputFunction(&Discard, nullptr);
+    {
+      const QuietRuntimeDir quiet;
+      const NoBusAutolaunch noLaunch;
+      if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Fail(error, "SDL cannot open a display: ");
+    }
     // SDL falls back to drivers that draw nowhere; those are no display.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = Sdl().GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (!asked || !*asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -304,17 +331,11 @@ class SdlHost : public platform::Host {
     h_ = scr.cy;
     scale_ = ChooseScale();
     window_ =
-        SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+        Sdl().CreateWindow(desktop::Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           w_ * scale_, h_ * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error, "SDL cannot open a window: ");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return Fail(error, "SDL cannot draw in its window: ");
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w_, h_);
-    if (!texture_) return Fail(error, "SDL cannot make the screen texture: ");
-    buffer_.assign(std::size_t(w_) * h_, 0);
-    SDL_StartTextInput();
+    if (!WindowSurface()) return Fail(error, "SDL cannot draw in its window: ");
+    Sdl().StartTextInput();
     platform::input::SetTextFromHost(true);
     platform::clipboard::SetHostClipboard({&SetDesktopClipboard, &DesktopClipboard});
     g_stats = Stats{};
@@ -325,42 +346,38 @@ class SdlHost : public platform::Host {
     return true;
   }
 
-  void Present(const Surface& screen, const RECT& dirty) override {
-    const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0),
-                 std::min({dirty.right, w_, screen.width}),
-                 std::min({dirty.bottom, h_, screen.height})};
-    if (r.right > r.left && r.bottom > r.top) {
-      const int rw = r.right - r.left;
-      for (int y = r.top; y < r.bottom; ++y) {
-        const COLORREF* src = &screen.pixels[std::size_t(y) * screen.width + r.left];
-        std::uint32_t* dst = &buffer_[std::size_t(y - r.top) * rw];
-        for (int x = 0; x < rw; ++x) {
-          const COLORREF c = src[x];
-          dst[x] = 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) |
-                   (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-        }
+  void Present(const platform::Surface& screen, const RECT& dirty) override {
+    if (!WindowSurface()) return;
+    if (stale_) {
+      Redraw(screen);
+    } else {
+      const RECT r{std::max(dirty.left, 0), std::max(dirty.top, 0),
+                   std::min({dirty.right, w_, screen.width}),
+                   std::min({dirty.bottom, h_, screen.height})};
+      if (r.right > r.left && r.bottom > r.top) {
+        Draw(screen, r);
+        const SDL_Rect out = Out(r);
+        if (out.w > 0 && out.h > 0) Sdl().UpdateWindowSurfaceRects(window_, &out, 1);
+        g_stats.pushedPixels += std::uint64_t(out.w) * out.h;
+        ++g_stats.presents;
       }
-      SDL_Rect sr{r.left, r.top, rw, r.bottom - r.top};
-      SDL_UpdateTexture(texture_, &sr, buffer_.data(), rw * 4);
-      g_stats.uploadedPixels += std::uint64_t(rw) * (r.bottom - r.top);
     }
-    Show();
-    const std::string title = Title();
+    const std::string title = desktop::Title();
     if (title != title_) {
       title_ = title;
-      SDL_SetWindowTitle(window_, title_.c_str());
+      Sdl().SetWindowTitle(window_, title_.c_str());
     }
   }
 
   bool WaitForInput(int timeoutMs) override {
     SDL_Event e;
-    const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    const int got = timeoutMs < 0 ? Sdl().WaitEvent(&e) : Sdl().WaitEventTimeout(&e, timeoutMs);
     if (!got) return true;
     // Input is routed when it is posted, so each press, release or key goes
     // in only after the loop has dispatched what came before it: a press
     // that starts a mode (a menu, a drag) has taken the capture by then.
     bool routed = Handle(e);
-    while (!routed && SDL_PollEvent(&e)) routed = Handle(e);
+    while (!routed && Sdl().PollEvent(&e)) routed = Handle(e);
     return true;
   }
 
@@ -382,9 +399,9 @@ class SdlHost : public platform::Host {
       wave[static_cast<std::size_t>(i)] =
           static_cast<std::int16_t>((phase < 0.5 ? 3000 : -3000) * fade);
     }
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
-    SDL_PauseAudioDevice(audio_, 0);
+    Sdl().ClearQueuedAudio(audio_);
+    Sdl().QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
+    Sdl().PauseAudioDevice(audio_, 0);
   }
 
   void SetCursorShape(HCURSOR cursor) override {
@@ -418,53 +435,34 @@ class SdlHost : public platform::Host {
         break;
     }
     SDL_Cursor*& c = cursors_[id];
-    if (!c) c = SDL_CreateSystemCursor(id);
-    if (c) SDL_SetCursor(c);
+    if (!c) c = Sdl().CreateSystemCursor(id);
+    if (c) Sdl().SetCursor(c);
   }
 
  private:
   bool Fail(std::string* error, const char* what) {
-    if (error) *error = std::string(what) + SDL_GetError();
+    if (error) *error = std::string(what) + Sdl().GetError();
     return false;
   }
 
   int ChooseScale() {
-    const char* asked = std::getenv("KV_SCALE");
-    if (asked && *asked) {
-      int v = 0;
-      const char* end = asked + std::strlen(asked);
-      const auto [at, ec] = std::from_chars(asked, end, v);
-      if (ec == std::errc() && at == end && v >= 1 && v <= kMaxScale) return v;
-    }
-    const int scale = ScaleForDisplay();
-    if (asked && *asked)
-      scaleNote_ = "KV_SCALE=" + platform::host::Printable(asked) +
-                   " is not a scale (a whole number 1-" + std::to_string(kMaxScale) + "); using " +
-                   std::to_string(scale) + ", from the display";
-    return scale;
-  }
-
-  // 96 DPI a step, never larger than the display.
-  int ScaleForDisplay() {
-    int scale = 1;
     float hdpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0)
-      scale = std::max(1, static_cast<int>(std::lround(hdpi / 96.0f)));
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      while (scale > 1 && (w_ * scale > usable.w || h_ * scale > usable.h)) --scale;
-    return scale;
+    if (Sdl().GetDisplayDPI(0, nullptr, &hdpi, nullptr) != 0) hdpi = 0;
+    SDL_Rect usable{};
+    if (Sdl().GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    return desktop::ChooseScale(desktop::ScaleForDisplay(hdpi, usable.w, usable.h, w_, h_),
+                                &scaleNote_);
   }
 
   void OpenAudio() {
     // The servers first, then the card itself; PipeWire is reached through
     // its PulseAudio server, and its own library logs when there is none.
     if (const char* d = std::getenv("SDL_AUDIODRIVER"); !d || !*d)
-      SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
+      Sdl().SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,alsa");
     if (!Debugging()) SilenceAlsa();
     const QuietRuntimeDir quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      SDL_Log("no sound: %s", SDL_GetError());
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Sdl().Log("no sound: %s", Sdl().GetError());
       return;
     }
     SDL_AudioSpec want{};
@@ -472,44 +470,126 @@ class SdlHost : public platform::Host {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
+    audio_ = Sdl().OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
     if (audio_ && (audioSpec_.format != AUDIO_S16SYS || audioSpec_.channels != 1)) {
-      SDL_CloseAudioDevice(audio_);
+      Sdl().CloseAudioDevice(audio_);
       audio_ = 0;
     }
-    if (!audio_) SDL_Log("no sound from %s: %s", SDL_GetCurrentAudioDriver(), SDL_GetError());
+    if (!audio_) Sdl().Log("no sound from %s: %s", Sdl().GetCurrentAudioDriver(), Sdl().GetError());
   }
 
-  static std::string Title() {
-    HWND active = GetActiveWindow();
-    std::vector<HWND> tops;
-    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
-    HWND h =
-        active && !GetWindow(active, GW_OWNER) ? active : (tops.empty() ? HWND() : tops.front());
-    char buf[256] = "";
-    if (h) GetWindowText(h, buf, sizeof buf);
-    std::string t = platform::cp1252::ToUtf8(buf);
-    return t.empty() ? std::string("Korvel controls") : t;
+  // The window's surface, made anew after the window changed size (the
+  // old one is gone then, and all of it is drawn again at the next present).
+  SDL_Surface* WindowSurface() {
+    SDL_Surface* s = Sdl().GetWindowSurface(window_);
+    if (!s) return nullptr;
+    if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+      surface_ = s;
+      surfaceW_ = s->w;
+      surfaceH_ = s->h;
+      int ww = 0, wh = 0;
+      Sdl().GetWindowSize(window_, &ww, &wh);
+      // On a HiDPI display the surface has more pixels than the window has points.
+      perPoint_ = ww > 0 ? std::max(1, s->w / ww) : 1;
+      factor_ = scale_ * perPoint_;
+      // Whole pixels, centred if the window came out larger than asked.
+      ox_ = (s->w - w_ * factor_) / 2;
+      oy_ = (s->h - h_ * factor_) / 2;
+      stale_ = true;
+    }
+    return s;
   }
 
-  void Show() {
-    // Whole pixels, centred if the window came out larger than asked.
-    int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-    SDL_Rect dst{(ww - w_ * scale_) / 2, (wh - h_ * scale_) / 2, w_ * scale_, h_ * scale_};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+  // Where screen rectangle r lands on the surface, within the surface (the
+  // window may have come out smaller than asked).
+  SDL_Rect Out(const RECT& r) const {
+    const int l = std::max(ox_ + r.left * factor_, 0), t = std::max(oy_ + r.top * factor_, 0);
+    const int rr = std::min(ox_ + r.right * factor_, surfaceW_);
+    const int b = std::min(oy_ + r.bottom * factor_, surfaceH_);
+    return {l, t, std::max(rr - l, 0), std::max(b - t, 0)};
+  }
+
+  // Screen pixels of r onto the surface, each as factor_ x factor_ pixels.
+  void Draw(const platform::Surface& screen, const RECT& r) {
+    const SDL_Rect out = Out(r);
+    if (out.w <= 0 || out.h <= 0) return;
+    SDL_Surface* s = surface_;
+    const SDL_PixelFormat* f = s->format;
+    const int bpp = f->BytesPerPixel;
+    const bool locked = SDL_MUSTLOCK(s) && Sdl().LockSurface(s) == 0;
+    // One scaled row of the rectangle, then its visible part on factor_ rows.
+    const int rw = r.right - r.left, k = factor_;
+    const int skip = out.x - (ox_ + r.left * k);  // columns cut off at the left
+    row_.resize(std::size_t(rw) * k);
+    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+    const std::uint32_t alpha = f->Amask;
+    for (int sy = r.top; sy < r.bottom; ++sy) {
+      const int y0 = std::max(oy_ + sy * k, out.y),
+                y1 = std::min(oy_ + (sy + 1) * k, out.y + out.h);
+      if (y0 >= y1) continue;
+      const COLORREF* src = &screen.pixels[std::size_t(sy) * screen.width + r.left];
+      std::uint32_t* row = row_.data();
+      if (bpp == 4 && k == 1) {  // the common case: straight onto the surface
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     std::size_t(y0) * s->pitch) +
+                    out.x;
+        for (int x = 0; x < out.w; ++x) {
+          const COLORREF c = src[skip + x];
+          dst[x] = (std::uint32_t(GetRValue(c)) << rs) | (std::uint32_t(GetGValue(c)) << gs) |
+                   (std::uint32_t(GetBValue(c)) << bs) | alpha;
+        }
+        continue;
+      }
+      if (bpp == 4) {
+        for (int x = 0; x < rw; ++x) {
+          const COLORREF c = src[x];
+          const std::uint32_t p = (std::uint32_t(GetRValue(c)) << rs) |
+                                  (std::uint32_t(GetGValue(c)) << gs) |
+                                  (std::uint32_t(GetBValue(c)) << bs) | alpha;
+          for (int i = 0; i < k; ++i) *row++ = p;
+        }
+      } else {
+        for (int x = 0; x < rw; ++x) {
+          const COLORREF c = src[x];
+          const std::uint32_t p = Sdl().MapRGB(f, GetRValue(c), GetGValue(c), GetBValue(c));
+          for (int i = 0; i < k; ++i) *row++ = p;
+        }
+      }
+      for (int y = y0; y < y1; ++y) {
+        auto* dst = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch +
+                    std::size_t(out.x) * bpp;
+        if (bpp == 4) {
+          std::memcpy(dst, row_.data() + skip, std::size_t(out.w) * 4);
+        } else {
+          for (int x = 0; x < out.w; ++x)  // little-endian pixels of 1-3 bytes
+            std::memcpy(dst + std::size_t(x) * bpp, &row_[std::size_t(skip + x)], std::size_t(bpp));
+        }
+      }
+    }
+    if (locked) Sdl().UnlockSurface(s);
+    g_stats.uploadedPixels += std::uint64_t(r.right - r.left) * (r.bottom - r.top);
+  }
+
+  // All of the window: the margins black, the whole screen, all sent.
+  void Redraw(const platform::Surface& screen) {
+    if (!WindowSurface()) return;
+    stale_ = false;
+    Sdl().FillRect(surface_, nullptr, Sdl().MapRGB(surface_->format, 0, 0, 0));
+    Draw(screen, RECT{0, 0, std::min(w_, screen.width), std::min(h_, screen.height)});
+    Resend();
+  }
+
+  // The surface as it is, to the window again (it was uncovered).
+  void Resend() {
+    Sdl().UpdateWindowSurface(window_);
+    g_stats.pushedPixels += std::uint64_t(surfaceW_) * surfaceH_;
     ++g_stats.presents;
   }
 
   POINT ScreenPoint(int x, int y) const {
     // Window pixels to screen pixels (the window may be larger than w x scale).
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const int ox = (ww - w_ * scale_) / 2, oy = (wh - h_ * scale_) / 2;
-    return {FloorDiv(x - ox, scale_), FloorDiv(y - oy, scale_)};
+    return {desktop::FloorDiv(x * perPoint_ - ox_, factor_),
+            desktop::FloorDiv(y * perPoint_ - oy_, factor_)};
   }
 
   void Pointer(int x, int y) {
@@ -537,24 +617,6 @@ class SdlHost : public platform::Host {
     if (delta != 0) platform::input::Wheel(delta);
   }
 
-  void LogOff() {
-    std::vector<HWND> tops;
-    EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops)
-      if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0))
-        return;  // one says no: nothing ends
-    platform::record::Closed();
-    for (HWND h : tops)
-      if (IsWindow(h)) PostMessage(h, WM_CLOSE, 0, 0);
-  }
-
-  void ReleaseKeys() {
-    platform::frame::ForgetAltKey();
-    for (UINT vk : {VK_MENU, VK_SHIFT, VK_CONTROL})
-      if (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) platform::input::Key(vk, false);
-    platform::frame::ForgetAltKey();
-  }
-
   // True when the event was a button, a key or text: the loop runs before the next.
   bool Handle(const SDL_Event& e) {
     // The close box of the last window comes as its close event followed at
@@ -577,7 +639,7 @@ class SdlHost : public platform::Host {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         buttons_ = down ? (buttons_ | (1 << b)) : (buttons_ & ~(1 << b));
         // The pointer stays ours while a button is held outside the window.
-        SDL_CaptureMouse(buttons_ ? SDL_TRUE : SDL_FALSE);
+        Sdl().CaptureMouse(buttons_ ? SDL_TRUE : SDL_FALSE);
         platform::input::Button(b, down);
         return true;
       }
@@ -591,7 +653,7 @@ class SdlHost : public platform::Host {
         return true;
       case SDL_TEXTINPUT: {
         // Alt and Ctrl combinations are keys, not text (AltGr, the right Alt, types).
-        const SDL_Keymod mod = SDL_GetModState();
+        const SDL_Keymod mod = Sdl().GetModState();
         if ((mod & KMOD_LALT) || ((mod & KMOD_CTRL) && !(mod & KMOD_RALT))) return false;
         for (char c : platform::cp1252::FromUtf8(e.text.text))
           if (static_cast<unsigned char>(c) >= 0x20)
@@ -600,16 +662,20 @@ class SdlHost : public platform::Host {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          LogOff();
+          desktop::LogOff();
           closeJustHandled_ = true;
         }
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Show();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) desktop::ReleaseKeys();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(platform::ScreenSurface());
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && WindowSurface()) {
+          if (stale_)
+            Redraw(platform::ScreenSurface());
+          else
+            Resend();
+        }
         return e.window.event == SDL_WINDOWEVENT_CLOSE;
       case SDL_QUIT:
-        if (!afterClose) LogOff();
+        if (!afterClose) desktop::LogOff();
         return true;
       default:
         return false;
@@ -617,12 +683,16 @@ class SdlHost : public platform::Host {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  int surfaceW_ = 0, surfaceH_ = 0;
+  int perPoint_ = 1;     // surface pixels per window point
+  int factor_ = 1;       // surface pixels per screen pixel: scale_ x perPoint_
+  int ox_ = 0, oy_ = 0;  // where the screen starts on the surface
+  bool stale_ = true;    // the surface is new: all of it to draw
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
   SDL_AudioSpec audioSpec_{};
-  std::vector<std::uint32_t> buffer_;
+  std::vector<std::uint32_t> row_;  // one scaled row of surface pixels
   std::unordered_map<int, SDL_Cursor*> cursors_;
   std::string title_;
   std::string scaleNote_;  // KV_SCALE could not be used
@@ -636,12 +706,31 @@ class SdlHost : public platform::Host {
 }  // namespace
 
 std::unique_ptr<platform::Host> CreateHost(std::string* error) {
+  // On X the direct host starts in a fraction of SDL's time; SDL is the
+  // host elsewhere (Wayland), when asked for, and where the X one cannot open.
+  if (x11::Preferred()) {
+    std::string why;
+    if (auto host = x11::CreateHost(&why)) {
+      if (error) *error = why;
+      return host;
+    }
+    if (x11::Forced()) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  }
+  if (!g_sdl) g_sdl = LoadApi(error);
+  if (!g_sdl) return nullptr;
   auto host = std::make_unique<SdlHost>();
   if (!host->Open(error)) return nullptr;
   return host;
 }
 
 Stats CurrentStats() {
+  return g_stats;
+}
+
+Stats& desktop::LiveStats() {
   return g_stats;
 }
 

@@ -1,5 +1,5 @@
 // The display host: the platform's screen in a real window on the user's
-// desktop (SDL2), scaled by a whole factor so its pixels stay crisp, with
+// desktop, scaled by a whole factor so its pixels stay crisp, with
 // the pointer, the buttons, the keyboard, typed text, the clipboard and the
 // beep of the desktop.
 //
@@ -27,16 +27,19 @@ namespace platform::sdl {
 inline constexpr int kMaxScale = 8;
 inline constexpr int kDisplayLostExitCode = 4;
 
-// Opens the window for the current screen size. Null, with the reason in
-// *error, when SDL cannot open a display. When KV_SCALE is set but no
+// Opens the window for the current screen size: on X the X11 host
+// (platform/host/x11/x11_host.h), elsewhere, when KV_HOST=sdl asks or where
+// the X11 one cannot open, SDL2's. Null, with the reason in *error, when
+// neither can open a display. When KV_SCALE is set but no
 // scale, the host opens at the display's and says so in *error.
 std::unique_ptr<platform::Host> CreateHost(std::string* error);
 
 // What the host did, for tests and the curious.
 struct Stats {
   int scale = 1;
-  std::uint64_t uploadedPixels = 0;  // screen pixels sent to the window's texture
-  std::uint64_t presents = 0;
+  std::uint64_t uploadedPixels = 0;  // screen pixels drawn into the window
+  std::uint64_t pushedPixels = 0;    // window pixels sent to the display (scaled)
+  std::uint64_t presents = 0;        // times pixels went to the display
   std::uint64_t beeps = 0;
 };
 // The stats of the host made last (zeros when there is none).
