@@ -803,21 +803,21 @@ TEST_P(DemoWindowTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) 
       << r.out;
 }
 
-// A recording that the person ends from the desktop (here SIGINT, which SDL
-// turns into the same request to quit as the close box) ends in a close step,
-// so its replay ends the program as the real run did.
-TEST_F(DemoBinaryTest, ARecordingEndedByTheDesktopReplaysToTheEnd) {
+// A recording that the person ends from the desktop (here SIGINT, which the
+// display hosts take as the same request to quit as the close box) ends in a
+// close step, so its replay ends the program as the real run did.
+TEST_P(DemoWindowTest, ARecordingEndedByTheDesktopReplaysToTheEnd) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const fs::path dir = Scratch("record-closed");
+  const fs::path dir = Scratch(Named("record-closed"));
   Child xvfb;
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
   const fs::path tour = dir / "recorded.tour";
   const pid_t demo =
       Spawn({kDemo},
-            {"DISPLAY=" + display, "KV_HOST=sdl", "KV_SCALE=1", "KV_DEMO_TRACE=1",
-             "SDL_AUDIODRIVER=dummy", "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE",
-             "KV_RECORD=" + tour.string(), "ASAN_OPTIONS=detect_leaks=0"},
+            {"DISPLAY=" + display, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
+             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE", "KV_RECORD=" + tour.string(),
+             "ASAN_OPTIONS=detect_leaks=0"},
             dir / "demo.out", dir / "demo.err");
   Child guard{demo};
   if (!Eventually([&] { return !LinesStarting(ReadFile(dir / "demo.out"), "long date: ").empty(); },
