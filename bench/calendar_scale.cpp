@@ -52,18 +52,26 @@ struct Screen {
   std::vector<HWND> calendars;
 };
 
-// Creating one more calendar and painting it, then destroying it again.
+// Creating one more calendar and painting it, then destroying it again. Out
+// of line, so that callgrind can count it alone:
+//   valgrind --tool=callgrind --toggle-collect='*CreatePaintDestroyOnce*' ...
+[[gnu::noinline]] void CreatePaintDestroyOnce(const Screen& s, int i) {
+  HWND h = s.Make(i);
+  ::UpdateWindow(h);
+  ::DestroyWindow(h);
+  platform::PumpUntilIdle();
+}
+
 void BM_CreatePaintDestroy(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)));
   const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    HWND h = s.Make(i);
-    ::UpdateWindow(h);
-    ::DestroyWindow(h);
-    platform::PumpUntilIdle();
-  }
+  for (auto _ : state) CreatePaintDestroyOnce(s, i);
 }
 BENCHMARK(BM_CreatePaintDestroy)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
+[[gnu::noinline]] void SelectOnce(CCalendarCtrl* cal, short cell) {
+  cal->SelectCell(cell);
+}
 
 // A selection change on a calendar of its usual size, in a pop-up of its
 // own beside the others, repainted at once.
@@ -78,20 +86,22 @@ void BM_SelectionChange(benchmark::State& state) {
   auto* cal = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(h));
   short cell = 8;
   for (auto _ : state) {
-    cal->SelectCell(cell);
+    SelectOnce(cal, cell);
     cell = cell == 8 ? 9 : 8;
   }
 }
 BENCHMARK(BM_SelectionChange)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 // All of them, created, painted and destroyed: the cost per calendar.
+[[gnu::noinline]] void WholeScreenOnce(int n) {
+  Screen s(n);
+  for (HWND h : s.calendars) ::DestroyWindow(h);
+  platform::PumpUntilIdle();
+}
+
 void BM_WholeScreenPerCalendar(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    Screen s(n);
-    for (HWND h : s.calendars) ::DestroyWindow(h);
-    platform::PumpUntilIdle();
-  }
+  for (auto _ : state) WholeScreenOnce(n);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_WholeScreenPerCalendar)

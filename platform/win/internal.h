@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/region.h"
+#include "platform/win/child_grid.h"
 #include "platform/win/nonclient.h"
 #include "platform/win/system.h"
 #include "platform/win/winapi.h"
@@ -31,11 +32,19 @@ struct Window {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent;                 // the desktop for top-level windows
-  HWND owner;                  // top-level windows only
-  std::vector<HWND> children;  // front (top of Z order) first
-  RECT rect{};                 // window rectangle in the parent's client coordinates
-  RECT client{};               // client rectangle relative to the window's top-left
+  HWND parent;  // the desktop for top-level windows
+  HWND owner;   // top-level windows only
+  // Front (top of Z order) first. Changed through LinkChild and UnlinkChild
+  // only, which keep zOrder and the grid with it.
+  std::vector<HWND> children;
+  // Among siblings, larger is nearer the front: a position found by halving,
+  // two siblings compared without a walk.
+  std::int64_t zOrder = 0;
+  // The children by place (not for the desktop, whose windows the frame
+  // moves itself); follows every change of a child's rect (SetChildRect).
+  std::unique_ptr<ChildGrid> grid;
+  RECT rect{};    // window rectangle in the parent's client coordinates
+  RECT client{};  // client rectangle relative to the window's top-left
   UINT id = 0;
   HMENU menu;
   HINSTANCE instance;
@@ -158,6 +167,17 @@ RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
 POINT ClientOrigin(const Window* w);  // screen
 bool VisibleChain(const Window* w);
+// The tree's order: a child goes in at pos (0: the front), or out.
+void LinkChild(Window* parent, HWND child, std::size_t pos);
+void UnlinkChild(Window* parent, HWND child);
+// The child's place in parent->children, or npos when it is not there.
+std::size_t ChildPosition(const Window* parent, const Window* child);
+// A child's new rect (its parent's client coordinates), its grid kept with it.
+void SetChildRect(Window* w, const RECT& r);
+// Every child of p whose rect may meet r (p's client coordinates), front
+// first, into out (cleared first); a walk of all the children where the grid
+// would cost more. Stale handles are never listed.
+void ChildrenMeeting(const State& s, const Window* p, const RECT& r, std::vector<Window*>& out);
 // Gives the screen region to whatever now shows there (windows front to
 // back and the desktop), as update regions and frame repaints.
 void InvalidateScreen(const Region& screen);

@@ -275,14 +275,21 @@ HWND platform::win::FindPaintWindow() {
     }
     Window* first = nullptr;
     if (one) {
-      const auto& ch = parent->children;
-      if (std::find(ch.begin(), ch.end(), only->self) != ch.end()) first = only;
+      if (ChildPosition(parent, only) != std::size_t(-1)) first = only;
     } else {
-      for (HWND c : parent->children)
-        if (Window* cw = Get(s, c); cw && cw->paintMark) {
-          first = cw;
+      // The front-most by key of those in the list (a window the reset
+      // dropped from it keeps its parent but is not there).
+      for (;;) {
+        Window* best = nullptr;
+        for (const Candidate& c : candidates)
+          if (Window* a = ancestorAt(c, level); a->paintMark && (!best || a->zOrder > best->zOrder))
+            best = a;
+        if (!best || ChildPosition(parent, best) != std::size_t(-1)) {
+          first = best;
           break;
         }
+        best->paintMark = false;
+      }
     }
     bool found = false;
     std::erase_if(candidates, [&](const Candidate& c) {
