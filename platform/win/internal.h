@@ -92,6 +92,15 @@ struct State {
   // Every window whose update region or frame may need painting (a superset:
   // the paint search drops the clean and the dead), so it never walks them all.
   std::vector<HWND> paintPending;
+  // Counts changes of the tree's order, parents and visibility, for the
+  // paint search's order of the dirty windows, kept while nothing changes.
+  std::uint64_t treeSerial = 0;
+  struct PaintOrder {
+    std::vector<HWND> windows;  // pre-order, front first
+    std::size_t next = 0;       // the ones before are clean and no longer listed
+    std::uint64_t treeSerial = ~std::uint64_t{0};
+    std::size_t listed = 0;  // paintPending's size when made
+  } paintOrder;
   std::vector<std::unique_ptr<WndClass>> classes;
   ATOM nextAtom = 0xC000;
   std::size_t classLimit = 4096;
@@ -167,6 +176,10 @@ RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
 POINT ClientOrigin(const Window* w);  // screen
 bool VisibleChain(const Window* w);
+// Call on every change of WS_VISIBLE, of a parent, or of the order of siblings.
+inline void TreeChanged() {
+  ++S().treeSerial;
+}
 // The tree's order: a child goes in at pos (0: the front), or out.
 void LinkChild(Window* parent, HWND child, std::size_t pos);
 void UnlinkChild(Window* parent, HWND child);

@@ -151,6 +151,7 @@ void LinkChild(Window* parent, HWND child, std::size_t pos) {
   const Window* before = pos > 0 ? Get(s, list[pos - 1]) : nullptr;
   const Window* after = pos < list.size() ? Get(s, list[pos]) : nullptr;
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), child);
+  TreeChanged();
   if (before && after && before->zOrder - after->zOrder >= 2)
     c->zOrder = after->zOrder + (before->zOrder - after->zOrder) / 2;
   else if (!before && after)
@@ -173,6 +174,7 @@ void UnlinkChild(Window* parent, HWND child) {
   const std::size_t pos = ChildPosition(parent, c);
   if (pos == std::size_t(-1)) return;
   parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(pos));
+  TreeChanged();
   if (parent->grid) parent->grid->Erase(child, c->rect);
 }
 
@@ -573,6 +575,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (VisibleChain(w)) {
     Region uncovered = VisibleRegion(hwnd, false);
     w->style &= ~WS_VISIBLE;
+    TreeChanged();
     InvalidateScreen(uncovered);
   }
   if (Valid(s.capture) && InSubtree(s.capture, hwnd)) MoveCapture(HWND());
@@ -631,6 +634,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
       return old;
     case GWL_STYLE:
       w->style = static_cast<DWORD>(value);
+      TreeChanged();
       return old;
     case GWL_EXSTYLE:
       w->exStyle = static_cast<DWORD>(value);
@@ -1075,6 +1079,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     const bool chain = VisibleChain(w);
     Region covered = chain ? VisibleRegion(hwnd, false) : Region();
     w->style &= ~WS_VISIBLE;
+    TreeChanged();
     InvalidateScreen(covered);
     State& s = S();
     // A hidden window gets no more input: its mode ends.
@@ -1102,6 +1107,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!(w = Get(hwnd))) return FALSE;
     if (!(w->style & WS_VISIBLE)) {
       w->style |= WS_VISIBLE;
+      TreeChanged();
       if (VisibleChain(w)) InvalidateWhole(hwnd);
     }
   }
