@@ -1,7 +1,8 @@
 // The cost of one calendar when the screen holds 1, 10, 100 or 1,000 of
 // them: creation with its first paint, a selection change to the screen, and
-// destruction, each per control. The calendars do not overlap, so a flat
-// cost across the counts means nothing walks every window.
+// destruction, each per control. The calendars do not overlap (but in one
+// case, where each covers parts of three others), so a flat cost across the
+// counts means nothing walks every window.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,7 +15,9 @@
 namespace {
 
 struct Screen {
-  explicit Screen(int count) {
+  // overlap: each calendar twice as wide and high as its place, so that
+  // every point is under four of them.
+  explicit Screen(int count, bool overlap = false) : side(overlap ? 2 : 1) {
     platform::ResetForTests();
     platform::clock::UseVirtual();
     date_testing::SetTimeZone(nullptr);
@@ -39,15 +42,17 @@ struct Screen {
     date_testing::UnpinNow();
     date_testing::ReloadTimeZone();
   }
-  // Side by side without overlap (40 x 40 places of 16 x 12 pixels), so
-  // that a paint or a destruction touches one calendar's pixels only; at
-  // that size the calendar draws a clipped corner of its face and title.
+  // Side by side on 40 x 40 places of 16 x 12 pixels, without overlap unless
+  // asked, so that a paint or a destruction touches one calendar's pixels
+  // only; at that size the calendar draws a clipped corner of its face and
+  // title.
   HWND Make(int i) const {
     return ::CreateWindow(kCalendarClassName, "",
                           WS_CHILD | WS_VISIBLE | (CALS_DIALOGSTYLE & ~CALS_AUTOSIZE),
-                          (i % 40) * 16, (i / 40 % 40) * 12, 16, 12, parent, HMENU(100 + i),
-                          AfxGetInstanceHandle(), nullptr);
+                          (i % 40) * 16, (i / 40 % 40) * 12, 16 * side, 12 * side, parent,
+                          HMENU(100 + i), AfxGetInstanceHandle(), nullptr);
   }
+  int side;
   HWND parent;
   std::vector<HWND> calendars;
 };
@@ -68,6 +73,15 @@ void BM_CreatePaintDestroy(benchmark::State& state) {
   for (auto _ : state) CreatePaintDestroyOnce(s, i);
 }
 BENCHMARK(BM_CreatePaintDestroy)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
+// The same with overlapping calendars: the new one lies over three others
+// and gives them back their parts when it goes.
+void BM_CreatePaintDestroyOverlapping(benchmark::State& state) {
+  Screen s(static_cast<int>(state.range(0)), true);
+  const int i = static_cast<int>(state.range(0));
+  for (auto _ : state) CreatePaintDestroyOnce(s, i);
+}
+BENCHMARK(BM_CreatePaintDestroyOverlapping)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 [[gnu::noinline]] void SelectOnce(CCalendarCtrl* cal, short cell) {
   cal->SelectCell(cell);
