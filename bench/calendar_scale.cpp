@@ -1,8 +1,8 @@
 // The cost of one calendar when the screen holds 1, 10, 100 or 1,000 of
 // them: creation with its first paint, a selection change to the screen, and
 // destruction, each per control. The calendars do not overlap (but in one
-// case, where each covers parts of three others), so a flat cost across the
-// counts means nothing walks every window.
+// case, where each covers parts of its neighbours), so a flat cost across
+// the counts means nothing walks every window.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -16,7 +16,7 @@ namespace {
 
 struct Screen {
   // overlap: each calendar twice as wide and high as its place, so that
-  // every point is under four of them.
+  // every point away from the edges is under four of them.
   explicit Screen(int count, bool overlap = false) : side(overlap ? 2 : 1) {
     platform::ResetForTests();
     platform::clock::UseVirtual();
@@ -46,10 +46,11 @@ struct Screen {
   // asked, so that a paint or a destruction touches one calendar's pixels
   // only; at that size the calendar draws a clipped corner of its face and
   // title.
-  HWND Make(int i) const {
+  HWND Make(int i) const { return Make(i, i); }
+  HWND Make(int i, int place) const {
     return ::CreateWindow(kCalendarClassName, "",
                           WS_CHILD | WS_VISIBLE | (CALS_DIALOGSTYLE & ~CALS_AUTOSIZE),
-                          (i % 40) * 16, (i / 40 % 40) * 12, 16 * side, 12 * side, parent,
+                          (place % 40) * 16, (place / 40 % 40) * 12, 16 * side, 12 * side, parent,
                           HMENU(100 + i), AfxGetInstanceHandle(), nullptr);
   }
   int side;
@@ -60,8 +61,8 @@ struct Screen {
 // Creating one more calendar and painting it, then destroying it again. Out
 // of line, so that callgrind can count it alone:
 //   valgrind --tool=callgrind --toggle-collect='*CreatePaintDestroyOnce*' ...
-[[gnu::noinline]] void CreatePaintDestroyOnce(const Screen& s, int i) {
-  HWND h = s.Make(i);
+[[gnu::noinline]] void CreatePaintDestroyOnce(const Screen& s, int i, int place) {
+  HWND h = s.Make(i, place);
   ::UpdateWindow(h);
   ::DestroyWindow(h);
   platform::PumpUntilIdle();
@@ -70,18 +71,19 @@ struct Screen {
 void BM_CreatePaintDestroy(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)));
   const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) CreatePaintDestroyOnce(s, i);
+  for (auto _ : state) CreatePaintDestroyOnce(s, i, i);
 }
 BENCHMARK(BM_CreatePaintDestroy)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
-// The same with overlapping calendars: the new one lies over three others
+// The same with overlapping calendars, from 100 on so that the new one,
+// always in the second place of the second row, lies over the same nine
 // and gives them back their parts when it goes.
 void BM_CreatePaintDestroyOverlapping(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)), true);
   const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) CreatePaintDestroyOnce(s, i);
+  for (auto _ : state) CreatePaintDestroyOnce(s, i, 41);
 }
-BENCHMARK(BM_CreatePaintDestroyOverlapping)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_CreatePaintDestroyOverlapping)->Arg(100)->Arg(1000);
 
 [[gnu::noinline]] void SelectOnce(CCalendarCtrl* cal, short cell) {
   cal->SelectCell(cell);
