@@ -19,6 +19,32 @@ RECT ClientLocal(const Window* w) {
   return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
+// A list of windows for a walk that may recurse, taken from a pool and
+// given back, so that a walk allocates nothing once the pool holds enough.
+class Scratch {
+ public:
+  Scratch() {
+    if (!Pool().empty()) {
+      list_ = std::move(Pool().back());
+      Pool().pop_back();
+    }
+  }
+  ~Scratch() {
+    list_.clear();
+    Pool().push_back(std::move(list_));
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::vector<Window*>& operator*() { return list_; }
+
+ private:
+  static std::vector<std::vector<Window*>>& Pool() {
+    static std::vector<std::vector<Window*>> pool;
+    return pool;
+  }
+  std::vector<Window*> list_;
+};
+
 // A region handle's pixels (empty for no region or a stale handle).
 Region RegionOfHandle(HRGN rgn) {
   const Region* r = rgn ? platform::gdi::RegionOf(rgn) : nullptr;
@@ -37,9 +63,10 @@ void GiveScreen(HWND h, Region part) {
   const RECT clip = ClientScreenRect(w);
   const RECT bounds = part.Bounds();
   const State& s = S();
-  std::vector<Window*> near;
-  ChildrenMeeting(s, w, Moved(platform::IntersectRects(clip, bounds), -clip.left, -clip.top), near);
-  for (Window* cw : near) {
+  Scratch near;
+  ChildrenMeeting(s, w, Moved(platform::IntersectRects(clip, bounds), -clip.left, -clip.top),
+                  *near);
+  for (Window* cw : *near) {
     const HWND c = cw->self;
     if (!(cw->style & WS_VISIBLE)) continue;
     const RECT cr = Moved(cw->rect, clip.left, clip.top);
@@ -97,7 +124,8 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
         SubtractIfMeets(r, bounds, WindowScreenRect(tw));
     return r;
   }
-  static std::vector<Window*> near;
+  Scratch scratch;
+  std::vector<Window*>& near = *scratch;
   if (w->style & WS_CLIPCHILDREN) {
     const POINT o = ClientOrigin(w);
     ChildrenMeeting(s, w, Moved(bounds, -o.x, -o.y), near);
@@ -170,11 +198,11 @@ void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, b
   NeedsPaint(w);
   // A parent that does not clip its children paints over them: they repaint too.
   if (!children || (w->style & WS_CLIPCHILDREN)) return;
-  std::vector<Window*> near;
-  ChildrenMeeting(S(), w, r.Bounds(), near);
-  for (Window* cw : near) {
+  Scratch near;
+  ChildrenMeeting(S(), w, r.Bounds(), *near);
+  for (Window* cw : *near) {
     const HWND c = cw->self;
-    if (!Valid(c) || !(cw->style & WS_VISIBLE)) continue;
+    if (!(cw->style & WS_VISIBLE)) continue;
     Region cr = r;
     cr.Intersect(cw->rect);
     if (cr.IsEmpty()) continue;

@@ -146,21 +146,23 @@ RECT ClientScreenRect(const Window* w) {
 void LinkChild(Window* parent, HWND child, std::size_t pos) {
   const State& s = S();
   Window* c = Get(s, child);
+  if (!c) return;
   auto& list = parent->children;
   pos = std::min(pos, list.size());
-  const Window* before = pos > 0 ? Get(s, list[pos - 1]) : nullptr;
-  const Window* after = pos < list.size() ? Get(s, list[pos]) : nullptr;
+  const bool first = pos == 0, last = pos == list.size();
+  const Window* before = first ? nullptr : Get(s, list[pos - 1]);
+  const Window* after = last ? nullptr : Get(s, list[pos]);
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), child);
   TreeChanged();
   if (before && after && before->zOrder - after->zOrder >= 2)
     c->zOrder = after->zOrder + (before->zOrder - after->zOrder) / 2;
-  else if (!before && after)
+  else if (first && after)
     c->zOrder = after->zOrder + kZGap;
-  else if (before && !after)
+  else if (before && last)
     c->zOrder = before->zOrder - kZGap;
-  else if (!before && !after)
+  else if (first && last)
     c->zOrder = 0;
-  else
+  else  // no room between the two, or a neighbour mid-destruction
     Renumber(s, parent);
   if (parent->self == s.desktop) return;
   if (!parent->grid) parent->grid = std::make_unique<ChildGrid>();
@@ -948,14 +950,7 @@ namespace {
 // Takes the child out of its parent's list, wherever it stands, and puts it
 // in at pos.
 void Relink(Window* p, HWND child, std::size_t pos) {
-  auto& c = p->children;
-  if (Window* w = Get(child); w && ChildPosition(p, w) != std::size_t(-1)) {
-    UnlinkChild(p, child);
-  } else {
-    // Not where its key says (or stale): drop any copy all the same.
-    c.erase(std::remove(c.begin(), c.end(), child), c.end());
-    if (!w) return;
-  }
+  UnlinkChild(p, child);
   LinkChild(p, child, pos);
 }
 
@@ -979,8 +974,10 @@ void SetZ(Window* w, HWND after) {
   if (after == HWND_TOP || after == HWND_TOPMOST) return BringToFront(w);
   if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) return Relink(p, w->self, c.size());
   UnlinkChild(p, w->self);
-  auto it = std::find(c.begin(), c.end(), after);
-  LinkChild(p, w->self, it == c.end() ? 0 : static_cast<std::size_t>(it - c.begin()) + 1);
+  // Behind the given sibling; at the front when it is none.
+  const Window* a = Get(after);
+  const std::size_t at = a ? ChildPosition(p, a) : std::size_t(-1);
+  LinkChild(p, w->self, at == std::size_t(-1) ? 0 : at + 1);
 }
 
 }  // namespace
