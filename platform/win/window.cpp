@@ -898,22 +898,31 @@ void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 namespace {
+
+// The children of p that may hold the point (p's client coordinates), front first.
+const std::vector<Window*>& ChildrenAt(const Window* p, POINT client) {
+  static std::vector<Window*> near;
+  ChildrenMeeting(S(), p, RECT{client.x, client.y, client.x + 1, client.y + 1}, near);
+  return near;
+}
+
 HWND HitChild(HWND h, POINT screen, bool skipDisabled) {
   Window* w = Get(h);
   if (!w) return HWND();
   RECT cr = ClientScreenRect(w);
   if (screen.x < cr.left || screen.x >= cr.right || screen.y < cr.top || screen.y >= cr.bottom)
     return h;
-  for (HWND c : w->children) {
-    Window* cw = Get(c);
-    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+  HWND hit;
+  for (Window* cw : ChildrenAt(w, POINT{screen.x - cr.left, screen.y - cr.top})) {
+    if (!(cw->style & WS_VISIBLE)) continue;
     RECT r = WindowScreenRect(cw);
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
       if (skipDisabled && (cw->style & WS_DISABLED)) return h;
-      return HitChild(c, screen, skipDisabled);
+      hit = cw->self;
+      break;
     }
   }
-  return h;
+  return hit ? HitChild(hit, screen, skipDisabled) : h;
 }
 }  // namespace
 
@@ -935,13 +944,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT client) {
   if (client.x < 0 || client.y < 0 || client.x >= w->client.right - w->client.left ||
       client.y >= w->client.bottom - w->client.top)
     return HWND();
-  for (HWND c : w->children) {
-    Window* cw = Get(c);
-    if (!cw) continue;
+  for (Window* cw : ChildrenAt(w, client))
     if (client.x >= cw->rect.left && client.x < cw->rect.right && client.y >= cw->rect.top &&
         client.y < cw->rect.bottom)
-      return c;
-  }
+      return cw->self;
   return parent;
 }
 

@@ -110,25 +110,29 @@ TEST_F(SiblingsTest, AMovedOrAdoptedChildGetsBackWhatASiblingUncoversAtItsNewPla
   EXPECT_EQ(kvtest::ScreenPixel(240, 240), back);
 }
 
-TEST_F(SiblingsTest, TheFrontMostOfOverlappingSiblingsShowsAfterEveryChangeOfOrder) {
+TEST_F(SiblingsTest, TheFrontMostOfOverlappingSiblingsShowsAndTakesThePointer) {
   HWND x = Tile(parent, 300, 300, 40, 1001);
   HWND y = Tile(parent, 300, 300, 40, 1002);
   HWND z = Tile(parent, 300, 300, 40, 1003);
   robot.Pump();
-  const auto front = [&] {
+  // What shows at (320, 320) after a repaint of everything, and what a
+  // pointer there would reach; ChildWindowFromPoint counts hidden ones too.
+  const auto expectFront = [&](HWND want, HWND under = HWND()) {
     InvalidateRect(parent, nullptr, TRUE);
     robot.Pump();
-    return kvtest::ScreenPixel(320, 320);
+    EXPECT_EQ(kvtest::ScreenPixel(320, 320), ColourOf(want));
+    EXPECT_EQ(WindowFromPoint(POINT{320, 320}), want);
+    EXPECT_EQ(ChildWindowFromPoint(parent, POINT{320, 320}), under ? under : want);
   };
-  EXPECT_EQ(front(), ColourOf(z));
+  expectFront(z);
   SetWindowPos(x, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  EXPECT_EQ(front(), ColourOf(x));
+  expectFront(x);
   SetWindowPos(x, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  EXPECT_EQ(front(), ColourOf(z));
+  expectFront(z);
   // Under all the tiles: the tile there shows.
   SetWindowPos(z, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetWindowPos(y, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  EXPECT_EQ(front(), ColourOf(At(320 / kSide, 320 / kSide)));
+  expectFront(At(320 / kSide, 320 / kSide));
   // Put again and again just behind the top one, the two take turns.
   SetWindowPos(x, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   for (int i = 0; i < 40; ++i)
@@ -136,13 +140,17 @@ TEST_F(SiblingsTest, TheFrontMostOfOverlappingSiblingsShowsAfterEveryChangeOfOrd
   EXPECT_EQ(GetWindow(x, GW_HWNDNEXT), y);
   EXPECT_EQ(GetWindow(y, GW_HWNDNEXT), z);
   EXPECT_EQ(GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDNEXT), y);
-  EXPECT_EQ(front(), ColourOf(x));
+  expectFront(x);
   ShowWindow(x, SW_HIDE);
-  robot.Pump();
-  EXPECT_EQ(kvtest::ScreenPixel(320, 320), ColourOf(y));
+  expectFront(y, x);
   DestroyWindow(y);
-  robot.Pump();
-  EXPECT_EQ(kvtest::ScreenPixel(320, 320), ColourOf(z));
+  expectFront(z, x);
+  // Moved away, it takes the pointer at its new place and leaves the old
+  // one to the tile beneath.
+  MoveWindow(z, 400, 300, 40, 40, TRUE);
+  EXPECT_EQ(WindowFromPoint(POINT{410, 310}), z);
+  DestroyWindow(x);
+  expectFront(At(320 / kSide, 320 / kSide));
 }
 
 TEST_F(SiblingsTest, ChildrenPaintFrontFirstFollowingChangesMadeWhilePainting) {
