@@ -29,7 +29,7 @@ class ChildGrid {
     RECT r;
   };
   static void EraseFrom(std::vector<Entry>& v, HWND h);
-  // Reports e, met in cell (cx, cy) by a query over q, unless another cell
+  // Reports e, met in cell (cx, cy) by a query over r, unless another cell
   // of both reports it.
   static void Report(const Entry& e, const RECT& r, int cx, int cy, int qx0, int qy0,
                      std::vector<HWND>& out);
