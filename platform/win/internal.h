@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/region.h"
+#include "platform/win/child_grid.h"
 #include "platform/win/nonclient.h"
 #include "platform/win/system.h"
 #include "platform/win/winapi.h"
@@ -31,11 +32,19 @@ struct Window {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent;                 // the desktop for top-level windows
-  HWND owner;                  // top-level windows only
-  std::vector<HWND> children;  // front (top of Z order) first
-  RECT rect{};                 // window rectangle in the parent's client coordinates
-  RECT client{};               // client rectangle relative to the window's top-left
+  HWND parent;  // the desktop for top-level windows
+  HWND owner;   // top-level windows only
+  // Front (top of Z order) first. Changed through LinkChild and UnlinkChild
+  // only, which keep zOrder and the grid with it.
+  std::vector<HWND> children;
+  // Among siblings, larger is nearer the front: a position found by halving,
+  // two siblings compared without a walk.
+  std::int64_t zOrder = 0;
+  // The children by place (not for the desktop, whose windows the frame
+  // moves itself); follows every change of a child's rect (SetChildRect).
+  std::unique_ptr<ChildGrid> grid;
+  RECT rect{};    // window rectangle in the parent's client coordinates
+  RECT client{};  // client rectangle relative to the window's top-left
   UINT id = 0;
   HMENU menu;
   HINSTANCE instance;
@@ -83,6 +92,15 @@ struct State {
   // Every window whose update region or frame may need painting (a superset:
   // the paint search drops the clean and the dead), so it never walks them all.
   std::vector<HWND> paintPending;
+  // Counts changes of the tree's order, parents and visibility, for the
+  // paint search's order of the dirty windows, kept while nothing changes.
+  std::uint64_t treeSerial = 0;
+  struct PaintOrder {
+    std::vector<HWND> windows;  // pre-order, front first
+    std::size_t next = 0;       // the ones before are clean and no longer listed
+    std::uint64_t treeSerial = ~std::uint64_t{0};
+    std::size_t listed = 0;  // paintPending's size when made
+  } paintOrder;
   std::vector<std::unique_ptr<WndClass>> classes;
   ATOM nextAtom = 0xC000;
   std::size_t classLimit = 4096;
@@ -158,6 +176,21 @@ RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
 POINT ClientOrigin(const Window* w);  // screen
 bool VisibleChain(const Window* w);
+// Call on every change of WS_VISIBLE, of a parent, or of the order of siblings.
+inline void TreeChanged() {
+  ++S().treeSerial;
+}
+// The tree's order: a child goes in at pos (0: the front), or out.
+void LinkChild(Window* parent, HWND child, std::size_t pos);
+void UnlinkChild(Window* parent, HWND child);
+// The child's place in parent->children, or npos when it is not there.
+std::size_t ChildPosition(const Window* parent, const Window* child);
+// A child's new rect (its parent's client coordinates), its grid kept with it.
+void SetChildRect(Window* w, const RECT& r);
+// Every child of p whose rect may meet r (p's client coordinates), front
+// first, into out (cleared first); a walk of all the children where the grid
+// would cost more. Stale handles are never listed.
+void ChildrenMeeting(const State& s, const Window* p, const RECT& r, std::vector<Window*>& out);
 // Gives the screen region to whatever now shows there (windows front to
 // back and the desktop), as update regions and frame repaints.
 void InvalidateScreen(const Region& screen);

@@ -19,6 +19,32 @@ RECT ClientLocal(const Window* w) {
   return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
+// A list of windows for a walk that may recurse, taken from a pool and
+// given back, so that a walk allocates nothing once the pool holds enough.
+class Scratch {
+ public:
+  Scratch() {
+    if (!Pool().empty()) {
+      list_ = std::move(Pool().back());
+      Pool().pop_back();
+    }
+  }
+  ~Scratch() {
+    list_.clear();
+    Pool().push_back(std::move(list_));
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::vector<Window*>& operator*() { return list_; }
+
+ private:
+  static std::vector<std::vector<Window*>>& Pool() {
+    static std::vector<std::vector<Window*>> pool;
+    return pool;
+  }
+  std::vector<Window*> list_;
+};
+
 // A region handle's pixels (empty for no region or a stale handle).
 Region RegionOfHandle(HRGN rgn) {
   const Region* r = rgn ? platform::gdi::RegionOf(rgn) : nullptr;
@@ -37,9 +63,12 @@ void GiveScreen(HWND h, Region part) {
   const RECT clip = ClientScreenRect(w);
   const RECT bounds = part.Bounds();
   const State& s = S();
-  for (HWND c : w->children) {
-    Window* cw = Get(s, c);
-    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+  Scratch near;
+  ChildrenMeeting(s, w, Moved(platform::IntersectRects(clip, bounds), -clip.left, -clip.top),
+                  *near);
+  for (Window* cw : *near) {
+    const HWND c = cw->self;
+    if (!(cw->style & WS_VISIBLE)) continue;
     const RECT cr = Moved(cw->rect, clip.left, clip.top);
     RECT r = platform::IntersectRects(cr, clip);
     // A child apart from the part changes neither what the others get nor own.
@@ -95,11 +124,13 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
         SubtractIfMeets(r, bounds, WindowScreenRect(tw));
     return r;
   }
+  Scratch scratch;
+  std::vector<Window*>& near = *scratch;
   if (w->style & WS_CLIPCHILDREN) {
     const POINT o = ClientOrigin(w);
-    for (HWND c : w->children)
-      if (Window* cw = Get(s, c); cw && (cw->style & WS_VISIBLE))
-        SubtractIfMeets(r, bounds, Moved(cw->rect, o.x, o.y));
+    ChildrenMeeting(s, w, Moved(bounds, -o.x, -o.y), near);
+    for (Window* cw : near)
+      if (cw->style & WS_VISIBLE) SubtractIfMeets(r, bounds, Moved(cw->rect, o.x, o.y));
   }
   for (const Window* cur = w; cur && cur->self != S().desktop;) {
     Window* p = Get(cur->parent);
@@ -109,11 +140,12 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
     if (r.IsEmpty()) return r;
     bounds = r.Bounds();
     const POINT o = ClientOrigin(p);
-    for (HWND sib : p->children) {
-      if (sib == cur->self) break;
+    ChildrenMeeting(s, p, Moved(bounds, -o.x, -o.y), near);
+    for (Window* sw : near) {
+      // Siblings come front first: the rest lie behind.
+      if (sw == cur || (p->grid && sw->zOrder < cur->zOrder)) break;
       // A WS_EX_TRANSPARENT sibling (a frame static) shows what lies beneath it.
-      if (Window* sw = Get(s, sib);
-          sw && (sw->style & WS_VISIBLE) && !(sw->exStyle & WS_EX_TRANSPARENT))
+      if ((sw->style & WS_VISIBLE) && !(sw->exStyle & WS_EX_TRANSPARENT))
         SubtractIfMeets(r, bounds, Moved(sw->rect, o.x, o.y));
     }
     cur = p;
@@ -166,9 +198,11 @@ void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, b
   NeedsPaint(w);
   // A parent that does not clip its children paints over them: they repaint too.
   if (!children || (w->style & WS_CLIPCHILDREN)) return;
-  for (HWND c : w->children) {
-    Window* cw = Get(c);
-    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+  Scratch near;
+  ChildrenMeeting(S(), w, r.Bounds(), *near);
+  for (Window* cw : *near) {
+    const HWND c = cw->self;
+    if (!(cw->style & WS_VISIBLE)) continue;
     Region cr = r;
     cr.Intersect(cw->rect);
     if (cr.IsEmpty()) continue;

@@ -220,11 +220,23 @@ bool platform::QuitPending(int* exitCode) {
 HWND platform::win::FindPaintWindow() {
   // The first dirty window in pre-order, front to back, under visible
   // ancestors (a parent paints before its children), sought among the listed
-  // windows only, so the cost follows the windows that need paint.
+  // windows only, so the cost follows the windows that need paint. The order
+  // found stands while the tree and the list stay as they were: the windows
+  // that paint in turn then cost one look each.
   EnsureInit();
   State& s = S();
   Window* d = Get(s, s.desktop);
   auto& list = s.paintPending;
+  auto& order = s.paintOrder;
+  if (order.treeSerial == s.treeSerial && order.listed == list.size()) {
+    for (; order.next < order.windows.size(); ++order.next) {
+      Window* w = Get(s, order.windows[order.next]);
+      if (!w) continue;
+      if (!w->update.IsEmpty() || w->ncDirty) return w->self;
+      w->paintListed = false;  // dirty again, it is listed again
+    }
+    return d->update.IsEmpty() ? HWND() : s.desktop;
+  }
   static std::vector<Window*> listed;
   listed.clear();
   for (HWND h : list)
@@ -254,6 +266,9 @@ HWND platform::win::FindPaintWindow() {
     a = w;
     for (int level = depth - 1; level >= 0; --level, a = Get(s, a->parent))
       if (level < kMaxDepth) c.path[level] = a;
+    // A top-level window the reset dropped from the desktop's list keeps
+    // its parent but paints no more.
+    if (ChildPosition(d, c.path[0]) == std::size_t(-1)) continue;
     candidates.push_back(c);
   }
   const auto ancestorAt = [&s](const Candidate& c, int level) {
@@ -262,41 +277,24 @@ HWND platform::win::FindPaintWindow() {
     for (int i = c.depth - 1; i > level; --i) a = Get(s, a->parent);
     return a;
   };
-  Window* parent = d;
-  for (int level = 0; !candidates.empty(); ++level) {
-    // The front-most, in the parent's children, of the candidates' ancestors
-    // at this level.
-    Window* only = ancestorAt(candidates[0], level);
-    bool one = true;
-    for (const Candidate& c : candidates) {
-      Window* a = ancestorAt(c, level);
-      a->paintMark = true;
-      if (a != only) one = false;
+  // Pre-order: at the first level where the paths part, the front-most
+  // sibling; an ancestor before what lies under it.
+  std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+    const int common = std::min(a.depth, b.depth);
+    for (int level = 0; level < common; ++level) {
+      const Window* x = ancestorAt(a, level);
+      const Window* y = ancestorAt(b, level);
+      if (x != y) return x->zOrder > y->zOrder;
     }
-    Window* first = nullptr;
-    if (one) {
-      const auto& ch = parent->children;
-      if (std::find(ch.begin(), ch.end(), only->self) != ch.end()) first = only;
-    } else {
-      for (HWND c : parent->children)
-        if (Window* cw = Get(s, c); cw && cw->paintMark) {
-          first = cw;
-          break;
-        }
-    }
-    bool found = false;
-    std::erase_if(candidates, [&](const Candidate& c) {
-      Window* a = ancestorAt(c, level);
-      a->paintMark = false;
-      if (c.w == first) found = true;
-      return a != first;
-    });
-    if (!first) break;
-    if (found) return first->self;
-    parent = first;
-  }
-  if (!d->update.IsEmpty()) return s.desktop;
-  return HWND();
+    return a.depth < b.depth;
+  });
+  order.windows.clear();
+  for (const Candidate& c : candidates) order.windows.push_back(c.w->self);
+  order.next = 0;
+  order.treeSerial = s.treeSerial;
+  order.listed = list.size();
+  if (!candidates.empty()) return candidates.front().w->self;
+  return d->update.IsEmpty() ? HWND() : s.desktop;
 }
 
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {

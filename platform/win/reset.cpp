@@ -19,7 +19,10 @@ void ResetWindows() {
     HWND t = d->children.back();
     if (!DestroyWindow(t) || Valid(t)) {
       // A window that refuses to die is dropped from the tree.
-      if (Window* d2 = Get(s.desktop)) d2->children.pop_back();
+      if (Window* d2 = Get(s.desktop)) {
+        d2->children.pop_back();
+        TreeChanged();
+      }
     }
   }
   s.queue.clear();

@@ -50,10 +50,17 @@ void Free(HWND h) {
 }
 
 void Unlink(Window* w) {
-  if (Window* p = Get(w->parent)) {
-    auto& c = p->children;
-    c.erase(std::remove(c.begin(), c.end(), w->self), c.end());
-  }
+  if (Window* p = Get(w->parent)) UnlinkChild(p, w->self);
+}
+
+// Room enough between siblings' keys that a window put between two others
+// seldom renumbers them all.
+constexpr std::int64_t kZGap = std::int64_t{1} << 20;
+
+void Renumber(const State& s, Window* p) {
+  const auto n = static_cast<std::int64_t>(p->children.size());
+  for (std::int64_t i = 0; i < n; ++i)
+    if (Window* c = Get(s, p->children[static_cast<std::size_t>(i)])) c->zOrder = (n - i) * kZGap;
 }
 
 LONG_PTR ReadLong(const std::vector<BYTE>& bytes, const std::unordered_map<int, LONG_PTR>& wide,
@@ -134,6 +141,93 @@ RECT WindowScreenRect(const Window* w) {
 RECT ClientScreenRect(const Window* w) {
   POINT o = ClientOrigin(w);
   return {o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
+}
+
+void LinkChild(Window* parent, HWND child, std::size_t pos) {
+  const State& s = S();
+  Window* c = Get(s, child);
+  if (!c) return;
+  auto& list = parent->children;
+  pos = std::min(pos, list.size());
+  const bool first = pos == 0, last = pos == list.size();
+  const Window* before = first ? nullptr : Get(s, list[pos - 1]);
+  const Window* after = last ? nullptr : Get(s, list[pos]);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), child);
+  TreeChanged();
+  if (before && after && before->zOrder - after->zOrder >= 2)
+    c->zOrder = after->zOrder + (before->zOrder - after->zOrder) / 2;
+  else if (first && after)
+    c->zOrder = after->zOrder + kZGap;
+  else if (before && last)
+    c->zOrder = before->zOrder - kZGap;
+  else if (first && last)
+    c->zOrder = 0;
+  else  // no room between the two, or a neighbour mid-destruction
+    Renumber(s, parent);
+  if (parent->self == s.desktop) return;
+  if (!parent->grid) parent->grid = std::make_unique<ChildGrid>();
+  parent->grid->Insert(child, c->rect);
+}
+
+void UnlinkChild(Window* parent, HWND child) {
+  const State& s = S();
+  Window* c = Get(s, child);
+  if (!c) return;
+  const std::size_t pos = ChildPosition(parent, c);
+  if (pos == std::size_t(-1)) return;
+  parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(pos));
+  TreeChanged();
+  if (parent->grid) parent->grid->Erase(child, c->rect);
+}
+
+std::size_t ChildPosition(const Window* parent, const Window* child) {
+  const State& s = S();
+  const auto& list = parent->children;
+  // The keys fall from the front; halve on them.
+  std::size_t lo = 0, hi = list.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const Window* m = Get(s, list[mid]);
+    if (!m) break;  // a stale handle mid-destruction: look the slow way
+    if (m == child) return mid;
+    if (m->zOrder > child->zOrder)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo >= hi) return std::size_t(-1);
+  auto it = std::find(list.begin(), list.end(), child->self);
+  return it == list.end() ? std::size_t(-1) : static_cast<std::size_t>(it - list.begin());
+}
+
+void SetChildRect(Window* w, const RECT& r) {
+  if (w->rect == r) return;
+  Window* p = Get(w->parent);
+  if (p && p->grid && ChildPosition(p, w) != std::size_t(-1)) {
+    p->grid->Erase(w->self, w->rect);
+    p->grid->Insert(w->self, r);
+  }
+  w->rect = r;
+}
+
+void ChildrenMeeting(const State& s, const Window* p, const RECT& r, std::vector<Window*>& out) {
+  out.clear();
+  // A hash look-up per cell against a few instructions per child: the grid
+  // pays once it spares several children per cell.
+  constexpr std::int64_t kChildrenPerCell = 4;
+  if (p->grid &&
+      ChildGrid::CellsOf(r) * kChildrenPerCell <= static_cast<std::int64_t>(p->children.size())) {
+    static std::vector<HWND> found;
+    found.clear();
+    p->grid->Query(r, found);
+    for (HWND h : found)
+      if (Window* c = Get(s, h)) out.push_back(c);
+    std::sort(out.begin(), out.end(),
+              [](const Window* a, const Window* b) { return a->zOrder > b->zOrder; });
+    return;
+  }
+  for (HWND h : p->children)
+    if (Window* c = Get(s, h)) out.push_back(c);
 }
 
 bool VisibleChain(const Window* w) {
@@ -343,8 +437,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   if (!h) return HWND();
   {
     Window* nw = Get(h);
-    Window* p = Get(nw->parent);
-    p->children.insert(p->children.begin(), h);
+    LinkChild(Get(nw->parent), h, 0);
   }
 
   CREATESTRUCT cs;
@@ -484,6 +577,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (VisibleChain(w)) {
     Region uncovered = VisibleRegion(hwnd, false);
     w->style &= ~WS_VISIBLE;
+    TreeChanged();
     InvalidateScreen(uncovered);
   }
   if (Valid(s.capture) && InSubtree(s.capture, hwnd)) MoveCapture(HWND());
@@ -542,6 +636,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
       return old;
     case GWL_STYLE:
       w->style = static_cast<DWORD>(value);
+      TreeChanged();
       return old;
     case GWL_EXSTYLE:
       w->exStyle = static_cast<DWORD>(value);
@@ -670,7 +765,7 @@ HWND SetParent(HWND child, HWND newParent) {
   if (wasVisible) InvalidateScreen(VisibleRegion(child, false));
   Unlink(w);
   w->parent = newParent;
-  Get(newParent)->children.insert(Get(newParent)->children.begin(), child);
+  LinkChild(Get(newParent), child, 0);
   if (wasVisible) InvalidateWhole(child);
   return old == s.desktop ? HWND() : old;
 }
@@ -803,22 +898,31 @@ void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 namespace {
+
+// The children of p that may hold the point (p's client coordinates), front first.
+const std::vector<Window*>& ChildrenAt(const Window* p, POINT client) {
+  static std::vector<Window*> near;
+  ChildrenMeeting(S(), p, RECT{client.x, client.y, client.x + 1, client.y + 1}, near);
+  return near;
+}
+
 HWND HitChild(HWND h, POINT screen, bool skipDisabled) {
   Window* w = Get(h);
   if (!w) return HWND();
   RECT cr = ClientScreenRect(w);
   if (screen.x < cr.left || screen.x >= cr.right || screen.y < cr.top || screen.y >= cr.bottom)
     return h;
-  for (HWND c : w->children) {
-    Window* cw = Get(c);
-    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+  HWND hit;
+  for (Window* cw : ChildrenAt(w, POINT{screen.x - cr.left, screen.y - cr.top})) {
+    if (!(cw->style & WS_VISIBLE)) continue;
     RECT r = WindowScreenRect(cw);
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
       if (skipDisabled && (cw->style & WS_DISABLED)) return h;
-      return HitChild(c, screen, skipDisabled);
+      hit = cw->self;
+      break;
     }
   }
-  return h;
+  return hit ? HitChild(hit, screen, skipDisabled) : h;
 }
 }  // namespace
 
@@ -840,33 +944,32 @@ HWND ChildWindowFromPoint(HWND parent, POINT client) {
   if (client.x < 0 || client.y < 0 || client.x >= w->client.right - w->client.left ||
       client.y >= w->client.bottom - w->client.top)
     return HWND();
-  for (HWND c : w->children) {
-    Window* cw = Get(c);
-    if (!cw) continue;
+  for (Window* cw : ChildrenAt(w, client))
     if (client.x >= cw->rect.left && client.x < cw->rect.right && client.y >= cw->rect.top &&
         client.y < cw->rect.bottom)
-      return c;
-  }
+      return cw->self;
   return parent;
 }
 
 namespace {
 
+// Takes the child out of its parent's list, wherever it stands, and puts it
+// in at pos.
+void Relink(Window* p, HWND child, std::size_t pos) {
+  UnlinkChild(p, child);
+  LinkChild(p, child, pos);
+}
+
 void BringToFront(Window* w) {
   Window* p = Get(w->parent);
   if (!p) return;
-  auto& c = p->children;
-  c.erase(std::remove(c.begin(), c.end(), w->self), c.end());
-  c.insert(c.begin(), w->self);
+  Relink(p, w->self, 0);
   // Owned pop-ups stay above their owner.
   if (IsTopLevel(w)) {
     std::vector<HWND> owned;
-    for (HWND t : c)
+    for (HWND t : p->children)
       if (Window* tw = Get(t); tw && tw->owner == w->self) owned.push_back(t);
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-      c.erase(std::remove(c.begin(), c.end(), *it), c.end());
-      c.insert(c.begin(), *it);
-    }
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) Relink(p, *it, 0);
   }
 }
 
@@ -875,13 +978,12 @@ void SetZ(Window* w, HWND after) {
   if (!p) return;
   auto& c = p->children;
   if (after == HWND_TOP || after == HWND_TOPMOST) return BringToFront(w);
-  c.erase(std::remove(c.begin(), c.end(), w->self), c.end());
-  if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
-    c.push_back(w->self);
-    return;
-  }
-  auto it = std::find(c.begin(), c.end(), after);
-  c.insert(it == c.end() ? c.begin() : it + 1, w->self);
+  if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) return Relink(p, w->self, c.size());
+  UnlinkChild(p, w->self);
+  // Behind the given sibling; at the front when it is none.
+  const Window* a = Get(after);
+  const std::size_t at = a ? ChildPosition(p, a) : std::size_t(-1);
+  LinkChild(p, w->self, at == std::size_t(-1) ? 0 : at + 1);
 }
 
 }  // namespace
@@ -907,7 +1009,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (moved || sized || zorder || (flags & SWP_FRAMECHANGED)) {
     Region before = visible ? VisibleRegion(hwnd, false) : Region();
     const RECT oldClient = w->client;
-    w->rect = nr;
+    SetChildRect(w, nr);
     if (zorder) SetZ(w, insertAfter);
     if (sized || (flags & SWP_FRAMECHANGED)) {
       RECT r = nr;
@@ -980,6 +1082,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     const bool chain = VisibleChain(w);
     Region covered = chain ? VisibleRegion(hwnd, false) : Region();
     w->style &= ~WS_VISIBLE;
+    TreeChanged();
     InvalidateScreen(covered);
     State& s = S();
     // A hidden window gets no more input: its mode ends.
@@ -1007,6 +1110,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!(w = Get(hwnd))) return FALSE;
     if (!(w->style & WS_VISIBLE)) {
       w->style |= WS_VISIBLE;
+      TreeChanged();
       if (VisibleChain(w)) InvalidateWhole(hwnd);
     }
   }
