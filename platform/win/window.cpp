@@ -766,7 +766,9 @@ HWND SetParent(HWND child, HWND newParent) {
   Unlink(w);
   w->parent = newParent;
   LinkChild(Get(newParent), child, 0);
-  if (wasVisible) InvalidateWhole(child);
+  // Shown at its new place whether or not it showed at the old one (a
+  // visible child of a hidden parent comes into sight).
+  if (VisibleChain(Get(child))) InvalidateWhole(child);
   return old == s.desktop ? HWND() : old;
 }
 

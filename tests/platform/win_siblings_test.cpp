@@ -108,6 +108,15 @@ TEST_F(SiblingsTest, AMovedOrAdoptedChildGetsBackWhatASiblingUncoversAtItsNewPla
   robot.Pump();
   EXPECT_EQ(kvtest::ScreenPixel(226, 226), ColourOf(adopted));
   EXPECT_EQ(kvtest::ScreenPixel(240, 240), back);
+
+  // One that was out of sight with its hidden parent shows when it moves in.
+  HWND hidden =
+      CreateWindow("SibBack", "", WS_POPUP, 0, 0, 50, 50, HWND(), HMENU(), nullptr, nullptr);
+  HWND unseen = Tile(hidden, 400, 200, kSide, 998);
+  robot.Pump();
+  SetParent(unseen, parent);
+  robot.Pump();
+  EXPECT_EQ(kvtest::ScreenPixel(410, 210), ColourOf(unseen));
 }
 
 TEST_F(SiblingsTest, TheFrontMostOfOverlappingSiblingsShowsAndTakesThePointer) {
