@@ -22,8 +22,10 @@ done
 
 tour=$(mktemp -d)
 trap 'rm -rf "$tour"' EXIT
-# The page has no zone setting nor WIN.INI: the native run goes without both too.
-env -u TZ -u DISPLAY -u WAYLAND_DISPLAY KV_HOST=headless KV_WININI="$tour/none.ini" \
+# The page has no zone setting nor WIN.INI: the native run goes without both
+# too (an empty settings file: one that is missing would be warned about).
+: >"$tour/empty.ini"
+env -u TZ -u DISPLAY -u WAYLAND_DISPLAY KV_HOST=headless KV_WININI="$tour/empty.ini" \
   KV_TOUR_OUTPUT="$tour" KV_DEMO_TRACE=1 "$native/demo/demo" >"$tour/trace.txt"
 # The first long-date line is today, as the native program saw it.
 today=$("$py" - "$tour/trace.txt" <<'PY'
