@@ -249,7 +249,7 @@ Region& Region::Intersect(const Region& other) {
     return *this;
   }
   // Update and visible regions are mostly one rectangle each: skip the band walk.
-  if (other.rects_.size() == 1) return Intersect(other.rects_.front());
+  if (other.rects_.size() == 1 && rects_.size() == 1) return Intersect(other.rects_.front());
   return Apply(other.rects_, Op::Intersect);
 }
 
