@@ -238,7 +238,7 @@ Region& Region::Intersect(const RECT& q) {
       rects_.front() = i;
     return *this;
   }
-  return Intersect(Region(q));
+  return Apply(Region(q).rects_, Op::Intersect);
 }
 
 Region& Region::Intersect(const Region& other) {
@@ -248,6 +248,8 @@ Region& Region::Intersect(const Region& other) {
     rects_.clear();
     return *this;
   }
+  // Update and visible regions are mostly one rectangle each: skip the band walk.
+  if (other.rects_.size() == 1 && rects_.size() == 1) return Intersect(other.rects_.front());
   return Apply(other.rects_, Op::Intersect);
 }
 
