@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/cp1252.h"
+
 namespace platform::gdi::detail {
 namespace {
 
@@ -21,16 +23,6 @@ FT_Library Library() {
     return l;
   }();
   return lib;
-}
-
-// ANSI (Windows code page 1252) to Unicode.
-char32_t AnsiToUnicode(unsigned char c) {
-  static const char32_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  if (c >= 0x80 && c < 0xA0) return k80[c - 0x80];
-  return c;
 }
 
 }  // namespace
@@ -73,7 +65,7 @@ void CloseFreeTypeFace(void* face) {
 bool LoadFreeTypeGlyph(void* handle, unsigned char ch, bool syntheticBold, Glyph& g) {
   auto face = static_cast<FT_Face>(handle);
   FT_UInt index = 0;
-  if (char32_t u = AnsiToUnicode(ch)) index = FT_Get_Char_Index(face, u);
+  if (char32_t u = platform::cp1252::GlyphCodePoint(ch)) index = FT_Get_Char_Index(face, u);
   if (index == 0 && ch >= 0x20) index = FT_Get_Char_Index(face, '?');  // the default character
   if (index == 0) return false;
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)

@@ -712,6 +712,25 @@ TEST_P(DemoWindowTest, RealWindowUnderXvfbFollowsTheRealPointer) {
   EXPECT_EQ(code, 0) << ReadFile(dir / "demo.err");
 }
 
+// The demo in the real window on `display` (`host` names it), recording its
+// input into `tour`.
+pid_t SpawnRecording(const fs::path& dir, const std::string& display, const std::string& host,
+                     const fs::path& tour) {
+  return Spawn({kDemo},
+               {"DISPLAY=" + display, host, "KV_SCALE=1", "KV_DEMO_TRACE=1",
+                "SDL_AUDIODRIVER=dummy", "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE",
+                "KV_RECORD=" + tour.string(), "ASAN_OPTIONS=detect_leaks=0"},
+               dir / "demo.out", dir / "demo.err");
+}
+
+// Empty once the demo spawned in `dir` shows its dialog; else why not.
+std::string Started(const fs::path& dir) {
+  if (Eventually([&] { return !LinesStarting(ReadFile(dir / "demo.out"), "long date: ").empty(); },
+                 10))
+    return {};
+  return "the demo did not start: " + ReadFile(dir / "demo.err");
+}
+
 // What a person did in the real window, recorded (KV_RECORD), plays back on
 // the headless screen (KV_TOUR) to the very same pixels.
 TEST_P(DemoWindowTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) {
@@ -724,18 +743,12 @@ TEST_P(DemoWindowTest, ARecordingOfTheRealWindowReplaysHeadlessToTheSamePixels) 
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
   const fs::path tour = dir / "recorded.tour";
-  const pid_t demo =
-      Spawn({kDemo},
-            {"DISPLAY=" + display, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
-             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE", "KV_RECORD=" + tour.string(),
-             "ASAN_OPTIONS=detect_leaks=0"},
-            dir / "demo.out", dir / "demo.err");
+  const pid_t demo = SpawnRecording(dir, display, Host(), tour);
   Child guard{demo};
   const auto out = [&] { return ReadFile(dir / "demo.out"); };
-  if (!Eventually([&] { return !LinesStarting(out(), "long date: ").empty(); }, 10)) {
-    const std::string err = ReadFile(dir / "demo.err");
-    if (err.find("without the display host") != std::string::npos) GTEST_SKIP() << err;
-    FAIL() << "the demo did not start: " << err;
+  if (const std::string why = Started(dir); !why.empty()) {
+    if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
+    FAIL() << why;
   }
   const std::string x = "env DISPLAY=" + display + " xdotool";
   ASSERT_EQ(std::system(("timeout 10 " + x + " search --sync --name 'Korvel' > " +
@@ -813,18 +826,11 @@ TEST_P(DemoWindowTest, ARecordingEndedByTheDesktopReplaysToTheEnd) {
   std::string display;
   ASSERT_TRUE(StartXvfb(dir, "1024x768x24", &xvfb, &display)) << ReadFile(dir / "xvfb.err");
   const fs::path tour = dir / "recorded.tour";
-  const pid_t demo =
-      Spawn({kDemo},
-            {"DISPLAY=" + display, Host(), "KV_SCALE=1", "KV_DEMO_TRACE=1", "SDL_AUDIODRIVER=dummy",
-             "TZ=PST8PDT", "KV_SCREEN", "KV_TOUR", "KV_TRACE", "KV_RECORD=" + tour.string(),
-             "ASAN_OPTIONS=detect_leaks=0"},
-            dir / "demo.out", dir / "demo.err");
+  const pid_t demo = SpawnRecording(dir, display, Host(), tour);
   Child guard{demo};
-  if (!Eventually([&] { return !LinesStarting(ReadFile(dir / "demo.out"), "long date: ").empty(); },
-                  10)) {
-    const std::string err = ReadFile(dir / "demo.err");
-    if (err.find("without the display host") != std::string::npos) GTEST_SKIP() << err;
-    FAIL() << "the demo did not start: " << err;
+  if (const std::string why = Started(dir); !why.empty()) {
+    if (why.find("without the display host") != std::string::npos) GTEST_SKIP() << why;
+    FAIL() << why;
   }
   kill(demo, SIGINT);
   const int code = WaitFor(demo, 10);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/clipboard.h"
-#include "platform/host/sdl/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/host/select.h"
 #include "tests/fixtures/env.h"
 

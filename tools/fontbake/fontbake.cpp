@@ -17,17 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/cp1252.h"
 
-// Windows code page 1252 to Unicode, as the platform maps ANSI text.
-char32_t AnsiToUnicode(unsigned char c) {
-  static const char32_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  if (c >= 0x80 && c < 0xA0) return k80[c - 0x80];
-  return c;
-}
+namespace {
 
 struct Glyph {
   int advance = 0, left = 0, top = 0, width = 0, height = 0;
@@ -82,7 +74,7 @@ bool Bake(FT_Library lib, const std::string& root, const std::string& name, Bake
   for (int ch = 0; ch < 256; ++ch) {
     Glyph& g = out->glyphs[ch];
     FT_UInt index = 0;
-    if (char32_t u = AnsiToUnicode(static_cast<unsigned char>(ch)))
+    if (char32_t u = platform::cp1252::GlyphCodePoint(static_cast<unsigned char>(ch)))
       index = FT_Get_Char_Index(face, u);
     if (index == 0 && ch >= 0x20) index = FT_Get_Char_Index(face, '?');  // the default character
     if (index == 0) continue;

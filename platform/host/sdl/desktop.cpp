@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/controls/frame.h"
+#include "platform/cp1252.h"
 #include "platform/host/record.h"
-#include "platform/host/sdl/cp1252.h"
 #include "platform/host/select.h"
 #include "platform/win/winapi.h"
 

@@ -17,7 +17,7 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/frame.h"
-#include "platform/host/sdl/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/host/sdl/desktop.h"
 #include "platform/host/sdl/sdl_api.h"
 #include "platform/host/select.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/controls/clipboard.h"
-#include "platform/host/sdl/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/host/sdl/desktop.h"
 #include "platform/win/winapi.h"
 

@@ -1,6 +1,6 @@
-// The platform's 8-bit character set (Windows-1252) and UTF-8, for hosts
-// that exchange text with the desktop. Header-only and free of SDL, so it
-// can be tested without a display.
+// The platform's 8-bit character set (Windows-1252): its code points, for the
+// fonts and their generator, and UTF-8, for hosts that exchange text with the
+// desktop. Header-only and free of any library.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,12 @@ inline std::optional<unsigned char> FromCodePoint(char32_t c) {
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] && kHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
   return std::nullopt;
+}
+
+// The code point whose glyph a font draws for a byte; 0 where the set has
+// none, so no glyph is looked up.
+inline constexpr char32_t GlyphCodePoint(unsigned char b) {
+  return b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : b;
 }
 
 inline char32_t ToCodePoint(unsigned char b) {
