@@ -43,6 +43,8 @@ bench: deps-test
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@bench/startup.py build/default/demo/demo 10
+	@bench/startup_instructions.py build/default/demo/demo
 
 clean:
 	rm -rf build
