@@ -38,6 +38,17 @@ class Region {
   Region& Xor(const Region& other);
   Region& Offset(int dx, int dy);
   void Clear() { rects_.clear(); }
+  // Becomes r, keeping the buffer (a region reused on a hot path).
+  Region& Assign(const RECT& r) {
+    rects_.clear();
+    if (!r.Empty()) rects_.push_back(r);
+    return *this;
+  }
+  // Becomes a copy of other, keeping the buffer where it is large enough.
+  Region& Assign(const Region& other) {
+    rects_.assign(other.rects_.begin(), other.rects_.end());
+    return *this;
+  }
 
   // Same set of pixels, whatever the rectangles.
   bool SameAs(const Region& other) const;

@@ -110,9 +110,18 @@ void platform::win::NeedsPaint(Window* w) {
 }
 
 Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
+  Region r;
+  VisibleRegionInto(hwnd, clientOnly, r);
+  return r;
+}
+
+void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r) {
   Window* w = Get(hwnd);
-  if (!w || !VisibleChain(w)) return Region();
-  Region r(clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
+  if (!w || !VisibleChain(w)) {
+    r.Clear();
+    return;
+  }
+  r.Assign(clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
   const SIZE scr = ScreenSize();
   r.Intersect(RECT{0, 0, scr.cx, scr.cy});
   // Subtracting only shrinks r, so bounds taken once stay a safe test.
@@ -122,7 +131,7 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
     for (HWND t : w->children)
       if (Window* tw = Get(t); tw && (tw->style & WS_VISIBLE))
         SubtractIfMeets(r, bounds, WindowScreenRect(tw));
-    return r;
+    return;
   }
   Scratch scratch;
   std::vector<Window*>& near = *scratch;
@@ -137,7 +146,7 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
     if (!p) break;
     const bool desktop = p->self == S().desktop;
     if (!desktop) r.Intersect(ClientScreenRect(p));
-    if (r.IsEmpty()) return r;
+    if (r.IsEmpty()) return;
     bounds = r.Bounds();
     const POINT o = ClientOrigin(p);
     ChildrenMeeting(s, p, Moved(bounds, -o.x, -o.y), near);
@@ -150,7 +159,6 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
     }
     cur = p;
   }
-  return r;
 }
 
 void platform::win::InvalidateScreen(const Region& screen) {
@@ -187,17 +195,11 @@ void platform::win::InvalidateWhole(HWND h) {
     if (Window* cw = Get(c); cw && (cw->style & WS_VISIBLE)) InvalidateWhole(c);
 }
 
-void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, bool children) {
-  Window* w = Get(h);
-  if (!w) return;
-  Region r = client;
-  r.Intersect(ClientLocal(w));
-  if (r.IsEmpty()) return;
-  w->update.Union(r);
-  if (erase) w->erase = true;
-  NeedsPaint(w);
-  // A parent that does not clip its children paints over them: they repaint too.
-  if (!children || (w->style & WS_CLIPCHILDREN)) return;
+namespace {
+
+// The children under r (w's client coordinates, inside the client) repaint
+// too, for a parent that paints over them.
+void InvalidateChildrenUnder(Window* w, const Region& r, bool erase) {
   Scratch near;
   ChildrenMeeting(S(), w, r.Bounds(), *near);
   for (Window* cw : *near) {
@@ -218,6 +220,35 @@ void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, b
   }
 }
 
+// InvalidateClient for one rectangle, the common case, without a region copy.
+void InvalidateClientRect(HWND h, const RECT& client, bool erase) {
+  Window* w = Get(h);
+  if (!w) return;
+  const RECT r = platform::IntersectRects(client, ClientLocal(w));
+  if (r.Empty()) return;
+  w->update.Union(r);
+  if (erase) w->erase = true;
+  NeedsPaint(w);
+  if ((w->style & WS_CLIPCHILDREN) || w->children.empty()) return;
+  InvalidateChildrenUnder(w, Region(r), erase);
+}
+
+}  // namespace
+
+void platform::win::InvalidateClient(HWND h, const Region& client, bool erase, bool children) {
+  Window* w = Get(h);
+  if (!w) return;
+  Region r = client;
+  r.Intersect(ClientLocal(w));
+  if (r.IsEmpty()) return;
+  w->update.Union(r);
+  if (erase) w->erase = true;
+  NeedsPaint(w);
+  // A parent that does not clip its children paints over them: they repaint too.
+  if (!children || (w->style & WS_CLIPCHILDREN)) return;
+  InvalidateChildrenUnder(w, r, erase);
+}
+
 void InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
   Window* w = Get(hwnd);
   if (!w) {
@@ -226,7 +257,7 @@ void InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
           Region(rect ? *rect : RECT{0, 0, platform::ScreenSize().cx, platform::ScreenSize().cy}));
     return;
   }
-  InvalidateClient(hwnd, Region(rect ? *rect : ClientLocal(w)), erase != FALSE, true);
+  InvalidateClientRect(hwnd, rect ? *rect : ClientLocal(w), erase != FALSE);
 }
 
 void InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
@@ -330,24 +361,51 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
 
 namespace {
 
+// Buffers of finished paint records, so that a paint allocates nothing for
+// its record once a few have been made.
+std::vector<Region>& SpareRecords() {
+  static std::vector<Region> spare;
+  return spare;
+}
+
+Region TakeSpareRecord() {
+  auto& spare = SpareRecords();
+  if (spare.empty()) return Region();
+  Region r = std::move(spare.back());
+  spare.pop_back();
+  return r;
+}
+
+void GiveBackRecord(Region r) {
+  auto& spare = SpareRecords();
+  if (spare.size() < 8) spare.push_back(std::move(r));
+}
+
 HDC OpenScreenDC(HWND hwnd, bool client, const Region* update, bool beginPaint) {
   Window* w = Get(hwnd);
   if (!w) return HDC();
-  Region clip = platform::VisibleRegion(hwnd, client);
+  // Filled and handed to the DC (which copies it) with no message between.
+  static Region clip;
+  VisibleRegionInto(hwnd, client, clip);
   const RECT origin = client ? ClientScreenRect(w) : WindowScreenRect(w);
-  Region rec;
+  Region rec = TakeSpareRecord();
   if (update) {
-    Region u = *update;
-    u.Offset(origin.left, origin.top);
-    clip.Intersect(u);
-    rec = *update;
+    // The update region is in the DC's coordinates: meet it there.
+    clip.Offset(-origin.left, -origin.top);
+    clip.Intersect(*update);
+    clip.Offset(origin.left, origin.top);
+    rec.Assign(*update);
   } else {
-    rec = clip;
+    rec.Assign(clip);
     rec.Offset(-origin.left, -origin.top);
   }
   HDC dc = platform::gdi::CreateScreenDC(POINT{origin.left, origin.top}, clip);
-  if (!dc) return dc;
-  S().openDCs.push_back(OpenDC{dc, hwnd, platform::ScreenSurface().pixelsWritten, rec, beginPaint});
+  if (!dc) {
+    GiveBackRecord(std::move(rec));
+    return dc;
+  }
+  S().openDCs.push_back(
+      OpenDC{dc, hwnd, platform::ScreenSurface().pixelsWritten, std::move(rec), beginPaint});
   return dc;
 }
 
@@ -368,9 +426,13 @@ bool CloseScreenDC(HDC dc) {
   auto& open = S().openDCs;
   auto it = std::find_if(open.begin(), open.end(), [dc](const OpenDC& o) { return o.hdc == dc; });
   if (it == open.end()) return false;
-  OpenDC o = *it;
+  OpenDC o = std::move(*it);
   open.erase(it);
   platform::gdi::DestroyScreenDC(dc);
+  if (g_recording != RecordState::kOn) {
+    GiveBackRecord(std::move(o.update));
+    return true;
+  }
   Record(platform::PaintRecord{o.hwnd, std::move(o.update),
                                platform::ScreenSurface().pixelsWritten - o.pixelsAtStart,
                                o.beginPaint});
@@ -395,15 +457,16 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
     if (!(w = Get(hwnd))) return HDC();
   }
-  Region update = w->update;
   const bool erase = w->erase;
+  // Opening the DC sends nothing, so w stands until the update is taken.
+  HDC dc = OpenScreenDC(hwnd, true, &w->update, true);
+  const bool any = !w->update.IsEmpty();
+  ps->hdc = dc;
+  ps->rcPaint = any ? w->update.Bounds() : RECT{};
   w->update.Clear();
   w->erase = false;
   ++w->paintSerial;
-  HDC dc = OpenScreenDC(hwnd, true, &update, true);
-  ps->hdc = dc;
-  ps->rcPaint = update.IsEmpty() ? RECT{} : update.Bounds();
-  if (dc && erase && !update.IsEmpty()) {
+  if (dc && erase && any) {
     ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc.value), 0) ? FALSE : TRUE;
   }
   return dc;
