@@ -15,19 +15,26 @@
 namespace {
 
 struct Maps {
-  std::unordered_map<HDC, CDC*> permanentDC;
-  std::unordered_map<HDC, std::unique_ptr<CDC>> tempDC;
+  platform::afx::detail::DCHandleTable permanentDC;
+  // Owned: from FromHandle until the handle is released.
+  platform::afx::detail::DCHandleTable tempDC;
   platform::afx::detail::HandleTable permanentObj;
   std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> tempObj;
   // Wrappers whose handle died; freed a little later, so that a temporary
   // releasing its own handle is never freed under its own feet.
   std::vector<std::unique_ptr<CDC>> deadDC;
+  // Dead wrappers long past their handle, for the next temporaries: a DC
+  // wrapped for each paint allocates nothing.
+  std::vector<std::unique_ptr<CDC>> spareDC;
   std::vector<std::unique_ptr<CGdiObject>> deadObj;
   bool hooked = false;
 
   // Temporary wrappers never own their handles, not even at exit.
   ~Maps() {
-    for (auto& e : tempDC) e.second->m_hDC = e.second->m_hAttribDC = HDC();
+    tempDC.ForEach([](CDC* dc) {
+      dc->m_hDC = dc->m_hAttribDC = HDC();
+      delete dc;
+    });
     for (auto& e : tempObj) e.second->m_hObject = HGDIOBJ();
   }
 };
@@ -36,11 +43,11 @@ Maps& M();
 
 void OnDCReleased(HDC h) {
   Maps& m = M();
-  auto it = m.tempDC.find(h);
-  if (it == m.tempDC.end()) return;
-  it->second->m_hDC = HDC();
-  m.deadDC.push_back(std::move(it->second));
-  m.tempDC.erase(it);
+  CDC* dc = m.tempDC.Find(h);
+  if (!dc) return;
+  dc->m_hDC = HDC();
+  m.tempDC.Erase(h, dc);
+  m.deadDC.emplace_back(dc);
 }
 
 void OnObjectDeleted(HGDIOBJ h) {
@@ -64,7 +71,11 @@ Maps& M() {
 
 void FlushDead() {
   Maps& m = M();
-  if (m.deadDC.size() > 32) m.deadDC.clear();
+  if (m.deadDC.size() > 32) {
+    for (auto& dc : m.deadDC)
+      if (m.spareDC.size() < 8) m.spareDC.push_back(std::move(dc));
+    m.deadDC.clear();
+  }
   if (m.deadObj.size() > 32) m.deadObj.clear();
 }
 
@@ -242,28 +253,33 @@ CDC::~CDC() {
 CDC* CDC::FromHandle(HDC h) {
   if (!h) return nullptr;
   Maps& m = M();
-  if (auto it = m.permanentDC.find(h); it != m.permanentDC.end()) return it->second;
-  if (auto it = m.tempDC.find(h); it != m.tempDC.end()) return it->second.get();
+  if (CDC* dc = m.permanentDC.Find(h)) return dc;
+  if (CDC* dc = m.tempDC.Find(h)) return dc;
   FlushDead();
-  auto w = std::make_unique<CDC>();
+  std::unique_ptr<CDC> w;
+  if (!m.spareDC.empty()) {
+    w = std::move(m.spareDC.back());
+    m.spareDC.pop_back();
+  } else {
+    w = std::make_unique<CDC>();
+  }
   w->m_hDC = w->m_hAttribDC = h;
-  CDC* raw = w.get();
-  m.tempDC.emplace(h, std::move(w));
+  CDC* raw = w.release();
+  m.tempDC.Set(h, raw);
   return raw;
 }
 
 BOOL CDC::Attach(HDC h) {
   if (!h || m_hDC) return FALSE;
   m_hDC = m_hAttribDC = h;
-  M().permanentDC[h] = this;
+  M().permanentDC.Set(h, this);
   return TRUE;
 }
 
 HDC CDC::Detach() {
   HDC h = m_hDC;
   if (h) {
-    auto& map = M().permanentDC;
-    if (auto it = map.find(h); it != map.end() && it->second == this) map.erase(it);
+    M().permanentDC.Erase(h, this);
   }
   m_hDC = m_hAttribDC = HDC();
   return h;

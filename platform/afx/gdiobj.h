@@ -20,18 +20,19 @@ class CGdiObject;
 // ---- Handle map (internal) ---------------------------------------------------
 namespace platform::afx::detail {
 // Handle to wrapper, open addressing with linear probing: every drawing
-// object made during a paint enters and leaves it, and a node-based map
-// would allocate and free for each of them.
-class HandleTable {
+// object made during a paint enters and leaves it (and every paint's DC),
+// and a node-based map would allocate and free for each of them.
+template <class H, class T>
+class HandleTableOf {
  public:
-  CGdiObject* Find(HGDIOBJ h) const {
+  T* Find(H h) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = Home(h.value);; i = (i + 1) & Mask()) {
       if (slots_[i].key == h.value) return slots_[i].obj;
       if (slots_[i].key == 0) return nullptr;
     }
   }
-  void Set(HGDIOBJ h, CGdiObject* obj) {
+  void Set(H h, T* obj) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     std::size_t i = Home(h.value);
     for (; slots_[i].key != 0; i = (i + 1) & Mask())
@@ -43,7 +44,7 @@ class HandleTable {
     ++used_;
   }
   // Removes h only while it still names obj.
-  void Erase(HGDIOBJ h, const CGdiObject* obj) {
+  void Erase(H h, const T* obj) {
     if (slots_.empty()) return;
     std::size_t i = Home(h.value);
     for (;; i = (i + 1) & Mask()) {
@@ -64,10 +65,17 @@ class HandleTable {
     --used_;
   }
 
+  // Calls f(obj) for every member, in no order; f must not change the table.
+  template <class F>
+  void ForEach(F f) const {
+    for (const Slot& e : slots_)
+      if (e.key) f(e.obj);
+  }
+
  private:
   struct Slot {
     std::uint32_t key = 0;
-    CGdiObject* obj = nullptr;
+    T* obj = nullptr;
   };
   std::size_t Mask() const { return slots_.size() - 1; }
   std::size_t Home(std::uint32_t key) const {
@@ -78,11 +86,13 @@ class HandleTable {
     slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
     used_ = 0;
     for (const Slot& e : old)
-      if (e.key) Set(HGDIOBJ(e.key), e.obj);
+      if (e.key) Set(H(e.key), e.obj);
   }
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
 };
+using HandleTable = HandleTableOf<HGDIOBJ, CGdiObject>;
+using DCHandleTable = HandleTableOf<HDC, CDC>;
 }  // namespace platform::afx::detail
 
 // ---- Drawing objects --------------------------------------------------------
