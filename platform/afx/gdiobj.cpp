@@ -73,7 +73,7 @@ void FlushDead() {
   Maps& m = M();
   if (m.deadDC.size() > 32) {
     for (auto& dc : m.deadDC)
-      if (m.spareDC.size() < 8) m.spareDC.push_back(std::move(dc));
+      if (m.spareDC.size() < 64) m.spareDC.push_back(std::move(dc));
     m.deadDC.clear();
   }
   if (m.deadObj.size() > 32) m.deadObj.clear();

@@ -121,7 +121,10 @@ void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r) {
     r.Clear();
     return;
   }
-  r.Assign(clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
+  POINT co = ClientOrigin(w);
+  r.Assign(clientOnly ? RECT{co.x, co.y, co.x + w->client.right - w->client.left,
+                             co.y + w->client.bottom - w->client.top}
+                      : WindowScreenRect(w));
   const SIZE scr = ScreenSize();
   r.Intersect(RECT{0, 0, scr.cx, scr.cy});
   // Subtracting only shrinks r, so bounds taken once stay a safe test.
@@ -136,19 +139,21 @@ void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r) {
   Scratch scratch;
   std::vector<Window*>& near = *scratch;
   if (w->style & WS_CLIPCHILDREN) {
-    const POINT o = ClientOrigin(w);
-    ChildrenMeeting(s, w, Moved(bounds, -o.x, -o.y), near);
+    ChildrenMeeting(s, w, Moved(bounds, -co.x, -co.y), near);
     for (Window* cw : near)
-      if (cw->style & WS_VISIBLE) SubtractIfMeets(r, bounds, Moved(cw->rect, o.x, o.y));
+      if (cw->style & WS_VISIBLE) SubtractIfMeets(r, bounds, Moved(cw->rect, co.x, co.y));
   }
-  for (const Window* cur = w; cur && cur->self != S().desktop;) {
-    Window* p = Get(cur->parent);
+  // Each parent's client origin follows from its child's, up the chain.
+  for (const Window* cur = w; cur && cur->self != s.desktop;) {
+    Window* p = Get(s, cur->parent);
     if (!p) break;
-    const bool desktop = p->self == S().desktop;
-    if (!desktop) r.Intersect(ClientScreenRect(p));
+    const POINT o{co.x - cur->client.left - cur->rect.left, co.y - cur->client.top - cur->rect.top};
+    const bool desktop = p->self == s.desktop;
+    if (!desktop)
+      r.Intersect(RECT{o.x, o.y, o.x + p->client.right - p->client.left,
+                       o.y + p->client.bottom - p->client.top});
     if (r.IsEmpty()) return;
     bounds = r.Bounds();
-    const POINT o = ClientOrigin(p);
     ChildrenMeeting(s, p, Moved(bounds, -o.x, -o.y), near);
     for (Window* sw : near) {
       // Siblings come front first: the rest lie behind.
@@ -158,6 +163,7 @@ void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r) {
         SubtractIfMeets(r, bounds, Moved(sw->rect, o.x, o.y));
     }
     cur = p;
+    co = o;
   }
 }
 
@@ -496,7 +502,11 @@ const std::vector<platform::PaintRecord>& platform::PaintLog() {
 }
 void platform::ClearPaintLog() {
   if (g_recording == RecordState::kUnset) g_recording = RecordState::kOn;
-  S().paintLog.clear();
+  // A log read and cleared after each change gives its buffers to the next records.
+  auto& log = S().paintLog;
+  for (std::size_t i = 0; i < log.size() && SpareRecords().size() < 8; ++i)
+    GiveBackRecord(std::move(log[i].update));
+  log.clear();
 }
 void platform::paint::SetRecording(bool on) {
   g_recording = on ? RecordState::kOn : RecordState::kOff;

@@ -121,8 +121,9 @@ bool IsTopLevel(const Window* w) {
 }
 
 POINT ClientOrigin(const Window* w) {
+  const State& s = S();
   POINT p{w->rect.left + w->client.left, w->rect.top + w->client.top};
-  for (const Window* a = Get(w->parent); a; a = Get(a->parent)) {
+  for (const Window* a = Get(s, w->parent); a; a = Get(s, a->parent)) {
     p.x += a->rect.left + a->client.left;
     p.y += a->rect.top + a->client.top;
   }
@@ -130,8 +131,9 @@ POINT ClientOrigin(const Window* w) {
 }
 
 RECT WindowScreenRect(const Window* w) {
+  const State& s = S();
   POINT o{w->rect.left, w->rect.top};
-  for (const Window* a = Get(w->parent); a; a = Get(a->parent)) {
+  for (const Window* a = Get(s, w->parent); a; a = Get(s, a->parent)) {
     o.x += a->rect.left + a->client.left;
     o.y += a->rect.top + a->client.top;
   }
@@ -231,7 +233,8 @@ void ChildrenMeeting(const State& s, const Window* p, const RECT& r, std::vector
 }
 
 bool VisibleChain(const Window* w) {
-  for (; w; w = Get(w->parent))
+  const State& s = S();
+  for (; w; w = Get(s, w->parent))
     if (!(w->style & WS_VISIBLE)) return false;
   return true;
 }
