@@ -214,5 +214,15 @@ Region PolygonInterior(const POINT* pts, int count, int fillMode);
 // A glyph's ink at (x, y) = top-left of its bitmap, limited to 'limit'.
 void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF targetColor,
               const RECT* limit);
+// A glyph of a run with the top-left of its bitmap (left uninitialised:
+// runs are collected in arrays on the stack).
+struct PlacedGlyph {
+  const Glyph* glyph;
+  int x;
+  int y;
+};
+// A run of glyphs as n GlyphRaw calls would draw it.
+void GlyphRunRaw(const Target& t, const PlacedGlyph* run, int n, COLORREF targetColor,
+                 const RECT* limit);
 
 }  // namespace platform::gdi::detail

@@ -390,6 +390,48 @@ void GlyphRaw(const Target& t, const Glyph& g, int x, int y, COLORREF c, const R
   });
 }
 
+void GlyphRunRaw(const Target& t, const PlacedGlyph* run, int n, COLORREF c, const RECT* limit) {
+  if (!t.surface) return;
+  // A label usually lies inside one clip rectangle and its limit: then the
+  // glyphs blend without a clip test each and mark the surface once.
+  RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  int reach = INT32_MIN;  // right end of the widest padded mask row
+  std::uint64_t ink = 0;
+  for (int k = 0; k < n; ++k) {
+    const Glyph& g = *run[k].glyph;
+    if (g.ink == 0) continue;
+    box.left = std::min(box.left, run[k].x);
+    box.top = std::min(box.top, run[k].y);
+    box.right = std::max(box.right, run[k].x + g.width);
+    box.bottom = std::max(box.bottom, run[k].y + g.height);
+    reach = std::max(reach, run[k].x + g.pitch);
+    ink += std::uint64_t(g.ink);
+  }
+  if (ink == 0) return;
+  bool inside = false;
+  if ((!limit || platform::IntersectRects(box, *limit) == box) && reach + t.ox <= t.surface->width)
+    for (const RECT& r : *t.clip)
+      if (box.left >= r.left && box.top >= r.top && box.right <= r.right &&
+          box.bottom <= r.bottom) {
+        inside = true;
+        break;
+      }
+  if (!inside) {
+    for (int k = 0; k < n; ++k) GlyphRaw(t, *run[k].glyph, run[k].x, run[k].y, c, limit);
+    return;
+  }
+  static const BlendRowsFn blend = ChooseBlendRows();
+  COLORREF* const pixels = t.surface->pixels.data();
+  const std::size_t stride = std::size_t(t.surface->width);
+  for (int k = 0; k < n; ++k) {
+    const Glyph& g = *run[k].glyph;
+    if (g.ink == 0) continue;
+    blend(pixels + std::size_t(run[k].y + t.oy) * stride + std::size_t(run[k].x + t.ox), stride,
+          g.mask.data(), g.pitch, g.height, c);
+  }
+  Count(t, box, ink);
+}
+
 }  // namespace platform::gdi::detail
 
 using namespace platform::gdi;
@@ -418,6 +460,94 @@ BrushInfo BrushOf(HBRUSH h) {
   Object* o = Lookup(h, Kind::Brush);
   if (!o || o->brush.lbStyle == BS_NULL) return {};
   return {true, o->brush.lbColor & 0x00FFFFFF};
+}
+
+// The interior spans of a small polygon, relative to its first point. The
+// scan is the same for every integer translation of the shape (rows and
+// crossings move with it, and the crossings of such small shapes stay far
+// from rounding), and an arrow or tick draws the same few shapes at every
+// paint: they are kept, a few at a time.
+struct ShapeSpans {
+  static constexpr int kMaxPoints = 8;
+  static constexpr int kMaxExtent = 64;
+  int count = 0;
+  platform::FillRule rule = platform::FillRule::Alternate;
+  POINT shape[kMaxPoints];
+  struct Span {
+    int y, x0, x1;
+  };
+  std::vector<Span> spans;
+  RECT bounds{};  // of the spans
+  std::uint64_t pixels = 0;
+};
+
+const ShapeSpans* SpansOf(const POINT* dev, int count, platform::FillRule rule) {
+  if (count > ShapeSpans::kMaxPoints) return nullptr;
+  constexpr int kFar = 1 << 24;
+  POINT shape[ShapeSpans::kMaxPoints];
+  const POINT o = dev[0];
+  for (int i = 0; i < count; ++i) {
+    if (std::abs(dev[i].x) > kFar || std::abs(dev[i].y) > kFar) return nullptr;
+    shape[i] = {dev[i].x - o.x, dev[i].y - o.y};
+    if (std::abs(shape[i].x) > ShapeSpans::kMaxExtent ||
+        std::abs(shape[i].y) > ShapeSpans::kMaxExtent)
+      return nullptr;
+  }
+  thread_local ShapeSpans kept[4];
+  thread_local int next = 0;
+  for (const ShapeSpans& k : kept)
+    if (k.count == count && k.rule == rule &&
+        std::equal(shape, shape + count, k.shape,
+                   [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }))
+      return &k;
+  ShapeSpans& k = kept[next];
+  next = (next + 1) % 4;
+  k.count = count;
+  k.rule = rule;
+  std::copy(shape, shape + count, k.shape);
+  k.spans.clear();
+  k.bounds = RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  k.pixels = 0;
+  struct Scan {
+    ShapeSpans* k;
+    POINT o;
+  } scan{&k, o};
+  platform::PolygonRows(
+      dev, count, rule,
+      [](void* context, int y, const std::vector<int>& spans) {
+        const auto& s = *static_cast<const Scan*>(context);
+        ShapeSpans& k = *s.k;
+        for (std::size_t i = 0; i + 1 < spans.size(); i += 2) {
+          const ShapeSpans::Span span{y - s.o.y, spans[i] - s.o.x, spans[i + 1] - s.o.x};
+          k.spans.push_back(span);
+          k.bounds.left = std::min(k.bounds.left, span.x0);
+          k.bounds.top = std::min(k.bounds.top, span.y);
+          k.bounds.right = std::max(k.bounds.right, span.x1);
+          k.bounds.bottom = std::max(k.bounds.bottom, span.y + 1);
+          k.pixels += std::uint64_t(span.x1 - span.x0);
+        }
+      },
+      &scan);
+  return &k;
+}
+
+// The spans at `o`, as a FillRectRaw each would store them.
+void FillSpans(const Target& t, const ShapeSpans& k, POINT o, COLORREF c) {
+  if (!t.surface || k.spans.empty()) return;
+  const RECT b{k.bounds.left + o.x, k.bounds.top + o.y, k.bounds.right + o.x,
+               k.bounds.bottom + o.y};
+  if (!t.lazy)
+    for (const RECT& r : *t.clip)
+      if (b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom) {
+        for (const ShapeSpans::Span& s : k.spans) {
+          COLORREF* p = Row(t, s.y + o.y);
+          for (int x = s.x0 + o.x; x < s.x1 + o.x; ++x) p[x] = c;
+        }
+        Count(t, b, k.pixels);
+        return;
+      }
+  for (const ShapeSpans::Span& s : k.spans)
+    FillRectRaw(t, RECT{s.x0 + o.x, s.y + o.y, s.x1 + o.x, s.y + o.y + 1}, c);
 }
 
 RECT Normalize(RECT r) {
@@ -577,7 +707,12 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
   for (int i = 0; i < count; ++i) dev[i] = ToDevice(*dc, pts[i].x, pts[i].y);
   Target t = TargetOf(*dc);
   BrushInfo brush = BrushOf(dc->s.brush);
-  if (brush.fill && count >= 3) {
+  const platform::FillRule rule =
+      dc->s.fillMode == WINDING ? platform::FillRule::Winding : platform::FillRule::Alternate;
+  const ShapeSpans* kept = brush.fill && count >= 3 ? SpansOf(dev, count, rule) : nullptr;
+  if (kept) {
+    FillSpans(t, *kept, dev[0], ToTarget(t, brush.color));
+  } else if (brush.fill && count >= 3) {
     // Row by row straight onto the target: no region in between.
     struct Filling {
       const Target* t;

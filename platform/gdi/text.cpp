@@ -69,6 +69,10 @@ int DrawRun(DC& dc, Target& t, FontCtx& f, int x, int top, const char* text, int
   COLORREF ink = ToTarget(t, dc.s.textColor);
   int baseline = top + s.ascent;
   int pen = x;
+  // Blended a batch at a time: one clip test for the batch, not each glyph.
+  constexpr int kBatch = 64;
+  PlacedGlyph run[kBatch];
+  int n = 0;
   for (int i = 0; i < count; ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '\t' && tabWidth > 0 && !dx) {
@@ -76,9 +80,14 @@ int DrawRun(DC& dc, Target& t, FontCtx& f, int x, int top, const char* text, int
       continue;
     }
     const Glyph& g = s.Get(c);
-    GlyphRaw(t, g, pen + g.left, baseline - g.top, ink, limit);
+    run[n++] = {&g, pen + g.left, baseline - g.top};
+    if (n == kBatch) {
+      GlyphRunRaw(t, run, n, ink, limit);
+      n = 0;
+    }
     pen += dx ? dx[i] : g.advance;
   }
+  if (n) GlyphRunRaw(t, run, n, ink, limit);
   const LOGFONT& lf = f.font->font;
   if (lf.lfUnderline || lf.lfStrikeOut) {
     auto line = [&](int y) {
