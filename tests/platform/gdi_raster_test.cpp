@@ -158,6 +158,47 @@ TEST(GdiPolygon, WindingFillsWhatAlternateLeavesOpen) {
   DeleteObject(brush);
 }
 
+// Small shapes drawn again and again (the calendar's arrows) fill exactly
+// as their polygon region does, wherever they lie: more shapes than the
+// drawing keeps the rows of, at far and clipped places, each shape again.
+TEST(GdiPolygon, SmallShapesFillAsTheirRegionAtEveryPlace) {
+  const std::vector<std::vector<POINT>> shapes = {
+      {{5, 1}, {2, 4}, {5, 7}},           {{0, 0}, {7, 3}, {0, 6}},
+      {{0, 0}, {9, 1}, {4, 11}},          {{3, 0}, {6, 5}, {3, 10}, {0, 5}},
+      {{0, 0}, {13, 0}, {13, 2}, {0, 7}}, {{2, 0}, {5, 9}, {0, 3}, {7, 3}, {1, 9}},
+  };
+  const POINT places[] = {{0, 0}, {17, 5}, {301, 203}, {-3, -4}, {392, 290}, {150, 77}};
+  // Each shape at every place in turn, then each place with every shape in
+  // turn, so shapes are also drawn after others pushed them out.
+  std::vector<std::pair<std::size_t, std::size_t>> order;
+  for (std::size_t i = 0; i < shapes.size(); ++i)
+    for (std::size_t j = 0; j < std::size(places); ++j) order.push_back({i, j});
+  for (std::size_t j = 0; j < std::size(places); ++j)
+    for (std::size_t i = 0; i < shapes.size(); ++i) order.push_back({i, j});
+  HBRUSH brush = CreateSolidBrush(kBlack);
+  for (const auto& [i, j] : order) {
+    const std::vector<POINT>& shape = shapes[i];
+    const POINT at = places[j];
+    std::vector<POINT> pts;
+    for (const POINT p : shape) pts.push_back({p.x + at.x, p.y + at.y});
+    Canvas drawn(400, 300), region(400, 300);
+    HGDIOBJ oldPen = SelectObject(drawn.dc(), GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = SelectObject(drawn.dc(), brush);
+    SetPolyFillMode(drawn.dc(), WINDING);
+    Polygon(drawn.dc(), pts.data(), static_cast<int>(pts.size()));
+    SelectObject(drawn.dc(), oldPen);
+    SelectObject(drawn.dc(), oldBrush);
+    HRGN rgn = CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING);
+    FillRgn(region.dc(), rgn, brush);
+    DeleteObject(rgn);
+    const RECT box{std::max(0, at.x - 1), std::max(0, at.y - 1), std::min(400, at.x + 16),
+                   std::min(300, at.y + 16)};
+    EXPECT_EQ(drawn.Ascii(box, kWhite), region.Ascii(box, kWhite))
+        << "shape of " << shape.size() << " points at " << at.x << ", " << at.y;
+  }
+  DeleteObject(brush);
+}
+
 TEST(GdiPolygon, SmallArrowTriangleWithPenAndBrush) {
   // The calendar's previous-month arrow half at x, y = 8, 4.
   Canvas c(12, 9);
