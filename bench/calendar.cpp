@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "date/testing.h"
+#include "bench/scene.h"
 #include "platform/api.h"
 #include "platform/win/system.h"
 
@@ -15,33 +15,12 @@ namespace {
 
 struct Scene {
   Scene() {
-    platform::ResetForTests();
-    platform::clock::UseVirtual();
-    date_testing::SetTimeZone(nullptr);
-    date_testing::PinNow(797540400);  // 10 April 1995, 12:00 PDT
-    RegisterCalendarClass();
-    // A plain grey pop-up stands in for the dialog.
-    WNDCLASS wc;
-    if (!::GetClassInfo(AfxGetInstanceHandle(), "KvBenchParent", &wc)) {
-      wc = WNDCLASS{};
-      wc.lpfnWndProc = &::DefWindowProc;
-      wc.hInstance = AfxGetInstanceHandle();
-      wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
-      wc.lpszClassName = "KvBenchParent";
-      ::RegisterClass(&wc);
-    }
-    parent = ::CreateWindow("KvBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(),
-                            HMENU(), AfxGetInstanceHandle(), nullptr);
+    parent = bench::GreyPopup(0, 0, 400, 300);
     HWND h = ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | 0x13F, 10,
                             25, 200, 150, parent, HMENU(102), AfxGetInstanceHandle(), nullptr);
     cal = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(h));
     platform::PumpUntilIdle();
     platform::ClearPaintLog();
-  }
-  ~Scene() {
-    platform::ResetForTests();
-    date_testing::UnpinNow();
-    date_testing::ReloadTimeZone();
   }
   // Screen pixels the calendar's paints wrote since the last call.
   std::uint64_t TakePixels() {
@@ -51,6 +30,7 @@ struct Scene {
     platform::ClearPaintLog();
     return n;
   }
+  bench::Platform base;
   HWND parent;
   CCalendarCtrl* cal = nullptr;
 };

@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "bench/scene.h"
 #include "calendar/calendar.h"
-#include "date/testing.h"
 #include "platform/api.h"
 #include "platform/win/system.h"
 
@@ -18,29 +18,9 @@ struct Screen {
   // overlap: each calendar twice as wide and high as its place, so that
   // every point away from the edges is under four of them.
   explicit Screen(int count, bool overlap = false) : side(overlap ? 2 : 1) {
-    platform::ResetForTests();
-    platform::clock::UseVirtual();
-    date_testing::SetTimeZone(nullptr);
-    date_testing::PinNow(797540400);  // 10 April 1995, 12:00 PDT
-    RegisterCalendarClass();
-    WNDCLASS wc;
-    if (!::GetClassInfo(AfxGetInstanceHandle(), "KvScaleParent", &wc)) {
-      wc = WNDCLASS{};
-      wc.lpfnWndProc = &::DefWindowProc;
-      wc.hInstance = AfxGetInstanceHandle();
-      wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
-      wc.lpszClassName = "KvScaleParent";
-      ::RegisterClass(&wc);
-    }
-    parent = ::CreateWindow("KvScaleParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(),
-                            HMENU(), AfxGetInstanceHandle(), nullptr);
+    parent = bench::GreyPopup(0, 0, 640, 480);
     for (int i = 0; i < count; ++i) calendars.push_back(Make(i));
     platform::PumpUntilIdle();
-  }
-  ~Screen() {
-    platform::ResetForTests();
-    date_testing::UnpinNow();
-    date_testing::ReloadTimeZone();
   }
   // Side by side on 40 x 40 places of 16 x 12 pixels, without overlap unless
   // asked, so that a paint or a destruction touches one calendar's pixels
@@ -53,6 +33,7 @@ struct Screen {
                           (place % 40) * 16, (place / 40 % 40) * 12, 16 * side, 12 * side, parent,
                           HMENU(100 + i), AfxGetInstanceHandle(), nullptr);
   }
+  bench::Platform base;
   int side;
   HWND parent;
   std::vector<HWND> calendars;
@@ -93,8 +74,7 @@ BENCHMARK(BM_CreatePaintDestroyOverlapping)->Arg(100)->Arg(1000);
 // own beside the others, repainted at once.
 void BM_SelectionChange(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)));
-  HWND popup = ::CreateWindow("KvScaleParent", "", WS_POPUP | WS_VISIBLE, 390, 0, 250, 200, HWND(),
-                              HMENU(), AfxGetInstanceHandle(), nullptr);
+  HWND popup = bench::GreyPopup(390, 0, 250, 200);
   HWND h =
       ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | CALS_DIALOGSTYLE,
                      5, 5, 200, 150, popup, HMENU(99), AfxGetInstanceHandle(), nullptr);

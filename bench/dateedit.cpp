@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/scene.h"
 #include "buttons/dropbutton.h"
 #include "calendar/calendar.h"
-#include "date/testing.h"
 #include "platform/api.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
@@ -73,11 +73,6 @@ BOOL DialogProc(HWND, UINT msg, WPARAM, LPARAM) {
 class Scene {
  public:
   explicit Scene(bool calendar = false) {
-    platform::ResetForTests();
-    platform::clock::UseVirtual();
-    date_testing::SetTimeZone(nullptr);
-    date_testing::PinNow(kNow);
-    RegisterCalendarClass();
     DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
     constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
     constexpr DWORD kCheck = platform::testkit::kCheckItemStyle;
@@ -106,9 +101,6 @@ class Scene {
     Look3dUnregister(AfxGetInstanceHandle());
     platform::PumpUntilIdle();
     edit_.reset();
-    platform::ResetForTests();
-    date_testing::UnpinNow();
-    date_testing::ReloadTimeZone();
   }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -136,6 +128,7 @@ class Scene {
 
  private:
   WinIni ini_;
+  bench::Platform base_{kNow};
   HWND dialog_ = HWND();
   CDialogHost host_;
   std::unique_ptr<CDateEdit> edit_;
