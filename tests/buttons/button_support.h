@@ -25,6 +25,13 @@ struct Px {
   Ink ink;
 };
 
+// A 17 x 20 drop button: raised, light top-left and the arrow at (5, 7);
+// pressed, shadow top-left and the arrow at (6, 8).
+inline const std::initializer_list<Px> kDropRaised = {
+    {1, 1, Ink::Light}, {15, 18, Ink::Shadow}, {5, 7, Ink::Black}, {6, 8, Ink::Black}};
+inline const std::initializer_list<Px> kDropPressed = {
+    {1, 1, Ink::Shadow}, {15, 18, Ink::Face}, {5, 7, Ink::Face}, {12, 8, Ink::Black}};
+
 // Checks client pixels of hwnd; on a mismatch reports every wrong pixel and
 // a dump of the client area ('.' face, '#' text, 's' shadow, 'L' light).
 ::testing::AssertionResult PixelsAre(HWND hwnd, std::initializer_list<Px> expected);

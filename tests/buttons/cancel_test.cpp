@@ -91,13 +91,8 @@ TEST_F(CancelTest, SpinButtonForgetsADragOut) {
   robot.Release();
 }
 
-// 17 x 20 drop button: raised light top-left and arrow at (5, 7); pressed
-// shadow top-left and arrow at (6, 8).
 TEST_F(CancelTest, DropButtonIsDrawnRaisedAndIdleAndTheNextClickClicks) {
-  const std::initializer_list<Px> raised = {
-      {1, 1, Ink::Light}, {15, 18, Ink::Shadow}, {5, 7, Ink::Black}, {6, 8, Ink::Black}};
-  const std::initializer_list<Px> pressed = {
-      {1, 1, Ink::Shadow}, {15, 18, Ink::Face}, {5, 7, Ink::Face}, {12, 8, Ink::Black}};
+  const std::initializer_list<Px> raised = kDropRaised, pressed = kDropPressed;
   for (const bool draggedOut : {false, true}) {
     SCOPED_TRACE(draggedOut ? "cancelled outside" : "cancelled inside");
     CDropButton drop;

@@ -86,10 +86,7 @@ TEST_F(CaptureLossTest, SpinButtonStopsRepeatingAndIsDrawnRaised) {
 }
 
 TEST_F(CaptureLossTest, DropButtonIsDrawnRaisedAndTheReleaseIsNoClick) {
-  const std::initializer_list<Px> raised = {
-      {1, 1, Ink::Light}, {15, 18, Ink::Shadow}, {5, 7, Ink::Black}, {6, 8, Ink::Black}};
-  const std::initializer_list<Px> pressed = {
-      {1, 1, Ink::Shadow}, {15, 18, Ink::Face}, {5, 7, Ink::Face}, {12, 8, Ink::Black}};
+  const std::initializer_list<Px> raised = kDropRaised, pressed = kDropPressed;
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.what);
     CDropButton drop;
