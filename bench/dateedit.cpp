@@ -134,14 +134,18 @@ class Scene {
   std::unique_ptr<CDateEdit> edit_;
 };
 
-// Screen pixels written since the last call, per iteration.
+// Screen pixels written, per iteration.
+void ReportPixels(benchmark::State& state, std::uint64_t pixels) {
+  state.counters["px_written"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
+// Screen pixels written since it was made.
 class PixelCount {
  public:
   PixelCount() : start_(platform::ScreenSurface().pixelsWritten) {}
   void Report(benchmark::State& state) const {
-    state.counters["px_written"] =
-        benchmark::Counter(static_cast<double>(platform::ScreenSurface().pixelsWritten - start_),
-                           benchmark::Counter::kAvgIterations);
+    ReportPixels(state, platform::ScreenSurface().pixelsWritten - start_);
   }
 
  private:
@@ -156,6 +160,14 @@ double ClickToScreen() {
   platform::input::Button(platform::input::kLeft, false);
   platform::PumpUntilIdle();
   return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// ClickToScreen, adding the screen pixels the click wrote to *pixels.
+double CountedClickToScreen(std::uint64_t* pixels) {
+  const std::uint64_t before = platform::ScreenSurface().pixelsWritten;
+  const double seconds = ClickToScreen();
+  *pixels += platform::ScreenSurface().pixelsWritten - before;
+  return seconds;
 }
 
 void Key(UINT vk) {
@@ -236,16 +248,13 @@ void BM_DropDownClickFirstTime(benchmark::State& state) {
   for (auto _ : state) {
     Scene s;
     s.AimAtDropButton();
-    const std::uint64_t before = platform::ScreenSurface().pixelsWritten;
-    state.SetIterationTime(ClickToScreen());
-    pixels += platform::ScreenSurface().pixelsWritten - before;
+    state.SetIterationTime(CountedClickToScreen(&pixels));
     if (!s.PopupShown()) {
       state.SkipWithError("the calendar did not open");
       break;
     }
   }
-  state.counters["px_written"] =
-      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+  ReportPixels(state, pixels);
 }
 BENCHMARK(BM_DropDownClickFirstTime)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -257,9 +266,7 @@ void BM_DropDownClickAgain(benchmark::State& state) {
   Key(VK_ESCAPE);
   std::uint64_t pixels = 0;
   for (auto _ : state) {
-    const std::uint64_t before = platform::ScreenSurface().pixelsWritten;
-    state.SetIterationTime(ClickToScreen());
-    pixels += platform::ScreenSurface().pixelsWritten - before;
+    state.SetIterationTime(CountedClickToScreen(&pixels));
     if (!s.PopupShown()) {
       state.SkipWithError("the calendar did not open");
       break;
@@ -270,8 +277,7 @@ void BM_DropDownClickAgain(benchmark::State& state) {
       break;
     }
   }
-  state.counters["px_written"] =
-      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+  ReportPixels(state, pixels);
 }
 BENCHMARK(BM_DropDownClickAgain)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
