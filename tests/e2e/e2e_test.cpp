@@ -7,10 +7,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef KV_E2E_HAVE_X11
-#include <X11/Xlib.h>
-#endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the test framework.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
 
 namespace {
 
@@ -194,7 +198,50 @@ std::pair<int, int> PointOf(const std::string& line) {
   return {x, y};
 }
 
+// Keys for symbols the display's keymap lacks. xdotool types such a character
+// by binding it to a spare keycode for one press and restoring the map at
+// once; a program that looks the key up after the restore (late, under load)
+// reads no symbol. Here each symbol gets a spare keycode of its own before the
+// program starts, and the keys are pressed through XTest with the map unchanged.
+class ExtraKeys {
+ public:
+  ExtraKeys(const std::string& display, const std::vector<unsigned long>& keysyms)
+      : d_(XOpenDisplay(display.c_str())) {
+    int tst = 0;
+    if (!d_ || !XTestQueryExtension(d_, &tst, &tst, &tst, &tst)) return;
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(d_, &low, &high);
+    KeySym* map = XGetKeyboardMapping(d_, static_cast<KeyCode>(low), high - low + 1, &per);
+    for (int code = high; code >= low && codes_.size() < keysyms.size(); --code) {
+      const KeySym* row = map + (code - low) * per;
+      if (std::all_of(row, row + per, [](KeySym k) { return k == NoSymbol; })) {
+        KeySym sym = keysyms[codes_.size()];
+        XChangeKeyboardMapping(d_, code, 1, &sym, 1);
+        codes_[keysyms[codes_.size()]] = static_cast<unsigned>(code);
+      }
+    }
+    XFree(map);
+    XSync(d_, False);
+  }
+  ~ExtraKeys() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool ok(std::size_t n) const { return d_ && codes_.size() == n; }
+  void Press(unsigned long keysym) {
+    XTestFakeKeyEvent(d_, codes_.at(keysym), True, CurrentTime);
+    XTestFakeKeyEvent(d_, codes_.at(keysym), False, CurrentTime);
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+  std::map<unsigned long, unsigned> codes_;
+};
+
 TEST_P(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
+  const unsigned long egrave = 0xe8, euro = 0x20ac, cjk = 0x1004e2d;  // è, €, U+4E2D
+  ExtraKeys extra(display, {egrave, euro, cjk});
+  ASSERT_TRUE(extra.ok(3)) << "spare keycodes and XTest on the display";
   Child app;
   ASSERT_TRUE(app.Start({KV_E2E_APP},
                         {"DISPLAY=" + display, Host(), "KV_SCALE=2", "SDL_AUDIODRIVER=dummy"}));
@@ -220,7 +267,11 @@ TEST_P(EndToEnd, APersonUsesTheProgramWithTheMouseAndTheKeyboard) {
 
   X("mousemove " + At(edit) + " click 1");
   // UTF-8 from the desktop becomes Windows-1252; a character outside it is dropped.
-  X("type --delay 30 'Hi th\xC3\xA8re\xE2\x82\xAC\xE4\xB8\xAD'");
+  X("type --delay 30 'Hi th'");
+  extra.Press(egrave);
+  X("type --delay 30 're'");
+  extra.Press(euro);
+  extra.Press(cjk);
   X("key BackSpace");
 
   // Dragging the caption far outside the window: the pointer stays the program's.
@@ -264,7 +315,6 @@ TEST_P(EndToEnd, ClosingTheDisplayWindowEndsTheProgramThroughItsShutDown) {
   EXPECT_EQ(app.Wait(5000), 0);
 }
 
-#ifdef KV_E2E_HAVE_X11
 // What a window manager sends when the window's close box is clicked.
 bool AskToClose(const std::string& display, unsigned long window) {
   Display* d = XOpenDisplay(display.c_str());
@@ -364,6 +414,9 @@ class DesktopClipboard {
 };
 
 TEST_P(EndToEnd, TheEditBoxCopiesToAndPastesFromTheDesktopsClipboard) {
+  const unsigned long eacute = 0xe9;
+  ExtraKeys extra(display, {eacute});
+  ASSERT_TRUE(extra.ok(1)) << "a spare keycode and XTest on the display";
   Child app;
   ASSERT_TRUE(app.Start({KV_E2E_APP},
                         {"DISPLAY=" + display, Host(), "KV_SCALE=1", "SDL_AUDIODRIVER=dummy"}));
@@ -374,7 +427,8 @@ TEST_P(EndToEnd, TheEditBoxCopiesToAndPastesFromTheDesktopsClipboard) {
   DesktopClipboard desktop(display);
   ASSERT_TRUE(desktop.ok());
   X("mousemove " + At(edit) + " click 1");
-  X("type --delay 30 'caf\xC3\xA9'");
+  X("type --delay 30 'caf'");
+  extra.Press(eacute);
   X("key shift+Home ctrl+c End");
   std::string copied;
   for (int i = 0; i < 50 && copied != "caf\xC3\xA9"; ++i) copied = desktop.Ask();
@@ -411,7 +465,6 @@ TEST_P(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
   EXPECT_EQ(closed, 1) << "and closed once; it chose to stay";
   app.Kill();
 }
-#endif
 
 // A display number no server holds: no socket, no lock file.
 std::string FreeDisplay() {
