@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -175,6 +176,18 @@ void ForgiveLateWakeUps() {
   }
 }
 
+// SDL_VIDEODRIVER is one driver or a list that SDL tries in turn.
+bool MayUseX11(const char* drivers) {
+  if (!drivers || !*drivers) return true;
+  const std::string_view list(drivers);
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    if (list.substr(at, comma - at) == "x11") return true;
+    at = comma + 1;
+  }
+  return false;
+}
+
 UINT VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
@@ -305,7 +318,7 @@ class SdlHost : public platform::Host {
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (x && *x && !(wl && *wl) && !(chosen && *chosen)) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (x && *x && (!chosen || !*chosen || std::strcmp(chosen, "x11") == 0)) ForgiveLateWakeUps();
+    if (x && *x && MayUseX11(chosen)) ForgiveLateWakeUps();
     if (!Debugging()) Sdl().LogSetOutputFunction(&Discard, nullptr);
     {
       const QuietRuntimeDir quiet;
