@@ -12,8 +12,6 @@ import re
 import sys
 
 SKIP_DIRS = {".git", "build"}
-# Built by other projects than the tree's own: the web page (web/CMakeLists.txt).
-OTHER_BUILDS = ("platform/host/web/",)
 
 
 def main():
@@ -26,8 +24,6 @@ def main():
             if not f.endswith((".c", ".cpp")):
                 continue
             path = os.path.relpath(os.path.join(dirpath, f), root).replace(os.sep, "/")
-            if path.startswith(OTHER_BUILDS):
-                continue
             folder = dirpath
             while not os.path.isfile(os.path.join(folder, "CMakeLists.txt")) and folder != root:
                 folder = os.path.dirname(folder)
