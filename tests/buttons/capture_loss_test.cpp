@@ -3,33 +3,20 @@
 // capture, the button hidden or disabled. With the mouse button still held
 // the press must end as a cancel does: no more steps, drawn raised, no
 // click on the release, and the next press works as any does.
-#include <functional>
 #include <memory>
 
 #include "buttons/dropbutton.h"
 #include "buttons/spinbutton.h"
 #include "tests/buttons/button_support.h"
+#include "tests/fixtures/capture_ways.h"
 
 namespace buttontest {
 namespace {
 
 constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
 
-struct Way {
-  const char* what;
-  std::function<void(HWND button, HWND other)> take;
-  std::function<void(HWND button, HWND other)> giveBack;  // may be null
-};
-
-const Way kWays[] = {
-    {"focus moved to another control", [](HWND, HWND other) { ::SetFocus(other); }, nullptr},
-    {"another window takes the capture", [](HWND, HWND other) { ::SetCapture(other); },
-     [](HWND, HWND) { ::ReleaseCapture(); }},
-    {"button hidden", [](HWND button, HWND) { ::ShowWindow(button, SW_HIDE); },
-     [](HWND button, HWND) { ::ShowWindow(button, SW_SHOW); }},
-    {"button disabled", [](HWND button, HWND) { ::EnableWindow(button, FALSE); },
-     [](HWND button, HWND) { ::EnableWindow(button, TRUE); }},
-};
+using Way = kvtest::CaptureLoss;
+constexpr auto& kWays = kvtest::kCaptureLosses;
 
 class CaptureLossTest : public ButtonTest {
  protected:

@@ -1,28 +1,14 @@
 // The capture taken away from a press on the calendar by the program while
 // the mouse button is still held: the day drag and a pressed arrow end as a
 // cancel ends them, and the next click works as any does.
-#include <functional>
-
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/fixtures/capture_ways.h"
 
 namespace caltest {
 namespace {
 
-struct Way {
-  const char* what;
-  std::function<void(HWND calendar, HWND other)> take;
-  std::function<void(HWND calendar, HWND other)> giveBack;  // may be null
-};
-
-const Way kWays[] = {
-    {"focus moved to another control", [](HWND, HWND other) { ::SetFocus(other); }, nullptr},
-    {"another window takes the capture", [](HWND, HWND other) { ::SetCapture(other); },
-     [](HWND, HWND) { ::ReleaseCapture(); }},
-    {"calendar hidden", [](HWND cal, HWND) { ::ShowWindow(cal, SW_HIDE); },
-     [](HWND cal, HWND) { ::ShowWindow(cal, SW_SHOW); }},
-    {"calendar disabled", [](HWND cal, HWND) { ::EnableWindow(cal, FALSE); },
-     [](HWND cal, HWND) { ::EnableWindow(cal, TRUE); }},
-};
+using Way = kvtest::CaptureLoss;
+constexpr auto& kWays = kvtest::kCaptureLosses;
 
 class CalendarCaptureLoss : public CalendarTest {
  protected:
