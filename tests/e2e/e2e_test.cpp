@@ -217,7 +217,7 @@ class ExtraKeys {
       if (std::all_of(row, row + per, [](KeySym k) { return k == NoSymbol; })) {
         KeySym sym = keysyms[codes_.size()];
         XChangeKeyboardMapping(d_, code, 1, &sym, 1);
-        codes_[keysyms[codes_.size()]] = static_cast<unsigned>(code);
+        codes_[sym] = static_cast<unsigned>(code);
       }
     }
     XFree(map);
