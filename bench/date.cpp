@@ -18,7 +18,7 @@ constexpr int kDays = 365 * 50;  // 1987 onwards, where the one host rule applie
 
 struct Zones {
   Zones() {
-    date_testing::SetTimeZone(nullptr);  // the default zone, 8 hours west with daylight saving
+    date::testing::SetTimeZone(nullptr);  // the default zone, 8 hours west with daylight saving
     setenv("TZ", kHostZone, 1);
     tzset();
   }

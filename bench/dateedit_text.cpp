@@ -12,14 +12,14 @@ namespace {
 constexpr std::int64_t kNow = 1731627000;  // 2024-11-14 23:30 UTC
 
 void BM_DateFromText(benchmark::State& state, const char* text, ShortDateFormat format) {
-  date_testing::ScopedTimeZone zone(nullptr);
-  date_testing::ScopedNow now(kNow);
+  date::testing::ScopedTimeZone zone(nullptr);
+  date::testing::ScopedNow now(kNow);
   for (auto _ : state) benchmark::DoNotOptimize(DateFromText(text, format));
 }
 
 void BM_FormatDateText(benchmark::State& state, ShortDateFormat format) {
-  date_testing::ScopedTimeZone zone(nullptr);
-  date_testing::ScopedNow now(kNow);
+  date::testing::ScopedTimeZone zone(nullptr);
+  date::testing::ScopedNow now(kNow);
   DateStamp date = DateStamp::FromLocal(1995, 3, 5, 0, 0, 0);
   for (auto _ : state) {
     std::string text = FormatDateText(date, format);

@@ -20,8 +20,8 @@ class Platform {
 
  private:
   platform::testkit::Session session_;
-  date_testing::ScopedTimeZone zone_{nullptr};
-  date_testing::ScopedNow now_;
+  date::testing::ScopedTimeZone zone_{nullptr};
+  date::testing::ScopedNow now_;
 };
 
 // A plain grey pop-up that stands in for a dialog.

@@ -5,7 +5,7 @@ LPCSTR RegisterButtonClass() {
                              HICON());
 }
 
-namespace kvbuttons {
+namespace buttons::detail {
 
 CWnd* ParentObject(HWND parent, std::unique_ptr<CParentRef>& ref) {
   if (!parent) return nullptr;
@@ -14,4 +14,4 @@ CWnd* ParentObject(HWND parent, std::unique_ptr<CParentRef>& ref) {
   return ref.get();
 }
 
-}  // namespace kvbuttons
+}  // namespace buttons::detail

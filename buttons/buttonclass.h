@@ -15,7 +15,7 @@ constexpr UINT kButtonClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS
 // resource error if the class cannot be registered.
 LPCSTR RegisterButtonClass();
 
-namespace kvbuttons {
+namespace buttons::detail {
 
 // Stands in for a parent window that has no bound object: the framework's
 // temporary object for such a handle dies at the next idle time, so a button
@@ -55,12 +55,12 @@ inline void Chain(CDC& dc, std::initializer_list<POINT> pts) {
   for (++it; it != pts.end(); ++it) dc.LineTo(*it);
 }
 
-}  // namespace kvbuttons
+}  // namespace buttons::detail
 
-namespace kvbuttons {
+namespace buttons::detail {
 
 // The object to use as owner for `parent`: its bound object, else a
 // CParentRef kept in `ref`. Null for no parent.
 CWnd* ParentObject(HWND parent, std::unique_ptr<CParentRef>& ref);
 
-}  // namespace kvbuttons
+}  // namespace buttons::detail

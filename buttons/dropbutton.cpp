@@ -2,7 +2,7 @@
 
 namespace {
 
-using kvbuttons::Chain;
+using buttons::detail::Chain;
 
 WNDPROC g_dropSuperProc = nullptr;
 
@@ -40,7 +40,7 @@ BOOL CDropButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 }
 
 CWnd* CDropButton::SetOwner(CWnd* pNewOwner) {
-  return kvbuttons::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, DROPM_DETACH, DROPM_ATTACH);
+  return buttons::detail::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, DROPM_DETACH, DROPM_ATTACH);
 }
 
 int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -48,7 +48,7 @@ int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const int cx = m_requestedWidth > 0 ? m_requestedWidth : ::GetSystemMetrics(SM_CXVSCROLL);
   const int cy = m_requestedHeight > 0 ? m_requestedHeight : ::GetSystemMetrics(SM_CYVSCROLL);
   SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
-  m_pOwner = kvbuttons::ParentObject(::GetParent(m_hWnd), m_parentRef);
+  m_pOwner = buttons::detail::ParentObject(::GetParent(m_hWnd), m_parentRef);
   m_state = 0;
   return 0;
 }
@@ -109,8 +109,8 @@ void CDropButton::OnLButtonUp(UINT, CPoint) {
   if (!EndPress()) return;
   // Last, and nothing of the button after it: the owner may open a pop-up,
   // move the focus, or destroy the window or even delete this object.
-  if (kvbuttons::HasWindow(m_pOwner))
-    m_pOwner->SendMessage(DROPM_CLICKED, kvbuttons::HandleParam(m_hWnd), 0);
+  if (buttons::detail::HasWindow(m_pOwner))
+    m_pOwner->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
 }
 
 // A cancel ends the press as a release outside does, so the screen matches

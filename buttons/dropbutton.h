@@ -63,5 +63,5 @@ class CDropButton : public CWnd {
   std::int16_t m_requestedHeight = 0;
   CWnd* m_pOwner = nullptr;
   std::uint16_t m_state = 0;
-  std::unique_ptr<kvbuttons::CParentRef> m_parentRef;
+  std::unique_ptr<buttons::detail::CParentRef> m_parentRef;
 };

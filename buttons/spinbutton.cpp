@@ -4,7 +4,7 @@
 
 namespace {
 
-using kvbuttons::Chain;
+using buttons::detail::Chain;
 
 WNDPROC g_spinSuperProc = nullptr;
 
@@ -49,12 +49,12 @@ BOOL CSpinButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 }
 
 CWnd* CSpinButton::SetOwner(CWnd* pNewOwner) {
-  return kvbuttons::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, SPINM_DETACH, SPINM_ATTACH);
+  return buttons::detail::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, SPINM_DETACH, SPINM_ATTACH);
 }
 
 int CSpinButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  m_pOwner = kvbuttons::ParentObject(::GetParent(m_hWnd), m_parentRef);
+  m_pOwner = buttons::detail::ParentObject(::GetParent(m_hWnd), m_parentRef);
   m_style = lpCreateStruct->style;
   if (m_style & SPINS_SQUARE)
     SetWindowPos(nullptr, 0, 0, lpCreateStruct->cy, lpCreateStruct->cy, SWP_NOMOVE | SWP_NOZORDER);
@@ -94,7 +94,7 @@ void CSpinButton::RepaintRgn(CRgn& rgn) {
 }
 
 bool CSpinButton::SendStep(UINT code) {
-  if (!kvbuttons::HasWindow(m_pOwner)) return true;
+  if (!buttons::detail::HasWindow(m_pOwner)) return true;
   const HWND self = m_hWnd;
   const CWnd* const me = this;
   m_pOwner->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);

@@ -90,5 +90,5 @@ class CSpinButton : public CWnd {
   DWORD m_style = 0;
   std::uint16_t m_state = 0;
   int m_wheelDelta = 0;  // the part of a notch not yet stepped
-  std::unique_ptr<kvbuttons::CParentRef> m_parentRef;
+  std::unique_ptr<buttons::detail::CParentRef> m_parentRef;
 };

@@ -24,11 +24,11 @@ int g_failAllocations = 0;
 
 }  // namespace
 
-namespace calendar_testing {
+namespace calendar::testing {
 void FailAllocations(int count) {
   g_failAllocations = count;
 }
-}  // namespace calendar_testing
+}  // namespace calendar::testing
 
 // ---- Message maps -------------------------------------------------------------------
 
@@ -276,7 +276,7 @@ DateStamp CCalendarCtrl::Today() {
   // 1969) gives the nearest one. East of UTC the first of them can lack a
   // cell date (its midnight has no stamp): then the first day that has one.
   const DateStamp now = DateStamp::NowInRange();
-  const calendar_month::Grid grid(now.Year(), now.Month());
+  const calendar::detail::Grid grid(now.Year(), now.Month());
   const int cell = grid.DateCell(now);
   if (cell < 0 || grid.CellDate(cell).IsValid()) return now;
   for (int c = cell + 1; c < 42; ++c)
@@ -285,11 +285,11 @@ DateStamp CCalendarCtrl::Today() {
 }
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
-  return calendar_month::CellDate(ShownYear(), ShownMonth(), c);
+  return calendar::detail::CellDate(ShownYear(), ShownMonth(), c);
 }
 
 int CCalendarCtrl::DateCell(DateStamp d) const {
-  return calendar_month::DateCell(ShownYear(), ShownMonth(), d);
+  return calendar::detail::DateCell(ShownYear(), ShownMonth(), d);
 }
 
 // ---- Operations ------------------------------------------------------------------------
@@ -334,10 +334,10 @@ void CCalendarCtrl::SetDate(DateStamp d) {
   const bool otherMonth = year != ShownYear() || month != ShownMonth();
   const int targetYear = otherMonth ? year : ShownYear();
   const int targetMonth = otherMonth ? month : ShownMonth();
-  const int c = calendar_month::DateCell(targetYear, targetMonth, d);
+  const int c = calendar::detail::DateCell(targetYear, targetMonth, d);
   // A day whose cell date falls past the last stamp is left alone, so the
   // selection always names a representable date.
-  if (c >= 0 && !calendar_month::CellDate(targetYear, targetMonth, c).IsValid()) return;
+  if (c >= 0 && !calendar::detail::CellDate(targetYear, targetMonth, c).IsValid()) return;
   if (otherMonth) {
     m_monthDate = d;
     ClearMarks(false);
@@ -387,8 +387,8 @@ bool CCalendarCtrl::StepMonthImpl(bool forward) {
   for (int d = day + 1; !target.IsValid() && d <= DaysInMonth(month, year); ++d)
     target = DateStamp::FromLocal(year, month, d, 0, 0, 0);
   if (!target.IsValid()) return false;
-  const int cell = calendar_month::DateCell(year, month, target);
-  if (cell < 0 || !calendar_month::CellDate(year, month, cell).IsValid()) return false;
+  const int cell = calendar::detail::DateCell(year, month, target);
+  if (cell < 0 || !calendar::detail::CellDate(year, month, cell).IsValid()) return false;
   m_monthDate = target;
   m_selectedCell = static_cast<short>(cell);
   ClearMarks(false);

@@ -24,9 +24,9 @@ short CCalendarCtrl::HitTestCell(CPoint point) const {
     }
   }
   const int year = ShownYear(), month = ShownMonth();
-  if (!calendar_month::CellDate(year, month, c).IsValid()) return -1;
+  if (!calendar::detail::CellDate(year, month, c).IsValid()) return -1;
   if (m_otherMonths && m_pickOtherMonths) return static_cast<short>(c);
-  const int f = calendar_month::FirstWeekday(year, month);
+  const int f = calendar::detail::FirstWeekday(year, month);
   const int n = DaysInMonth(month, year);
   return f <= c && c - f < n ? static_cast<short>(c) : -1;
 }
@@ -35,7 +35,7 @@ void CCalendarCtrl::MoveSelection(int delta) {
   const int s = m_selectedCell;
   const int t = s + delta;
   int year = ShownYear(), month = ShownMonth();
-  const int f = calendar_month::FirstWeekday(year, month);
+  const int f = calendar::detail::FirstWeekday(year, month);
   const int n = DaysInMonth(month, year);
   bool previous = false, next = false;
   if (t < 0) {

@@ -110,7 +110,7 @@ class CCalendarCtrl::PaintKit {
   bool Holds(const PictureKey& key) const { return holdsKey_ && key == key_; }
   // The key of the calendar's picture now.
   PictureKey KeyOf(const CCalendarCtrl& cal, const CRect& client,
-                   const calendar_month::Grid& days) const {
+                   const calendar::detail::Grid& days) const {
     PictureKey key;
     key.right = client.right;
     key.bottom = client.bottom;
@@ -176,9 +176,9 @@ BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
 struct CCalendarCtrl::PaintContext {
   CDC& mem;  // the bitmap of the client area
   PaintKit& kit;
-  const calendar_month::Grid& days;  // of the month shown
-  CRect clip;                        // the part the update touches
-  CRect copy;                        // the client's part of clip: what goes to the screen
+  const calendar::detail::Grid& days;  // of the month shown
+  CRect clip;                          // the part the update touches
+  CRect copy;                          // the client's part of clip: what goes to the screen
   int right;
   int bottom;
   bool disabled;
@@ -200,7 +200,7 @@ void CCalendarCtrl::OnPaint() {
   const auto shown = m_monthDate.ToLocal();
   const int year = shown ? shown->tm_year + 1900 : 1970;
   const int month = shown ? shown->tm_mon + 1 : 1;
-  const calendar_month::Grid days(year, month);
+  const calendar::detail::Grid days(year, month);
   // A part that changed draws on a bitmap that holds no whole picture; no
   // key is needed for it.
   const bool whole = copy == client;
@@ -356,7 +356,7 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
   const HDC dc = mem.m_hDC;
   PaintKit& kit = p.kit;
   const bool disabled = p.disabled;
-  const calendar_month::Grid& days = p.days;
+  const calendar::detail::Grid& days = p.days;
   const int f = days.firstWeekday;
   const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
   const HGDIOBJ normal = HGDIOBJ(m_normalFont.GetSafeHandle());

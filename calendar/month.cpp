@@ -1,6 +1,6 @@
 #include "calendar/month.h"
 
-namespace calendar_month {
+namespace calendar::detail {
 
 long DaysFromCivil(int year, int month, int day) {
   // Shifted so that the year starts in March and the leap day falls last.
@@ -53,4 +53,4 @@ int Grid::DateCell(DateStamp d) const {
   return c >= 0 && c <= 41 ? static_cast<int>(c) : -1;
 }
 
-}  // namespace calendar_month
+}  // namespace calendar::detail

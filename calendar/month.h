@@ -6,7 +6,7 @@
 
 #include "date/datestamp.h"
 
-namespace calendar_month {
+namespace calendar::detail {
 
 // Days from 1970-01-01 to the given full-year date (negative before it).
 long DaysFromCivil(int year, int month, int day);
@@ -38,4 +38,4 @@ inline int DateCell(int year, int month, DateStamp d) {
   return Grid(year, month).DateCell(d);
 }
 
-}  // namespace calendar_month
+}  // namespace calendar::detail

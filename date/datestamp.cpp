@@ -212,7 +212,7 @@ DateStamp DateStamp::FromFields(const DateFields& in) {
   const std::int64_t standardLocal =
       ((days * 24 + in.tm_hour) * 60 + in.tm_min) * 60 + static_cast<std::int64_t>(in.tm_sec);
 
-  const date_testing::ZoneInfo& zone = date_detail::Zone();
+  const date::testing::ZoneInfo& zone = date::detail::Zone();
   std::int64_t t = standardLocal + zone.secondsWest;
   // Daylight saving takes an hour off; beyond that nothing can come into range.
   if (t < 0 || t > kStampMax + 3600) return InvalidDate;
@@ -232,7 +232,7 @@ DateStamp DateStamp::FromFields(const DateFields& in) {
 std::optional<DateFields> DateStamp::ToLocal() const {
   std::optional<DateFields> out;  // the one result, built where the caller wants it
   if (value_ < 0) return out;
-  const date_testing::ZoneInfo& zone = date_detail::Zone();
+  const date::testing::ZoneInfo& zone = date::detail::Zone();
   const std::int64_t local = static_cast<std::int64_t>(value_) - zone.secondsWest;
   // A stamp is never negative and an offset at most 24:59:59, so local time
   // is past 1969-12-30: with that bias the split is an unsigned division.
@@ -277,7 +277,7 @@ DateStamp DateStamp::NowInRange() {
   if (const auto f = now.ToLocal(); f && f->tm_year >= 70 && f->tm_year <= 137) return now;
   // Invalid or out of the years: which end is nearer is the clock's side of
   // the middle of the stamps.
-  if (date_detail::ClockUtcSeconds() > (std::int64_t{1} << 30)) {
+  if (date::detail::ClockUtcSeconds() > (std::int64_t{1} << 30)) {
     const DateStamp last = FromLocal(2037, 12, 31, 0, 0, 0);
     if (last.IsValid()) return last;
   }
@@ -288,7 +288,7 @@ DateStamp DateStamp::NowInRange() {
 DateStamp DateStamp::Now() {
   // The clock is read as local time; the stamp is that local time turned
   // back through the zone, so the repeated autumn hour reads as standard time.
-  const std::int64_t utc = date_detail::ClockUtcSeconds();
+  const std::int64_t utc = date::detail::ClockUtcSeconds();
   if (utc < 0 || utc > std::numeric_limits<std::int32_t>::max()) return InvalidDate;
   const auto fields = DateStamp(static_cast<std::int32_t>(utc)).ToLocal();
   if (!fields) return InvalidDate;

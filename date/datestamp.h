@@ -22,7 +22,7 @@
 //     seconds 0-59, so 24:59:59) is clamped to 24:59:59 east or west. So
 //     every stamp's local year lies in 1969..2038, and every local time that
 //     has a stamp converts to it, up to the last second of the range.
-//   - date_testing::CurrentZone() tells whether the offset was clamped, and
+//   - date::testing::CurrentZone() tells whether the offset was clamped, and
 //     whether the value was not fully understood: a name or daylight name
 //     that is not all letters, characters other than letters left after the
 //     daylight name (a POSIX rule such as ",M3.2.0,M11.1.0"; a longer name

@@ -5,20 +5,20 @@
 
 #include "date/testing.h"
 
-namespace date_detail {
+namespace date::detail {
 
 // The zone in force, once read; null until then and after a reload.
-extern const date_testing::ZoneInfo* loadedZone;
+extern const date::testing::ZoneInfo* loadedZone;
 // Reads "TZ" into the zone in force.
-const date_testing::ZoneInfo& LoadZone();
+const date::testing::ZoneInfo& LoadZone();
 
 // The zone in force; reads "TZ" at the first call after start or a reload.
 // Every conversion asks, so the question is a pointer test.
-inline const date_testing::ZoneInfo& Zone() {
+inline const date::testing::ZoneInfo& Zone() {
   return loadedZone != nullptr ? *loadedZone : LoadZone();
 }
 
 // The system clock's UTC seconds (or the pinned value).
 std::int64_t ClockUtcSeconds();
 
-}  // namespace date_detail
+}  // namespace date::detail

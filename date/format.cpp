@@ -67,7 +67,7 @@ constexpr auto kKnown = [] {
 // wait on the store of the one before.
 class Writer {
  public:
-  Writer(const DateFields& f, const date_testing::ZoneInfo& zone, char* end)
+  Writer(const DateFields& f, const date::testing::ZoneInfo& zone, char* end)
       : f_(f), zone_(zone), end_(end) {}
 
   char* Run(const char* p, char* out) const {
@@ -243,7 +243,7 @@ class Writer {
   static long long FloorDiv100(long long y) { return (y - ((y % 100) + 100) % 100) / 100; }
 
   const DateFields& f_;
-  const date_testing::ZoneInfo& zone_;
+  const date::testing::ZoneInfo& zone_;
   char* const end_;
 };
 
@@ -254,7 +254,7 @@ std::string DateStamp::Format(const char* pattern) const {
   const auto fields = ToLocal();
   if (!fields) return {};
   char buffer[kBuffer];
-  const Writer writer(*fields, date_detail::Zone(), buffer + kLimit);
+  const Writer writer(*fields, date::detail::Zone(), buffer + kLimit);
   const char* end = writer.Run(pattern, buffer);
   if (end == nullptr || end > buffer + kMaxText) return {};
   return std::string(buffer, static_cast<std::size_t>(end - buffer));

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace date_testing {
+namespace date::testing {
 
 // The zone as the conversions see it.
 struct ZoneInfo {
@@ -52,4 +52,4 @@ class ScopedNow {
   ScopedNow& operator=(const ScopedNow&) = delete;
 };
 
-}  // namespace date_testing
+}  // namespace date::testing

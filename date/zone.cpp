@@ -11,9 +11,9 @@
 
 namespace {
 
-using date_testing::ZoneInfo;
+using date::testing::ZoneInfo;
 
-// Where the zone in force lives; date_detail::loadedZone points here once it is read.
+// Where the zone in force lives; date::detail::loadedZone points here once it is read.
 ZoneInfo& StoredZone() {
   static ZoneInfo zone;
   return zone;
@@ -55,7 +55,7 @@ constexpr std::int64_t kMaxOffset = 24 * 3600 + 59 * 60 + 59;
 
 }  // namespace
 
-namespace date_testing {
+namespace date::testing {
 
 ZoneInfo ParseTimeZone(const char* tz) {
   ZoneInfo z;
@@ -106,15 +106,15 @@ ZoneInfo ParseTimeZone(const char* tz) {
 
 void SetTimeZone(const char* tz) {
   StoredZone() = ParseTimeZone(tz);
-  date_detail::loadedZone = &StoredZone();
+  date::detail::loadedZone = &StoredZone();
 }
 
 void ReloadTimeZone() {
-  date_detail::loadedZone = nullptr;
+  date::detail::loadedZone = nullptr;
 }
 
 ZoneInfo CurrentZone() {
-  return date_detail::Zone();
+  return date::detail::Zone();
 }
 
 void PinNow(std::int64_t utcSeconds) {
@@ -124,14 +124,14 @@ void UnpinNow() {
   PinnedNow().reset();
 }
 
-}  // namespace date_testing
+}  // namespace date::testing
 
-namespace date_detail {
+namespace date::detail {
 
 constinit const ZoneInfo* loadedZone = nullptr;
 
 const ZoneInfo& LoadZone() {
-  StoredZone() = date_testing::ParseTimeZone(std::getenv("TZ"));
+  StoredZone() = date::testing::ParseTimeZone(std::getenv("TZ"));
   loadedZone = &StoredZone();
   return StoredZone();
 }
@@ -141,12 +141,12 @@ std::int64_t ClockUtcSeconds() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-}  // namespace date_detail
+}  // namespace date::detail
 
 std::string TimeZoneWarning() {
   const char* tz = std::getenv("TZ");
   if (!tz || !*tz) return "";
-  const date_testing::ZoneInfo z = date_testing::ParseTimeZone(tz);
+  const date::testing::ZoneInfo z = date::testing::ParseTimeZone(tz);
   if (z.understood && !z.clamped) return "";
   const std::int32_t off = z.secondsWest < 0 ? -z.secondsWest : z.secondsWest;
   char offset[32];

@@ -11,7 +11,7 @@
 
 namespace {
 
-using dateedit_detail::HasWindow;
+using dateedit::detail::HasWindow;
 
 constexpr int kLastYear = 2037;
 
@@ -28,8 +28,8 @@ bool IsCommandLetter(unsigned char ch) {
 // The stamp of day d of a month (d may run past either end of it) at a local
 // time of day, pulled to the nearest of the days 1970-01-01 .. 2037-12-31.
 DateStamp DayAt(int year, int month, int day, int hour, int minute, int second) {
-  static const long kLastDay = calendar_month::DaysFromCivil(kLastYear, 12, 31);
-  const long n = calendar_month::DaysFromCivil(year, month, 1) + day - 1;
+  static const long kLastDay = calendar::detail::DaysFromCivil(kLastYear, 12, 31);
+  const long n = calendar::detail::DaysFromCivil(year, month, 1) + day - 1;
   if (n < 0) year = 1970, month = 1, day = 1;
   if (n > kLastDay) year = kLastYear, month = 12, day = 31;
   const DateStamp d = DateStamp::FromLocal(year, month, day, hour, minute, second);

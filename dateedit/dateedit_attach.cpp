@@ -13,7 +13,7 @@
 
 namespace {
 
-using dateedit_detail::HasWindow;
+using dateedit::detail::HasWindow;
 
 constexpr int kDropGap = 5;  // between the box and the drop-down button
 constexpr int kSpinGap = 7;  // the spin button's gap, its border included

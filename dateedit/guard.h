@@ -4,7 +4,7 @@
 
 #include "platform/afx/afx.h"
 
-namespace dateedit_detail {
+namespace dateedit::detail {
 
 // An attachment that is there and still has its window.
 template <class T>
@@ -12,4 +12,4 @@ bool HasWindow(const T* attachment) {
   return attachment && ::IsWindow(attachment->m_hWnd);
 }
 
-}  // namespace dateedit_detail
+}  // namespace dateedit::detail

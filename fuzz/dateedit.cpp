@@ -169,14 +169,14 @@ void WriteWinIni(FuzzedDataProvider& in) {
 void PickZoneAndClock(FuzzedDataProvider& in) {
   const int zone = in.ConsumeIntegralInRange<int>(0, std::size(kZones));
   if (zone < static_cast<int>(std::size(kZones))) {
-    date_testing::SetTimeZone(kZones[zone]);
+    date::testing::SetTimeZone(kZones[zone]);
   } else {
     // A whole-hour zone either side of UTC, with or without daylight saving.
     std::string tz = "FUZ";
     tz += in.ConsumeBool() ? '-' : '+';
     tz += std::to_string(in.ConsumeIntegralInRange<int>(0, 15));
     if (in.ConsumeBool()) tz += "DST";
-    date_testing::SetTimeZone(tz.c_str());
+    date::testing::SetTimeZone(tz.c_str());
   }
   const int clock = in.ConsumeIntegralInRange<int>(0, std::size(kClocks) + 1);
   std::int64_t now;
@@ -186,9 +186,9 @@ void PickZoneAndClock(FuzzedDataProvider& in) {
     now = in.ConsumeIntegralInRange<std::int64_t>(0, 2147483647);
   else
     now = in.ConsumeIntegral<std::int32_t>();
-  date_testing::PinNow(now);
+  date::testing::PinNow(now);
   if (g_trace) {
-    const auto z = date_testing::CurrentZone();
+    const auto z = date::testing::CurrentZone();
     std::fprintf(stderr, "zone: %s %d s west%s; now: %lld\n", z.standardName.c_str(), z.secondsWest,
                  z.hasDaylight ? " (daylight saving)" : "", static_cast<long long>(now));
   }
@@ -520,6 +520,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CWnd::DeleteTempMap();
   Check(TopLevelWindows() == windowsBefore, "a window outlived the dialog");
   Check(gdi::LiveObjectCount() == objectsBefore, "GDI objects outlived the dialog");
-  date_testing::UnpinNow();
+  date::testing::UnpinNow();
   return 0;
 }

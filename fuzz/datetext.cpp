@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   format.monthTwoDigits = (data[0] >> 3) & 1;
   format.yearFourDigits = (data[0] >> 4) & 1;
   format.separator = static_cast<char>(data[1]);
-  date_testing::SetTimeZone(kZones[data[2] % (sizeof kZones / sizeof kZones[0])]);
-  date_testing::PinNow(kNow);
+  date::testing::SetTimeZone(kZones[data[2] % (sizeof kZones / sizeof kZones[0])]);
+  date::testing::PinNow(kNow);
   std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
 
   std::int16_t year = -1, month = -1, day = -1;
@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!written.empty());
     Check(SameLocalDate(DateFromText(written, format), date));
   }
-  date_testing::UnpinNow();
+  date::testing::UnpinNow();
   return 0;
 }

@@ -26,7 +26,7 @@ void PinTodayFromAddress() {
     return;
   }
   const DateStamp noon = DateStamp::FromLocal(y, m, d, 12, 0, 0);
-  if (noon.IsValid()) date_testing::PinNow(noon.Value());
+  if (noon.IsValid()) date::testing::PinNow(noon.Value());
 }
 
 }  // namespace

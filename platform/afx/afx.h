@@ -5,6 +5,6 @@
 #include "platform/afx/dialog.h"
 #include "platform/afx/gdiobj.h"
 #include "platform/afx/help.h"
-#include "platform/afx/types.h"
+#include "platform/afx/values.h"
 #include "platform/afx/wnd.h"
 #include "platform/api.h"

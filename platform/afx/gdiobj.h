@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/afx/types.h"  // CPoint, CSize, CRect
-#include "platform/api.h"        // PAINTSTRUCT, BeginPaint and friends
+#include "platform/afx/values.h"  // CPoint, CSize, CRect
+#include "platform/api.h"         // PAINTSTRUCT, BeginPaint and friends
 #include "platform/gdi/gdi.h"
 #include "platform/types.h"
 

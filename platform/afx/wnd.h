@@ -34,7 +34,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "platform/afx/types.h"
+#include "platform/afx/values.h"
 #include "platform/controls/help.h"
 #include "platform/win/winapi.h"
 

@@ -4,7 +4,7 @@
 // platform per test (Session), a window that records its messages
 // (MessageSpy), a host that plays input when a loop is idle (StepHost),
 // screenshots and golden pictures; and, from the date library,
-// a pinned "now" and time zone (date_testing::ScopedNow, ScopedTimeZone).
+// a pinned "now" and time zone (date::testing::ScopedNow, ScopedTimeZone).
 #pragma once
 
 #include "date/testing.h"

@@ -37,8 +37,8 @@ class CalendarTest : public kvtest::PlatformTest {
  protected:
   void SetUp() override {
     kvtest::PlatformTest::SetUp();
-    zone_ = std::make_unique<date_testing::ScopedTimeZone>(nullptr);
-    now_ = std::make_unique<date_testing::ScopedNow>(kNowUtc);
+    zone_ = std::make_unique<date::testing::ScopedTimeZone>(nullptr);
+    now_ = std::make_unique<date::testing::ScopedNow>(kNowUtc);
     RegisterCalendarClass();
   }
   void TearDown() override {
@@ -103,8 +103,8 @@ class CalendarTest : public kvtest::PlatformTest {
     return text;
   }
 
-  std::unique_ptr<date_testing::ScopedTimeZone> zone_;
-  std::unique_ptr<date_testing::ScopedNow> now_;
+  std::unique_ptr<date::testing::ScopedTimeZone> zone_;
+  std::unique_ptr<date::testing::ScopedNow> now_;
   std::unique_ptr<kvtest::MessageSpy> spy_;
   std::unique_ptr<CCalendarCtrl> own_;
   CCalendarCtrl* cal_ = nullptr;

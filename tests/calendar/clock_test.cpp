@@ -46,8 +46,8 @@ TEST_F(CalendarClock, NewCalendarAndTheTKeyTakeTheNearestSupportedDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tz ? c.tz : "(default zone)") + " at " + std::to_string(c.utc));
     now_.reset(), zone_.reset();
-    zone_ = std::make_unique<date_testing::ScopedTimeZone>(c.tz);
-    now_ = std::make_unique<date_testing::ScopedNow>(c.utc);
+    zone_ = std::make_unique<date::testing::ScopedTimeZone>(c.tz);
+    now_ = std::make_unique<date::testing::ScopedNow>(c.utc);
     for (const bool dialog : {true, false}) {
       SCOPED_TRACE(dialog ? "KVCalendar window" : "drop-down made with Create");
       CCalendarCtrl* cal = dialog ? MakeChild(CALS_DIALOGSTYLE) : MakeDropDown();

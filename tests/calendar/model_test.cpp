@@ -38,7 +38,7 @@ TEST_F(CalendarModel, RegisteringTwiceKeepsTheClass) {
 TEST_F(CalendarModel, FailedAllocationFailsTheWindowAndBindsNothing) {
   MakeSpy();
   const int objectsBefore = platform::gdi::LiveObjectCount();
-  calendar_testing::FailAllocations(1);
+  calendar::testing::FailAllocations(1);
   HWND h = ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | CALS_DIALOGSTYLE, 0, 0,
                           100, 100, spy_->hwnd(), HMENU(102), AfxGetInstanceHandle(), nullptr);
   EXPECT_FALSE(h);
@@ -272,7 +272,7 @@ TEST_F(CalendarModel, UnrepresentableCellsCannotBeSelected) {
 // East of UTC the first of January 1970 has no stamp: the month still works
 // from its second day on.
 TEST_F(CalendarModel, January1970EastOfUtc) {
-  date_testing::ScopedTimeZone cet("CET-1");
+  date::testing::ScopedTimeZone cet("CET-1");
   CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SetDate(Day(1970, 1, 2));
   EXPECT_EQ(Selected(), "1970-01-02");
@@ -289,7 +289,7 @@ TEST_F(CalendarModel, January1970EastOfUtc) {
 
 // A clock past the supported years starts on the nearest day, the last one.
 TEST_F(CalendarModel, ClockOutsideTheSupportedYearsStartsOnADay) {
-  date_testing::ScopedNow late(3000000000LL);  // 2065
+  date::testing::ScopedNow late(3000000000LL);  // 2065
   CCalendarCtrl cal;
   EXPECT_EQ(cal.ShownYear(), 2037);
   EXPECT_EQ(cal.ShownMonth(), 12);

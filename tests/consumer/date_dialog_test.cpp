@@ -30,8 +30,8 @@ std::string TextOf(HWND hwnd) {
 }  // namespace
 
 int main() {
-  date_testing::ScopedTimeZone zone("UTC0");
-  date_testing::ScopedNow now(794404800);  // Sunday 5 March 1995, noon
+  date::testing::ScopedTimeZone zone("UTC0");
+  date::testing::ScopedNow now(794404800);  // Sunday 5 March 1995, noon
   platform::testkit::Session session;
   CDateDialog::RegisterResources();
 

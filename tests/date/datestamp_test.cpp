@@ -9,8 +9,8 @@
 
 namespace {
 
-using date_testing::ScopedNow;
-using date_testing::ScopedTimeZone;
+using date::testing::ScopedNow;
+using date::testing::ScopedTimeZone;
 
 struct Ymd {
   int y, m, d;
@@ -176,7 +176,7 @@ TEST(DateStampNow, ReadsThePinnedClockThroughTheZone) {
 }
 
 TEST(DateStampNow, UnpinnedFollowsTheSystemClock) {
-  date_testing::UnpinNow();
+  date::testing::UnpinNow();
   ScopedTimeZone zone("UTC0");
   const std::int64_t before = std::time(nullptr);
   const DateStamp now = DateStamp::Now();

@@ -12,7 +12,7 @@
 
 namespace {
 
-using date_testing::ScopedTimeZone;
+using date::testing::ScopedTimeZone;
 
 DateStamp At(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
   return DateStamp::FromLocal(y, m, d, h, mi, s);

@@ -43,7 +43,7 @@ struct Zone {
 
 std::string HostRule(const Zone& z, int year) {
   std::string tz = z.host;
-  if (date_testing::ParseTimeZone(z.ours).hasDaylight) {
+  if (date::testing::ParseTimeZone(z.ours).hasDaylight) {
     // Spring at 2:00 standard; autumn at 2:00 daylight, which is 1:00 standard.
     tz += year >= 1987 ? ",M4.1.0/2,M10.5.0/2" : ",M4.5.0/2,M10.5.0/2";
   }
@@ -68,7 +68,7 @@ class HostOracle : public testing::TestWithParam<Zone> {};
 // ToLocal against localtime_r, and Format against strftime in the C locale.
 TEST_P(HostOracle, AgreesEveryDayAtMidnightAndNoon) {
   const Zone zone = GetParam();
-  date_testing::ScopedTimeZone ours(zone.ours);
+  date::testing::ScopedTimeZone ours(zone.ours);
   HostTz host;
   struct CTimeLocale {
     std::string saved = std::setlocale(LC_TIME, nullptr);
@@ -125,7 +125,7 @@ TEST_P(HostOracle, AgreesEveryDayAtMidnightAndNoon) {
 // Around the changes of April and October, every half hour.
 TEST_P(HostOracle, AgreesAroundDaylightChanges) {
   const Zone zone = GetParam();
-  date_testing::ScopedTimeZone ours(zone.ours);
+  date::testing::ScopedTimeZone ours(zone.ours);
   HostTz host;
   for (int year = 1970; year <= 2037; ++year) {
     host.Use(HostRule(zone, year));

@@ -11,14 +11,14 @@
 
 namespace {
 
-using date_testing::ParseTimeZone;
-using date_testing::ZoneInfo;
+using date::testing::ParseTimeZone;
+using date::testing::ZoneInfo;
 
 // "TZ" in the environment for a scope; the zone is read again afterwards.
 class EnvTz : public kvtest::ScopedEnv {
  public:
   explicit EnvTz(const char* tz) : ScopedEnv("TZ", tz) {}
-  ~EnvTz() { date_testing::ReloadTimeZone(); }
+  ~EnvTz() { date::testing::ReloadTimeZone(); }
 };
 
 TEST(TimeZoneParse, EveryStringGetsADefinedZone) {
@@ -93,8 +93,8 @@ TEST(TimeZoneParse, EveryStringGetsADefinedZone) {
 TEST(TimeZoneParse, ExtremeOffsetsStayDefined) {
   constexpr std::int64_t kMax = 24 * 3600 + 59 * 60 + 59;
   {
-    date_testing::ScopedTimeZone zone("PST99999999999");
-    EXPECT_TRUE(date_testing::CurrentZone().clamped);
+    date::testing::ScopedTimeZone zone("PST99999999999");
+    EXPECT_TRUE(date::testing::CurrentZone().clamped);
     // 24:59:59 west: the whole range of years still converts.
     EXPECT_EQ(DateStamp::FromLocal(1970, 1, 1, 0, 0, 0), kMax);
     EXPECT_EQ(DateStamp::FromLocal(1995, 1, 1, 0, 0, 0), 788918400 + kMax);
@@ -111,8 +111,8 @@ TEST(TimeZoneParse, ExtremeOffsetsStayDefined) {
     EXPECT_EQ(DateStamp(0).Format("%z"), "-2459");
   }
   {
-    date_testing::ScopedTimeZone zone("PST-99999999999PDT");
-    EXPECT_TRUE(date_testing::CurrentZone().clamped);
+    date::testing::ScopedTimeZone zone("PST-99999999999PDT");
+    EXPECT_TRUE(date::testing::CurrentZone().clamped);
     // The last stamp is 2038-01-20 04:14:06 there.
     const auto f = DateStamp(INT32_MAX).ToLocal();
     ASSERT_TRUE(f);
@@ -132,27 +132,27 @@ TEST(TimeZoneParse, ExtremeOffsetsStayDefined) {
 
 TEST(TimeZoneEnvironment, ReadOnceUntilReloaded) {
   EnvTz env("JST-9");
-  date_testing::ReloadTimeZone();
+  date::testing::ReloadTimeZone();
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 - 32400);
   env.Set("EST5EDT");
-  EXPECT_EQ(date_testing::CurrentZone().standardName, "JST");  // not read again
+  EXPECT_EQ(date::testing::CurrentZone().standardName, "JST");  // not read again
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 - 32400);
-  date_testing::ReloadTimeZone();
+  date::testing::ReloadTimeZone();
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 + 18000);
   env.Set(nullptr);
-  date_testing::ReloadTimeZone();
+  date::testing::ReloadTimeZone();
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 1, 0, 0, 0), 28800);  // unset: the fixed default
   env.Set("");
-  date_testing::ReloadTimeZone();
-  EXPECT_EQ(date_testing::CurrentZone().daylightName, "PDT");
+  date::testing::ReloadTimeZone();
+  EXPECT_EQ(date::testing::CurrentZone().daylightName, "PDT");
 }
 
 TEST(TimeZoneEnvironment, SetTimeZoneOverridesWithoutTouchingTheEnvironment) {
   EnvTz env("JST-9");
-  date_testing::SetTimeZone("EST5EDT");
+  date::testing::SetTimeZone("EST5EDT");
   EXPECT_STREQ(std::getenv("TZ"), "JST-9");
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 + 18000);
-  date_testing::SetTimeZone(nullptr);
+  date::testing::SetTimeZone(nullptr);
   EXPECT_EQ(DateStamp::FromLocal(1970, 1, 2, 0, 0, 0), 86400 + 28800);
 }
 

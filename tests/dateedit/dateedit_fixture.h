@@ -69,8 +69,8 @@ class DateEditTest : public kvtest::PlatformTest {
   CDateEdit* OpenDialog(DialogOptions options = {}, bool all = false) {
     // The previous scopes end first: each restores what it found.
     now_.reset(), zone_.reset(), ini_.reset();
-    zone_ = std::make_unique<date_testing::ScopedTimeZone>(options.tz);
-    now_ = std::make_unique<date_testing::ScopedNow>(kNowUtc);
+    zone_ = std::make_unique<date::testing::ScopedTimeZone>(options.tz);
+    now_ = std::make_unique<date::testing::ScopedNow>(kNowUtc);
     if (options.winIni) ini_ = std::make_unique<kvtest::ScopedWinIni>(options.winIni);
     DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
     constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
@@ -136,8 +136,8 @@ class DateEditTest : public kvtest::PlatformTest {
   HWND dialog_;
   CDialogHost host_;
   std::unique_ptr<CDateEdit> edits_[3];
-  std::unique_ptr<date_testing::ScopedTimeZone> zone_;
-  std::unique_ptr<date_testing::ScopedNow> now_;
+  std::unique_ptr<date::testing::ScopedTimeZone> zone_;
+  std::unique_ptr<date::testing::ScopedNow> now_;
   std::unique_ptr<kvtest::ScopedWinIni> ini_;
   bool look3d_ = false;
 };

@@ -25,8 +25,8 @@ class DateText : public ::testing::Test {
   }
   void SetUp() override { PinToday(2024, 11, 14); }
 
-  date_testing::ScopedTimeZone zone_{nullptr};
-  std::optional<date_testing::ScopedNow> now_;
+  date::testing::ScopedTimeZone zone_{nullptr};
+  std::optional<date::testing::ScopedNow> now_;
   ShortDateFormat defaults_;
 };
 
@@ -242,8 +242,8 @@ TEST_F(DateText, FormattedTextReadsBackToTheSameDate) {
 
 TEST(DateTextEastOfUtc, FirstOfJanuary1970IsTheFirstStamp) {
   // Its local midnight lies before 1970-01-01 00:00 UTC.
-  date_testing::ScopedTimeZone zone("CET-1");
-  date_testing::ScopedNow now(1000000000);
+  date::testing::ScopedTimeZone zone("CET-1");
+  date::testing::ScopedNow now(1000000000);
   DateStamp d = DateFromText("1/1/70", ShortDateFormat{});
   EXPECT_EQ(d, DateStamp(0));
   ASSERT_TRUE(d.ToLocal().has_value());

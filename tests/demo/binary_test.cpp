@@ -541,7 +541,7 @@ POINT Centre(const RECT& r) {
 Layout LayoutOnScreen() {
   platform::ResetForTests();
   platform::SetScreenSize(640, 480);
-  date_testing::ScopedTimeZone zone("PST8PDT");
+  date::testing::ScopedTimeZone zone("PST8PDT");
   Layout l;
   theApp.InitApplication();
   if (theApp.InitInstance()) {

@@ -96,8 +96,8 @@ class DemoTest : public kvtest::PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     std::filesystem::create_directories(kvtest::TestOutputDir() + "/demo");
-    date_testing::SetTimeZone("PST8PDT");
-    date_testing::PinNow(kNow);
+    date::testing::SetTimeZone("PST8PDT");
+    date::testing::PinNow(kNow);
     gdiBefore_ = platform::gdi::LiveObjectCount();
     ASSERT_TRUE(theApp.InitApplication());
     ASSERT_TRUE(theApp.InitInstance());
@@ -117,8 +117,8 @@ class DemoTest : public kvtest::PlatformTest {
     while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     theApp.m_pMainWnd = nullptr;
-    date_testing::UnpinNow();
-    date_testing::ReloadTimeZone();
+    date::testing::UnpinNow();
+    date::testing::ReloadTimeZone();
     PlatformTest::TearDown();
   }
 

@@ -408,8 +408,8 @@ class DemoSoak : public kvtest::PlatformTest {
     PlatformTest::SetUp();
     // A program's setting: nothing here reads the paint records.
     platform::paint::SetRecording(false);
-    date_testing::SetTimeZone(kZone);
-    date_testing::PinNow(kNow);
+    date::testing::SetTimeZone(kZone);
+    date::testing::PinNow(kNow);
     gdiBefore_ = platform::gdi::LiveObjectCount();
     ASSERT_TRUE(theApp.InitApplication());
     ASSERT_TRUE(theApp.InitInstance());
@@ -424,8 +424,8 @@ class DemoSoak : public kvtest::PlatformTest {
     while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     theApp.m_pMainWnd = nullptr;
-    date_testing::UnpinNow();
-    date_testing::ReloadTimeZone();
+    date::testing::UnpinNow();
+    date::testing::ReloadTimeZone();
     platform::paint::SetRecording(true);
     PlatformTest::TearDown();
   }

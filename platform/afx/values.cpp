@@ -1,5 +1,5 @@
 // CString and the framework's exceptions.
-#include "platform/afx/types.h"
+#include "platform/afx/values.h"
 
 #include <strings.h>
 
