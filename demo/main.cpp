@@ -107,8 +107,10 @@ int main(int argc, char** argv) {
       std::printf("demo %s\n", KV_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "demo: %s is no option; the demo takes its settings from the environment (demo --help)\n",
-                 platform::host::Printable(arg).c_str());
+    std::fprintf(
+        stderr,
+        "demo: %s is no option; the demo takes its settings from the environment (demo --help)\n",
+        platform::host::Printable(arg).c_str());
     return 1;
   }
   try {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <set>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/controls/msgbox.h"
 #include "platform/win/system.h"

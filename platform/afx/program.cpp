@@ -72,7 +72,8 @@ int RunTour(const Program& p) {
   // as fast as the machine goes. KV_REPLAY=realtime waits them out.
   const char* pace = std::getenv("KV_REPLAY");
   if (Set(pace) && std::strcmp(pace, "realtime") != 0) {
-    Say(p, "KV_REPLAY=" + host::Printable(pace) + " is not a pace: use realtime (or leave it unset)");
+    Say(p,
+        "KV_REPLAY=" + host::Printable(pace) + " is not a pace: use realtime (or leave it unset)");
     return 1;
   }
   if (Set(pace))

@@ -63,7 +63,8 @@ void Write(const std::string& line) {
 
 // The same file, by another name (a link, "./x" for "x") included.
 bool SameFile(const char* a, const char* b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }

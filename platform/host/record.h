@@ -14,8 +14,8 @@ namespace platform::record {
 
 // Starts writing to `path` (replacing it); false with *error when it cannot
 // be made, when it is the file KV_TOUR names (by any name), or when it is a
-// FIFO that no program reads (refused at once, never waited on). Lines are flushed as they are written, so a run that crashes
-// leaves its recording.
+// FIFO that no program reads (refused at once, never waited on). Lines are flushed as they are
+// written, so a run that crashes leaves its recording.
 bool Start(const std::string& path, std::string* error);
 // The person closed the program's windows from the desktop (the close box,
 // a log-off): no input event carries that, so the host says so, and the

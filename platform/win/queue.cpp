@@ -367,8 +367,8 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (platform::clock::IsVirtual()) {
       platform::Host* host = platform::CurrentHost();
       if (haveTimer && host && host->MovesVirtualTime()) {
-        if (!host->WaitForInput(static_cast<int>(std::max<long long>(
-                0, static_cast<long long>(t->due) - platform::clock::Now()))))
+        if (!host->WaitForInput(static_cast<int>(
+                std::max<long long>(0, static_cast<long long>(t->due) - platform::clock::Now()))))
           return -1;
         continue;
       }
