@@ -2,7 +2,7 @@
 # builds and runs the whole test suite. Both install what they need first.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test test-asan fuzz bench deps-build deps-test configure build clean
+.PHONY: demo test test-asan fuzz bench guard deps-build deps-test configure build clean
 
 deps-build:
 	@scripts/deps.sh demo
@@ -45,6 +45,13 @@ bench: deps-test
 	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/startup.py build/default/demo/demo 10
 	@bench/startup_instructions.py build/default/demo/demo
+
+# The headline figures as instruction counts against bench/guard_baseline.txt;
+# `bench/guard.py --update` rewrites the baseline on purpose.
+guard: deps-test
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+	@bench/guard.py --build build/default
 
 clean:
 	rm -rf build
