@@ -2,6 +2,7 @@
 # builds and runs the whole test suite. Both install what they need first.
 JOBS ?= $(shell nproc)
 
+<<<<<<< HEAD
 .PHONY: help demo test test-asan fuzz bench deps-build deps-test configure build clean
 
 # Plain `make` says what there is rather than doing nothing.
@@ -16,6 +17,9 @@ help:
 	@echo "  make web         builds the demo as a web page in build/web/page"
 	@echo "  make test-web    the web page's test in headless Chromium"
 	@echo "  make clean       removes build/"
+=======
+.PHONY: demo test test-asan fuzz bench guard deps-build deps-test configure build clean
+>>>>>>> main
 
 deps-build:
 	@scripts/deps.sh demo
@@ -59,6 +63,13 @@ bench: deps-test
 	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/startup.py build/default/demo/demo 10
 	@bench/startup_instructions.py build/default/demo/demo
+
+# The headline figures as instruction counts against bench/guard_baseline.txt;
+# `bench/guard.py --update` rewrites the baseline on purpose.
+guard: deps-test
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+	@bench/guard.py --build build/default
 
 clean:
 	rm -rf build
