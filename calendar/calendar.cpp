@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "calendar/month.h"
 #include "calendar/testing.h"
+#include "platform/win/trace.h"
 
 namespace {
 
@@ -21,6 +23,18 @@ constexpr int kDefaultColour[CALC_COUNT] = {
 WNDPROC g_superProc = &::DefWindowProc;
 
 int g_failAllocations = 0;
+
+// The calendar's messages by name in a message trace (KV_TRACE), each
+// carrying the calendar's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  platform::trace::RegisterClassName(kCalendarClassName);
+  for (auto [m, name] :
+       {std::pair{CALM_DATECHANGED, "CALM_DATECHANGED"}, std::pair{CALM_ATTACH, "CALM_ATTACH"},
+        std::pair{CALM_DETACH, "CALM_DETACH"}, std::pair{CALM_CLOSEUP, "CALM_CLOSEUP"}})
+    platform::trace::RegisterMessage(m, name, nullptr, Param::Window);
+  return true;
+}();
 
 }  // namespace
 
