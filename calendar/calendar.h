@@ -25,6 +25,7 @@
 
 #include <memory>
 
+#include "date/command.h"
 #include "date/datestamp.h"
 #include "platform/afx/afx.h"
 
@@ -183,6 +184,10 @@ class CCalendarCtrl : public CWnd {
   // The day the calendar starts on and the T key selects: now, or the
   // nearest day of 1970-2037 that has a cell date.
   static DateStamp Today();
+  // What the letters and steps work on: the month shown, today, the years shown.
+  date::CommandFrame Frame() const;
+  // SetDate of a day's start.
+  void SetDay(date::Day day);
   // Steps the month; false when the target month has no representable day.
   bool StepMonthImpl(bool forward);
   void Press(CPoint point);

@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/month.h"
+#include "date/command.h"
 
 namespace {
 constexpr WORD kTrackBits = CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
@@ -23,46 +24,26 @@ short CCalendarCtrl::HitTestCell(CPoint point) const {
       break;
     }
   }
-  const int year = ShownYear(), month = ShownMonth();
-  if (!calendar::detail::CellDate(year, month, c).IsValid()) return -1;
+  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  if (!grid.CellDate(c).IsValid()) return -1;
   if (m_otherMonths && m_pickOtherMonths) return static_cast<short>(c);
-  const int f = calendar::detail::FirstWeekday(year, month);
-  const int n = DaysInMonth(month, year);
-  return f <= c && c - f < n ? static_cast<short>(c) : -1;
+  return grid.InMonth(c) ? static_cast<short>(c) : -1;
 }
 
 void CCalendarCtrl::MoveSelection(int delta) {
-  const int s = m_selectedCell;
-  const int t = s + delta;
-  int year = ShownYear(), month = ShownMonth();
-  const int f = calendar::detail::FirstWeekday(year, month);
-  const int n = DaysInMonth(month, year);
-  bool previous = false, next = false;
-  if (t < 0) {
-    previous = true;
-  } else if (t > 41) {
-    next = true;
-  } else if (m_otherMonths) {
+  const int t = m_selectedCell + delta;
+  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  // Within the grid a move selects the cell; out of the month shown (or of
+  // the grid) it shows the target's month.
+  if (t >= 0 && t <= 41 && (m_otherMonths || grid.InMonth(t))) {
     SelectCell(static_cast<short>(t));
     return;
-  } else if (t < f) {
-    previous = true;
-  } else if (t - f < n) {
-    SelectCell(static_cast<short>(t));
-    return;
-  } else {
-    next = true;
   }
-  if (previous) {
-    if (--month == 0) month = 12, --year;
-    if (year < 1970) year = 1970;
-    const int p = DaysInMonth(month, year);
-    SetDate(DateStamp::FromLocal(year, month, p + t - f + 1, 0, 0, 0));
-  } else if (next) {
-    if (++month == 13) month = 1, ++year;
-    if (year > 2038) year = 2038;
-    SetDate(DateStamp::FromLocal(year, month, t - n - f + 1, 0, 0, 0));
-  }
+  date::Command command = date::Command::NextDay;
+  if (delta == -1) command = date::Command::PreviousDay;
+  if (delta == 7) command = date::Command::NextWeek;
+  if (delta == -7) command = date::Command::PreviousWeek;
+  SetDay(date::Apply(command, grid.CellDay(m_selectedCell), Frame()));
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -279,7 +260,6 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
     Default();
     return;
   }
-  const int y = ShownYear();
   switch (nChar) {
     case VK_LEFT:
       MoveSelection(-1);
@@ -300,10 +280,10 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
       StepMonth(true);
       break;
     case VK_HOME:
-      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
+      SetDay(date::Apply(date::Command::FirstOfYear, date::Day(), Frame()));
       break;
     case VK_END:
-      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
+      SetDay(date::Apply(date::Command::LastOfYear, date::Day(), Frame()));
       break;
     case VK_ESCAPE:
       Notify(CALM_CLOSEUP);
@@ -318,51 +298,29 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
-  if (!m_keyboard) {
+  const std::optional<date::Command> command =
+      m_keyboard ? date::LetterCommand(static_cast<unsigned char>(nChar)) : std::nullopt;
+  if (!command) {
     Default();
     return;
   }
-  const int y = ShownYear(), m = ShownMonth();
-  const short s = m_selectedCell;
-  switch (nChar) {
-    case '+':
-    case '=':
+  switch (*command) {
+    case date::Command::NextDay:
       MoveSelection(+1);
       break;
-    case '-':
-    case '_':
+    case date::Command::PreviousDay:
       MoveSelection(-1);
       break;
-    case 'T':
-    case 't':
-      SetDate(Today());
+    case date::Command::FirstOfWeek:
+    case date::Command::LastOfWeek: {
+      // The week stays in its grid row, whatever month its ends lie in.
+      const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+      const date::Day day = date::Apply(*command, grid.CellDay(m_selectedCell), Frame());
+      SelectCell(static_cast<short>(grid.DayCell(day)));
       break;
-    case 'M':
-    case 'm':
-      SetDate(DateStamp::FromLocal(y, m, 1, 0, 0, 0));
-      break;
-    case 'H':
-    case 'h':
-      SetDate(DateStamp::FromLocal(y, m, DaysInMonth(m, y), 0, 0, 0));
-      break;
-    case 'Y':
-    case 'y':
-      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
-      break;
-    case 'R':
-    case 'r':
-      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
-      break;
-    case 'W':
-    case 'w':
-      SelectCell(static_cast<short>(s - s % 7));
-      break;
-    case 'K':
-    case 'k':
-      SelectCell(static_cast<short>(s - s % 7 + 6));
-      break;
+    }
     default:
-      Default();
+      SetDay(date::Apply(*command, date::Day(), Frame()));
       break;
   }
 }

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "date/command.h"
 #include "date/datestamp.h"
 #include "dateedit/shortdate.h"
 #include "platform/afx/afx.h"
@@ -99,11 +100,9 @@ class CDateEdit : public CEdit {
   void ReadBack();
   // The nearest stamp of the supported days, at the same time of day.
   static DateStamp Supported(DateStamp date);
-  // Moves the date by whole local calendar days, keeping its time of day,
-  // within the supported days.
-  void StepDays(int days);
-  // The date of a letter command, or false for another character.
-  bool CommandDate(unsigned char ch, DateStamp* date) const;
+  // The date a letter command or a step moves the date to, within the
+  // supported days; the steps and the week keep the time of day.
+  DateStamp Apply(date::Command command) const;
   void SelectFirstField();
   // Runs the edit box's default processing of the current message and marks
   // the text changed if that changed it.

@@ -184,7 +184,7 @@ LRESULT CDateEdit::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   const HWND self = m_hWnd;
   // The calendar goes on into January 2038, the date edit does not: the
   // calendar is taken back to the day the edit shows.
-  const bool beyond = picked.Year() > 2037;
+  const bool beyond = Supported(picked) != picked;
   m_date = beyond ? Supported(picked) : picked;
   UpdateText(FALSE);
   if (beyond && StillOwns(self, this) && m_pPopup == popup && HasWindow(popup))

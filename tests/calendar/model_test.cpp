@@ -269,22 +269,25 @@ TEST_F(CalendarModel, UnrepresentableCellsCannotBeSelected) {
   EXPECT_EQ(Selected(), "2038-01-18");
 }
 
-// East of UTC the first of January 1970 has no stamp: the month still works
-// from its second day on.
+// East of UTC the midnight of 1 January 1970 has no stamp, but the day
+// does: its cell takes the first stamp, and the month works from its first day.
 TEST_F(CalendarModel, January1970EastOfUtc) {
   date::testing::ScopedTimeZone cet("CET-1");
   CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SetDate(Day(1970, 1, 2));
   EXPECT_EQ(Selected(), "1970-01-02");
   EXPECT_EQ(cal->SelectedCell(), 5);
-  EXPECT_FALSE(cal->CellDate(4).IsValid());
+  EXPECT_EQ(cal->CellDate(4), DateStamp(0));
+  EXPECT_FALSE(cal->CellDate(3).IsValid());
   EXPECT_EQ(Ymd(cal->CellDate(6)), "1970-01-03");
   EXPECT_EQ(cal->DateCell(cal->CellDate(6)), 6);
-  cal->SelectCell(4);
+  cal->SelectCell(3);
   EXPECT_EQ(cal->SelectedCell(), 5);
+  cal->SelectCell(4);
+  EXPECT_EQ(Selected(), "1970-01-01");
   cal->SetDate(Day(1970, 2, 1));
-  cal->StepMonth(false);  // to the nearest day that has a stamp
-  EXPECT_EQ(Selected(), "1970-01-02");
+  cal->StepMonth(false);
+  EXPECT_EQ(Selected(), "1970-01-01");
 }
 
 // A clock past the supported years starts on the nearest day, the last one.
