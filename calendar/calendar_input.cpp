@@ -51,25 +51,25 @@ void CCalendarCtrl::MoveSelection(int delta) {
 void CCalendarCtrl::Press(CPoint p) {
   CRect client;
   GetClientRect(&client);
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
   if (m_dropDown && !client.PtInRect(p)) {
     // The hide hands the activation back to the owner, whose focus move
     // sends the close-up from OnKillFocus: the owner may delete us there.
     ::ShowWindow(self, SW_HIDE);
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
     if (::GetCapture() == self) ::ReleaseCapture();
     Notify(CALM_CLOSEUP);
     // A hidden calendar must not keep the keyboard: if the receiver did not
     // take the focus back, it goes to the owner.
-    if (StillOwns(self, me) && ::GetFocus() == self) {
+    if (!guard.Gone() && ::GetFocus() == self) {
       if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
     }
     return;
   }
   if (::GetFocus() != self) {
     ::SetFocus(self);
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
   }
   WORD bit = 0;
   if (ArrowRect(false).PtInRect(p)) {
@@ -84,7 +84,7 @@ void CCalendarCtrl::Press(CPoint p) {
     if (!m_dropDown) {
       // Taking the capture cancels its holder's mode, which may send anywhere.
       ::SetCapture(self);
-      if (!StillOwns(self, me)) return;
+      if (guard.Gone()) return;
     }
     SelectCell(HitTestCell(p));
     return;
@@ -131,14 +131,13 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
     // The month steps, and its own notification goes out, while the arrow
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     const bool stepped = StepMonthImpl((state & CALF_NEXTPRESSED) != 0);
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
       Notify(CALM_DATECHANGED);
-      if (!StillOwns(self, me)) return;
+      if (guard.Gone()) return;
     }
     const CRect tracked = TrackedRect();
     m_state &= static_cast<WORD>(~kTrackBits);
@@ -161,13 +160,12 @@ BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
   if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
   m_wheelDelta += zDelta;
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
   while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
     const bool back = m_wheelDelta > 0;
     m_wheelDelta += back ? -WHEEL_DELTA : WHEEL_DELTA;
     StepMonth(!back);
-    if (!StillOwns(self, me)) break;
+    if (guard.Gone()) break;
   }
   return TRUE;
 }
@@ -197,12 +195,11 @@ void CCalendarCtrl::OnSetFocus(CWnd*) {
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
   if (m_dropDown) {
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     // The hide may activate the owner and move the focus again.
-    ::ShowWindow(self, SW_HIDE);
-    if (!StillOwns(self, me)) return;
-    if (::GetCapture() == self) ::ReleaseCapture();
+    ::ShowWindow(guard.Handle(), SW_HIDE);
+    if (guard.Gone()) return;
+    if (::GetCapture() == guard.Handle()) ::ReleaseCapture();
   }
   Notify(CALM_CLOSEUP);
 }
@@ -218,10 +215,10 @@ UINT CCalendarCtrl::OnGetDlgCode() {
 // the window that has the focus then (the date edit), so Tab moves on to the
 // next control and Alt or F10 enter the dialog's menu bar.
 bool CCalendarCtrl::CloseForKey() {
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
   Notify(CALM_CLOSEUP);
-  if (!StillOwns(self, me)) return false;
+  if (guard.Gone()) return false;
   if (::GetFocus() == self) {
     // From here on only the handle: the hide and the focus move can end us.
     ::ShowWindow(self, SW_HIDE);
@@ -241,10 +238,9 @@ void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
   // Alt is seen here first, so that its release elsewhere still counts as
   // Alt pressed alone.
   if (nChar == VK_MENU) {
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     Default();
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
   }
   if (CloseForKey() && nChar == VK_F10) ::SendMessage(::GetFocus(), m.message, m.wParam, m.lParam);
 }

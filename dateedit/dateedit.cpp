@@ -8,11 +8,8 @@
 #include "calendar/calendar.h"
 #include "date/command.h"
 #include "date/day.h"
-#include "dateedit/guard.h"
 
 namespace {
-
-using dateedit::detail::HasWindow;
 
 // The edit box's clipboard and undo keys arrive as these characters too;
 // the keys themselves did the work, so they pass without a beep.
@@ -111,17 +108,17 @@ DateStamp CDateEdit::Apply(date::Command command) const {
 }
 
 void CDateEdit::UpdateText(BOOL takeFocus) {
-  const HWND self = m_hWnd;
-  if (!self) return;
+  if (!m_hWnd) return;
+  const CWndGuard guard(this);
   // The same text again is no change: the box is not rewritten.
   const std::string text = FormatDateText(m_date, m_format);
   if (text != WindowText(*this)) {
     SetWindowText(text.c_str());
     // The parent hears of the change and may destroy the edit, or all of us.
-    if (!StillOwns(self, this)) return;
+    if (guard.Gone()) return;
   }
   SelectFirstField();
-  if (takeFocus && ::GetFocus() != self) SetFocus();
+  if (takeFocus && ::GetFocus() != guard.Handle()) SetFocus();
 }
 
 DateStamp CDateEdit::GetDate() {
@@ -137,9 +134,9 @@ void CDateEdit::SetDateText(std::string& text, BOOL force) {
   m_date = DateStamp::NowInRange();
   if (force || !text.empty()) {
     m_date = InRange(DateFromText(text, m_format));
-    const HWND self = m_hWnd;
+    const CWndGuard guard(this);
     UpdateText(TRUE);
-    if (self && !StillOwns(self, this)) return;
+    if (guard.Handle() && guard.Gone()) return;
   }
   text = WindowText(*this);
 }
@@ -216,10 +213,10 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
 }
 
 LRESULT CDateEdit::DefaultMarkingChange() {
-  const HWND self = m_hWnd;
+  const CWndGuard guard(this);
   const std::string before = WindowText(*this);
   const LRESULT result = Default();
-  if (StillOwns(self, this) && WindowText(*this) != before) m_bTextChanged = true;
+  if (!guard.Gone() && WindowText(*this) != before) m_bTextChanged = true;
   return result;
 }
 
@@ -256,13 +253,13 @@ void CDateEdit::OnVScroll(UINT nSBCode, UINT, CWnd*) {
 
 // One day per notch, up for the next day as the spin button's upper arrow.
 BOOL CDateEdit::OnMouseWheel(UINT, short zDelta, CPoint) {
-  const HWND self = m_hWnd;
+  const CWndGuard guard(this);
   m_wheelDelta += zDelta;
   while (m_wheelDelta >= WHEEL_DELTA || m_wheelDelta <= -WHEEL_DELTA) {
     const bool up = m_wheelDelta > 0;
     m_wheelDelta += up ? -WHEEL_DELTA : WHEEL_DELTA;
     up ? NextDay() : PreviousDay();
-    if (!StillOwns(self, this)) return TRUE;
+    if (guard.Gone()) return TRUE;
   }
   return TRUE;
 }
