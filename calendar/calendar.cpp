@@ -5,7 +5,6 @@
 #include <new>
 
 #include "calendar/month.h"
-#include "calendar/testing.h"
 #include "date/command.h"
 
 namespace {
@@ -21,15 +20,7 @@ constexpr int kDefaultColour[CALC_COUNT] = {
 // The superclass procedure of both calendar classes.
 WNDPROC g_superProc = &::DefWindowProc;
 
-int g_failAllocations = 0;
-
 }  // namespace
-
-namespace calendar::testing {
-void FailAllocations(int count) {
-  g_failAllocations = count;
-}
-}  // namespace calendar::testing
 
 // ---- Message maps -------------------------------------------------------------------
 
@@ -130,14 +121,10 @@ LRESULT CalendarClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   // Without an object the window's creation fails: a plain window would
   // look like a calendar to a dialog and answer nothing.
   CAutoCalendarCtrl* calendar = nullptr;
-  if (g_failAllocations > 0) {
-    --g_failAllocations;
-  } else {
-    try {
-      calendar = new (std::nothrow) CAutoCalendarCtrl;
-    } catch (...) {
-      calendar = nullptr;
-    }
+  try {
+    calendar = new (std::nothrow) CAutoCalendarCtrl;
+  } catch (...) {
+    calendar = nullptr;
   }
   if (!calendar) return FALSE;
   ::SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProc));

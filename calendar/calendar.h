@@ -110,7 +110,6 @@ class CCalendarCtrl : public CWnd {
   // One month on or back, keeping the day of the month where it can.
   void StepMonth(bool forward);
   void ClearMarks(bool repaint);
-  void ComputeMetrics(bool fromFont);
   int PreferredWidth();
   int PreferredHeight();
 
@@ -125,6 +124,13 @@ class CCalendarCtrl : public CWnd {
   DWORD Options() const;
   // The CALF_* bits: disabled, and what a press is tracking.
   WORD State() const { return m_state; }
+  // The window that hears of the calendar's changes; null for none.
+  HWND NotifyTarget() const { return m_notifyTarget; }
+  // The width unit (a cell is three wide) and the row height, in pixels.
+  int CellUnit() const { return m_cellUnit; }
+  int RowHeight() const { return m_rowHeight; }
+  // The window exists and has taken its options.
+  bool Created() const { return m_created != 0; }
 
   // ---- Geometry (client coordinates, right and bottom exclusive) ----
   CRect ArrowRect(bool next) const;
@@ -141,7 +147,6 @@ class CCalendarCtrl : public CWnd {
   // The cell under a client point: -1 for a day that cannot be chosen,
   // the selected cell for a point in no cell.
   short HitTestCell(CPoint point) const;
-  void MoveSelection(int delta);
 
   // ---- Marks and colours ----
   // A marked day is drawn in the mark colours; marks go when the month changes.
@@ -181,6 +186,11 @@ class CCalendarCtrl : public CWnd {
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
+  // The cell unit and row height from the font (and the window sized to
+  // them) or from the client area.
+  void ComputeMetrics(bool fromFont);
+  // Moves the selected day by delta cells (the keys: -1, +1, -7, +7).
+  void MoveSelection(int delta);
   // The day the calendar starts on and the T key selects: now, or the
   // nearest day of 1970-2037 that has a cell date.
   static DateStamp Today();

@@ -141,6 +141,11 @@ void CDateEdit::SetDateText(std::string& text, BOOL force) {
   text = WindowText(*this);
 }
 
+void CDateEdit::SetDateText(std::string_view text, BOOL force) {
+  std::string shown(text);
+  SetDateText(shown, force);
+}
+
 void CDateEdit::ReadBack() {
   if (!m_bTextChanged) return;
   m_date = InRange(DateFromText(WindowText(*this), m_format));

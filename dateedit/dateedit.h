@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "date/command.h"
 #include "date/datestamp.h"
@@ -51,6 +52,8 @@ class CDateEdit : public CEdit {
   // when it cannot be read); with `force` false an empty text leaves the
   // window text alone. `text` receives the text shown.
   void SetDateText(std::string& text, BOOL force);
+  // The same for a text that need not receive the text shown (a literal).
+  void SetDateText(std::string_view text, BOOL force);
   // Reads the text back, shows the date again, takes the focus and returns it.
   DateStamp GetDate();
   // Writes the date into the window and selects the first field; with

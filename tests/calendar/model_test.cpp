@@ -301,3 +301,25 @@ TEST_F(CalendarModel, ClockOutsideTheSupportedYearsStartsOnADay) {
 
 }  // namespace
 }  // namespace caltest
+
+namespace caltest {
+namespace {
+
+// What a caller reads of a calendar: before its window, and once it has one.
+TEST_F(CalendarModel, CallersReadTheTargetTheMetricsAndWhetherItIsCreated) {
+  CCalendarCtrl before;
+  EXPECT_FALSE(before.Created());
+  EXPECT_FALSE(before.NotifyTarget());
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+  EXPECT_TRUE(cal->Created());
+  EXPECT_EQ(cal->NotifyTarget(), spy_->hwnd());
+  EXPECT_EQ(cal->CellUnit(), 9);
+  EXPECT_EQ(cal->RowHeight(), 18);
+  CCalendarCtrl* dropDown = MakeDropDown();
+  EXPECT_EQ(dropDown->NotifyTarget(), spy_->hwnd());
+  dropDown->SetNotifyTarget(nullptr);
+  EXPECT_FALSE(dropDown->NotifyTarget());
+}
+
+}  // namespace
+}  // namespace caltest
