@@ -5,34 +5,22 @@
 // Every handler finishes the calendar's own state before it sends: the
 // receiver may hide the calendar, move the focus or destroy the window
 // (and with a "KVCalendar" window the object) before the send returns.
-#include <cstdlib>
-
 #include "calendar/calendar.h"
 #include "calendar/month.h"
 
-namespace {
-constexpr WORD kTrackBits = CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
-constexpr WORD kPressBits = CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
-}  // namespace
-
 short CCalendarCtrl::HitTestCell(CPoint point) const {
-  int c = m_selectedCell;
-  for (int cell = 0; cell < 42; ++cell) {
-    if (CellRect(cell).PtInRect(point)) {
-      c = cell;
-      break;
-    }
-  }
+  int c = m_view.layout.CellAt(point);
+  if (c < 0) c = m_view.selected;
   const int year = ShownYear(), month = ShownMonth();
   if (!calendar::detail::CellDate(year, month, c).IsValid()) return -1;
-  if (m_otherMonths && m_pickOtherMonths) return static_cast<short>(c);
+  if (Has(CALS_OTHERMONTHS) && Has(CALS_PICKOTHERMONTHS)) return static_cast<short>(c);
   const int f = calendar::detail::FirstWeekday(year, month);
   const int n = DaysInMonth(month, year);
   return f <= c && c - f < n ? static_cast<short>(c) : -1;
 }
 
 void CCalendarCtrl::MoveSelection(int delta) {
-  const int s = m_selectedCell;
+  const int s = m_view.selected;
   const int t = s + delta;
   int year = ShownYear(), month = ShownMonth();
   const int f = calendar::detail::FirstWeekday(year, month);
@@ -42,7 +30,7 @@ void CCalendarCtrl::MoveSelection(int delta) {
     previous = true;
   } else if (t > 41) {
     next = true;
-  } else if (m_otherMonths) {
+  } else if (Has(CALS_OTHERMONTHS)) {
     SelectCell(static_cast<short>(t));
     return;
   } else if (t < f) {
@@ -72,7 +60,7 @@ void CCalendarCtrl::Press(CPoint p) {
   GetClientRect(&client);
   const HWND self = m_hWnd;
   const CWnd* const me = this;
-  if (m_dropDown && !client.PtInRect(p)) {
+  if (Has(CALS_DROPDOWN) && !client.PtInRect(p)) {
     // The hide hands the activation back to the owner, whose focus move
     // sends the close-up from OnKillFocus: the owner may delete us there.
     ::ShowWindow(self, SW_HIDE);
@@ -90,19 +78,21 @@ void CCalendarCtrl::Press(CPoint p) {
     ::SetFocus(self);
     if (!StillOwns(self, me)) return;
   }
-  WORD bit = 0;
+  // A drop-down calendar holds the capture while it is open; another
+  // takes it for the press.
+  const bool capture = !Has(CALS_DROPDOWN);
+  Tracking part = Tracking::None;
   if (ArrowRect(false).PtInRect(p)) {
-    if (!m_showArrows) return;
-    bit = CALF_PREVPRESSED;
+    if (!Has(CALS_ARROWS)) return;
+    part = Tracking::PrevArrow;
   } else if (ArrowRect(true).PtInRect(p)) {
-    if (!m_showArrows) return;
-    bit = CALF_NEXTPRESSED;
+    if (!Has(CALS_ARROWS)) return;
+    part = Tracking::NextArrow;
   } else if (GridRect().PtInRect(p)) {
-    m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
-    m_state |= CALF_TRACKDAY;
-    if (!m_dropDown) {
+    m_press.Press(Tracking::Days);
+    if (capture) {
       // Taking the capture cancels its holder's mode, which may send anywhere.
-      ::SetCapture(self);
+      m_press.Capture(self);
       if (!StillOwns(self, me)) return;
     }
     SelectCell(HitTestCell(p));
@@ -110,10 +100,9 @@ void CCalendarCtrl::Press(CPoint p) {
   } else {
     return;
   }
-  m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
-  m_state |= bit;
+  m_press.Press(part);
   Repaint(TrackedRect());
-  if (!m_dropDown) ::SetCapture(self);
+  if (capture) m_press.Capture(self);
 }
 
 void CCalendarCtrl::OnLButtonDown(UINT, CPoint point) {
@@ -124,35 +113,27 @@ void CCalendarCtrl::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 void CCalendarCtrl::OnMouseMove(UINT, CPoint p) {
-  if (!(m_state & kPressBits)) return;
+  if (!m_press.Tracking()) return;
   const CRect r = TrackedRect();
-  if (m_state & CALF_TRACKDAY) {
-    if (r.PtInRect(p)) {
-      m_state &= static_cast<WORD>(~CALF_OUTSIDE);
-      SelectCell(HitTestCell(p));
-    } else {
-      m_state |= CALF_OUTSIDE;
-    }
+  const bool on = r.PtInRect(p) != FALSE;
+  if (m_press.Is(Tracking::Days)) {
+    m_press.Move(on);
+    if (on) SelectCell(HitTestCell(p));
     return;
   }
-  const WORD before = m_state;
-  if (r.PtInRect(p))
-    m_state &= static_cast<WORD>(~CALF_OUTSIDE);
-  else
-    m_state |= CALF_OUTSIDE;
-  if (m_state != before) Repaint(r);
+  if (m_press.Move(on)) Repaint(r);
 }
 
 void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
-  if (!m_dropDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
-  const WORD state = m_state;
-  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) {
+  m_press.Release(m_hWnd);
+  const bool arrow = m_press.Is(Tracking::PrevArrow) || m_press.Is(Tracking::NextArrow);
+  if (arrow && m_press.DrawnPressed()) {
     // The month steps, and its own notification goes out, while the arrow
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
     const HWND self = m_hWnd;
     const CWnd* const me = this;
-    const bool stepped = StepMonthImpl((state & CALF_NEXTPRESSED) != 0);
+    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow));
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
@@ -160,15 +141,14 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
       if (!StillOwns(self, me)) return;
     }
     const CRect tracked = TrackedRect();
-    m_state &= static_cast<WORD>(~kTrackBits);
+    m_press.End(m_hWnd);
     Repaint(tracked);  // drawn raised again
     if (stepped) Notify(CALM_DATECHANGED);
     return;
   }
-  m_state &= static_cast<WORD>(~kTrackBits);
-  if (!(state & kPressBits) || (state & CALF_OUTSIDE)) return;
+  if (!m_press.End(m_hWnd).drawnPressed) return;
   // Day tracking: a pick ends on a day that can be chosen.
-  if (m_closeOnPick && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
+  if (Has(CALS_CLOSEONPICK) && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
 }
 
 // The wheel steps whenever the calendar is enabled, with or without its
@@ -178,14 +158,10 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
 // and a turn the other way starts afresh.
 BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
-  if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
-  m_wheelDelta += zDelta;
   const HWND self = m_hWnd;
   const CWnd* const me = this;
-  while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
-    const bool back = m_wheelDelta > 0;
-    m_wheelDelta += back ? -WHEEL_DELTA : WHEEL_DELTA;
-    StepMonth(!back);
+  for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
+    StepMonth(n < 0);
     if (!StillOwns(self, me)) break;
   }
   return TRUE;
@@ -196,11 +172,10 @@ void CCalendarCtrl::OnCancelMode() {
   // Every tracking state ends here, the day drag included: after a cancel
   // nothing follows the pointer until the next press. An arrow that was
   // drawn pressed is drawn raised again, so the screen matches the state.
-  const WORD state = m_state;
   const CRect tracked = TrackedRect();
-  m_state &= static_cast<WORD>(~kTrackBits);
+  const auto ended = m_press.End(m_hWnd);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) Repaint(tracked);
+  if (ended.drawnPressed && ended.part != Tracking::Days) Repaint(tracked);
 }
 
 void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
@@ -209,13 +184,13 @@ void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
 
 void CCalendarCtrl::OnSetFocus(CWnd*) {
   Default();
-  if (m_showSelection) Repaint(CellRect(m_selectedCell));
-  if (m_dropDown && ::GetFocus() == m_hWnd) SetCapture();
+  if (Has(CALS_SHOWSELECTION)) Repaint(CellRect(m_view.selected));
+  if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd) SetCapture();
 }
 
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
-  if (m_dropDown) {
+  if (Has(CALS_DROPDOWN)) {
     const HWND self = m_hWnd;
     const CWnd* const me = this;
     // The hide may activate the owner and move the focus again.
@@ -252,7 +227,7 @@ bool CCalendarCtrl::CloseForKey() {
 }
 
 void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
-  if (!m_dropDown || (nChar != VK_MENU && nChar != VK_F10)) {
+  if (!Has(CALS_DROPDOWN) || (nChar != VK_MENU && nChar != VK_F10)) {
     Default();
     return;
   }
@@ -269,13 +244,13 @@ void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
-  if (m_dropDown && nChar == VK_TAB) {
+  if (Has(CALS_DROPDOWN) && nChar == VK_TAB) {
     const MSG m = *GetCurrentMessage();
     // Posted, so that the loop gives it to the dialog manager.
     if (CloseForKey()) ::PostMessage(::GetFocus(), m.message, m.wParam, m.lParam);
     return;
   }
-  if (!m_keyboard) {
+  if (!Has(CALS_KEYBOARD)) {
     Default();
     return;
   }
@@ -309,7 +284,7 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
       Notify(CALM_CLOSEUP);
       break;
     case VK_RETURN:
-      if (m_closeOnPick) Notify(CALM_CLOSEUP);
+      if (Has(CALS_CLOSEONPICK)) Notify(CALM_CLOSEUP);
       break;
     default:
       Default();
@@ -318,12 +293,12 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
-  if (!m_keyboard) {
+  if (!Has(CALS_KEYBOARD)) {
     Default();
     return;
   }
   const int y = ShownYear(), m = ShownMonth();
-  const short s = m_selectedCell;
+  const short s = m_view.selected;
   switch (nChar) {
     case '+':
     case '=':
