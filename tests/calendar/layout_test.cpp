@@ -32,8 +32,12 @@ TEST(CalendarLayout, CellsTileTheGridAndEveryLookupAgreesWithThem) {
       const CRect r = at.Cell(i);
       ASSERT_EQ(r.Width(), at.cellWidth);
       ASSERT_EQ(r.Height(), at.row);
-      if (i % 7) ASSERT_EQ(r.left, at.Cell(i - 1).right) << "cell " << i;
-      if (i >= 7) ASSERT_EQ(r.top, at.Cell(i - 7).bottom) << "cell " << i;
+      if (i % 7) {
+        ASSERT_EQ(r.left, at.Cell(i - 1).right) << "cell " << i;
+      }
+      if (i >= 7) {
+        ASSERT_EQ(r.top, at.Cell(i - 7).bottom) << "cell " << i;
+      }
       for (const POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.bottom - 1}})
         ASSERT_EQ(at.CellAt(p), i) << "corner of cell " << i;
       int first = 0, last = 0;
@@ -44,7 +48,9 @@ TEST(CalendarLayout, CellsTileTheGridAndEveryLookupAgreesWithThem) {
     EXPECT_EQ(at.CellAt(POINT{at.GridLeft() - 1, at.Cell(0).top}), -1);
     EXPECT_EQ(at.CellAt(POINT{at.CellsRight(), at.Cell(0).top}), -1);
     EXPECT_EQ(at.CellAt(POINT{at.GridLeft(), at.CellsBottom()}), -1);
-    if (at.weekWidth > 0) EXPECT_EQ(at.WeekCell(5).right, at.Cell(35).left);
+    if (at.weekWidth > 0) {
+      EXPECT_EQ(at.WeekCell(5).right, at.Cell(35).left);
+    }
   }
 }
 
