@@ -197,10 +197,13 @@ LRESULT CDateEdit::OnCalendarCloseUp(WPARAM wParam, LPARAM) {
   const HWND self = m_hWnd;
   const HWND popup = m_pPopup->m_hWnd;
   // Closed from inside the pair (a key, a pick, a press outside) the focus
-  // is still in the calendar or nowhere; closed because the focus went to
-  // another window, it stays there.
+  // is still in the calendar or nowhere, or on the window the calendar's
+  // hide handed the activation back to (outside a dialog nothing moves it on
+  // to the edit); closed because the focus went to another window, it stays
+  // there.
   const HWND focus = ::GetFocus();
-  const bool inside = !focus || focus == popup || focus == self;
+  const bool inside =
+      !focus || focus == popup || focus == self || focus == ::GetWindow(popup, GW_OWNER);
   m_pPopup->ShowWindow(SW_HIDE);
   if (!inside || !StillOwns(self, this)) return 0;
   SelectFirstField();
