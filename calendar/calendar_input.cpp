@@ -5,37 +5,25 @@
 // Every handler finishes the calendar's own state before it sends: the
 // receiver may hide the calendar, move the focus or destroy the window
 // (and with a "KVCalendar" window the object) before the send returns.
-#include <cstdlib>
-
 #include "calendar/calendar.h"
 #include "calendar/month.h"
 #include "date/command.h"
 
-namespace {
-constexpr WORD kTrackBits = CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
-constexpr WORD kPressBits = CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
-}  // namespace
-
 short CCalendarCtrl::HitTestCell(CPoint point) const {
-  int c = m_selectedCell;
-  for (int cell = 0; cell < 42; ++cell) {
-    if (CellRect(cell).PtInRect(point)) {
-      c = cell;
-      break;
-    }
-  }
+  int c = m_view.layout.CellAt(point);
+  if (c < 0) c = m_view.selected;
   const calendar::detail::Grid grid(ShownYear(), ShownMonth());
   if (!grid.CellDate(c).IsValid()) return -1;
-  if (m_otherMonths && m_pickOtherMonths) return static_cast<short>(c);
+  if (Has(CALS_OTHERMONTHS) && Has(CALS_PICKOTHERMONTHS)) return static_cast<short>(c);
   return grid.InMonth(c) ? static_cast<short>(c) : -1;
 }
 
 void CCalendarCtrl::MoveSelection(int delta) {
-  const int t = m_selectedCell + delta;
+  const int t = m_view.selected + delta;
   const calendar::detail::Grid grid(ShownYear(), ShownMonth());
   // Within the grid a move selects the cell; out of the month shown (or of
   // the grid) it shows the target's month.
-  if (t >= 0 && t <= 41 && (m_otherMonths || grid.InMonth(t))) {
+  if (t >= 0 && t <= 41 && (Has(CALS_OTHERMONTHS) || grid.InMonth(t))) {
     SelectCell(static_cast<short>(t));
     return;
   }
@@ -43,7 +31,7 @@ void CCalendarCtrl::MoveSelection(int delta) {
   if (delta == -1) command = date::Command::PreviousDay;
   if (delta == 7) command = date::Command::NextWeek;
   if (delta == -7) command = date::Command::PreviousWeek;
-  SetDay(date::Apply(command, grid.CellDay(m_selectedCell), Frame()));
+  SetDay(date::Apply(command, grid.CellDay(m_view.selected), Frame()));
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -53,7 +41,7 @@ void CCalendarCtrl::Press(CPoint p) {
   GetClientRect(&client);
   const CWndGuard guard(this);
   const HWND self = guard.Handle();
-  if (m_dropDown && !client.PtInRect(p)) {
+  if (Has(CALS_DROPDOWN) && !client.PtInRect(p)) {
     // The hide hands the activation back to the owner, whose focus move
     // sends the close-up from OnKillFocus: the owner may delete us there.
     ::ShowWindow(self, SW_HIDE);
@@ -71,19 +59,21 @@ void CCalendarCtrl::Press(CPoint p) {
     ::SetFocus(self);
     if (guard.Gone()) return;
   }
-  WORD bit = 0;
+  // A drop-down calendar holds the capture while it is open; another
+  // takes it for the press.
+  const bool capture = !Has(CALS_DROPDOWN);
+  Tracking part = Tracking::None;
   if (ArrowRect(false).PtInRect(p)) {
-    if (!m_showArrows) return;
-    bit = CALF_PREVPRESSED;
+    if (!Has(CALS_ARROWS)) return;
+    part = Tracking::PrevArrow;
   } else if (ArrowRect(true).PtInRect(p)) {
-    if (!m_showArrows) return;
-    bit = CALF_NEXTPRESSED;
+    if (!Has(CALS_ARROWS)) return;
+    part = Tracking::NextArrow;
   } else if (GridRect().PtInRect(p)) {
-    m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
-    m_state |= CALF_TRACKDAY;
-    if (!m_dropDown) {
+    m_press.Press(Tracking::Days);
+    if (capture) {
       // Taking the capture cancels its holder's mode, which may send anywhere.
-      ::SetCapture(self);
+      m_press.Capture(self);
       if (guard.Gone()) return;
     }
     SelectCell(HitTestCell(p));
@@ -91,10 +81,9 @@ void CCalendarCtrl::Press(CPoint p) {
   } else {
     return;
   }
-  m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
-  m_state |= bit;
+  m_press.Press(part);
   Repaint(TrackedRect());
-  if (!m_dropDown) ::SetCapture(self);
+  if (capture) m_press.Capture(self);
 }
 
 void CCalendarCtrl::OnLButtonDown(UINT, CPoint point) {
@@ -105,34 +94,26 @@ void CCalendarCtrl::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 void CCalendarCtrl::OnMouseMove(UINT, CPoint p) {
-  if (!(m_state & kPressBits)) return;
+  if (!m_press.Tracking()) return;
   const CRect r = TrackedRect();
-  if (m_state & CALF_TRACKDAY) {
-    if (r.PtInRect(p)) {
-      m_state &= static_cast<WORD>(~CALF_OUTSIDE);
-      SelectCell(HitTestCell(p));
-    } else {
-      m_state |= CALF_OUTSIDE;
-    }
+  const bool on = r.PtInRect(p) != FALSE;
+  if (m_press.Is(Tracking::Days)) {
+    m_press.Move(on);
+    if (on) SelectCell(HitTestCell(p));
     return;
   }
-  const WORD before = m_state;
-  if (r.PtInRect(p))
-    m_state &= static_cast<WORD>(~CALF_OUTSIDE);
-  else
-    m_state |= CALF_OUTSIDE;
-  if (m_state != before) Repaint(r);
+  if (m_press.Move(on)) Repaint(r);
 }
 
 void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
-  if (!m_dropDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
-  const WORD state = m_state;
-  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) {
+  m_press.Release(m_hWnd);
+  const bool arrow = m_press.Is(Tracking::PrevArrow) || m_press.Is(Tracking::NextArrow);
+  if (arrow && m_press.DrawnPressed()) {
     // The month steps, and its own notification goes out, while the arrow
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
     const CWndGuard guard(this);
-    const bool stepped = StepMonthImpl((state & CALF_NEXTPRESSED) != 0);
+    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow));
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
@@ -140,15 +121,14 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
       if (guard.Gone()) return;
     }
     const CRect tracked = TrackedRect();
-    m_state &= static_cast<WORD>(~kTrackBits);
+    m_press.End(m_hWnd);
     Repaint(tracked);  // drawn raised again
     if (stepped) Notify(CALM_DATECHANGED);
     return;
   }
-  m_state &= static_cast<WORD>(~kTrackBits);
-  if (!(state & kPressBits) || (state & CALF_OUTSIDE)) return;
+  if (!m_press.End(m_hWnd).drawnPressed) return;
   // Day tracking: a pick ends on a day that can be chosen.
-  if (m_closeOnPick && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
+  if (Has(CALS_CLOSEONPICK) && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
 }
 
 // The wheel steps whenever the calendar is enabled, with or without its
@@ -158,13 +138,9 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
 // and a turn the other way starts afresh.
 BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
-  if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
-  m_wheelDelta += zDelta;
   const CWndGuard guard(this);
-  while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
-    const bool back = m_wheelDelta > 0;
-    m_wheelDelta += back ? -WHEEL_DELTA : WHEEL_DELTA;
-    StepMonth(!back);
+  for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
+    StepMonth(n < 0);
     if (guard.Gone()) break;
   }
   return TRUE;
@@ -175,11 +151,10 @@ void CCalendarCtrl::OnCancelMode() {
   // Every tracking state ends here, the day drag included: after a cancel
   // nothing follows the pointer until the next press. An arrow that was
   // drawn pressed is drawn raised again, so the screen matches the state.
-  const WORD state = m_state;
   const CRect tracked = TrackedRect();
-  m_state &= static_cast<WORD>(~kTrackBits);
+  const auto ended = m_press.End(m_hWnd);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) Repaint(tracked);
+  if (ended.drawnPressed && ended.part != Tracking::Days) Repaint(tracked);
 }
 
 void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
@@ -188,13 +163,13 @@ void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
 
 void CCalendarCtrl::OnSetFocus(CWnd*) {
   Default();
-  if (m_showSelection) Repaint(CellRect(m_selectedCell));
-  if (m_dropDown && ::GetFocus() == m_hWnd) SetCapture();
+  if (Has(CALS_SHOWSELECTION)) Repaint(CellRect(m_view.selected));
+  if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd) SetCapture();
 }
 
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
-  if (m_dropDown) {
+  if (Has(CALS_DROPDOWN)) {
     const CWndGuard guard(this);
     // The hide may activate the owner and move the focus again.
     ::ShowWindow(guard.Handle(), SW_HIDE);
@@ -230,7 +205,7 @@ bool CCalendarCtrl::CloseForKey() {
 }
 
 void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
-  if (!m_dropDown || (nChar != VK_MENU && nChar != VK_F10)) {
+  if (!Has(CALS_DROPDOWN) || (nChar != VK_MENU && nChar != VK_F10)) {
     Default();
     return;
   }
@@ -246,13 +221,13 @@ void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
-  if (m_dropDown && nChar == VK_TAB) {
+  if (Has(CALS_DROPDOWN) && nChar == VK_TAB) {
     const MSG m = *GetCurrentMessage();
     // Posted, so that the loop gives it to the dialog manager.
     if (CloseForKey()) ::PostMessage(::GetFocus(), m.message, m.wParam, m.lParam);
     return;
   }
-  if (!m_keyboard) {
+  if (!Has(CALS_KEYBOARD)) {
     Default();
     return;
   }
@@ -285,7 +260,7 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
       Notify(CALM_CLOSEUP);
       break;
     case VK_RETURN:
-      if (m_closeOnPick) Notify(CALM_CLOSEUP);
+      if (Has(CALS_CLOSEONPICK)) Notify(CALM_CLOSEUP);
       break;
     default:
       Default();
@@ -295,7 +270,7 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
 
 void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
   const std::optional<date::Command> command =
-      m_keyboard ? date::LetterCommand(static_cast<unsigned char>(nChar)) : std::nullopt;
+      Has(CALS_KEYBOARD) ? date::LetterCommand(static_cast<unsigned char>(nChar)) : std::nullopt;
   if (!command) {
     Default();
     return;
@@ -311,7 +286,7 @@ void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
     case date::Command::LastOfWeek: {
       // The week stays in its grid row, whatever month its ends lie in.
       const calendar::detail::Grid grid(ShownYear(), ShownMonth());
-      const date::Day day = date::Apply(*command, grid.CellDay(m_selectedCell), Frame());
+      const date::Day day = date::Apply(*command, grid.CellDay(m_view.selected), Frame());
       SelectCell(static_cast<short>(grid.DayCell(day)));
       break;
     }

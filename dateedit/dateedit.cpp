@@ -259,11 +259,8 @@ void CDateEdit::OnVScroll(UINT nSBCode, UINT, CWnd*) {
 // One day per notch, up for the next day as the spin button's upper arrow.
 BOOL CDateEdit::OnMouseWheel(UINT, short zDelta, CPoint) {
   const CWndGuard guard(this);
-  m_wheelDelta += zDelta;
-  while (m_wheelDelta >= WHEEL_DELTA || m_wheelDelta <= -WHEEL_DELTA) {
-    const bool up = m_wheelDelta > 0;
-    m_wheelDelta += up ? -WHEEL_DELTA : WHEEL_DELTA;
-    up ? NextDay() : PreviousDay();
+  for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
+    n > 0 ? NextDay() : PreviousDay();
     if (guard.Gone()) return TRUE;
   }
   return TRUE;

@@ -36,6 +36,7 @@
 #include "date/datestamp.h"
 #include "dateedit/shortdate.h"
 #include "platform/afx/afx.h"
+#include "platform/controls/press.h"
 
 class CCalendarCtrl;
 class CDropButton;
@@ -122,5 +123,5 @@ class CDateEdit : public CEdit {
   // the button's window is already gone.
   int m_dropRoom = 0;
   int m_spinRoom = 0;
-  int m_wheelDelta = 0;  // part of a notch not yet stepped
+  platform::controls::WheelNotches m_wheel;
 };
