@@ -21,6 +21,11 @@ platform::clipboard::HostClipboard& HostHooks() {
   return hooks;
 }
 
+platform::clipboard::DesktopTextObserver& DesktopObserver() {
+  static platform::clipboard::DesktopTextObserver observer = nullptr;
+  return observer;
+}
+
 // The reset drops the host, and with it the desktop's clipboard.
 void ResetBoard() {
   Board() = Clipboard{};
@@ -71,8 +76,15 @@ void SetText(const std::string& text) {
 
 std::optional<std::string> Text() {
   if (HostHooks().get)
-    if (std::optional<std::string> desktop = HostHooks().get()) Board().text = desktop;
+    if (std::optional<std::string> desktop = HostHooks().get()) {
+      Board().text = desktop;
+      if (DesktopObserver()) DesktopObserver()(*desktop);
+    }
   return Board().text;
+}
+
+void SetDesktopTextObserver(DesktopTextObserver observer) {
+  DesktopObserver() = observer;
 }
 
 void SetHostClipboard(HostClipboard hooks) {

@@ -30,4 +30,8 @@ struct HostClipboard {
   std::optional<std::string> (*get)() = nullptr;
 };
 void SetHostClipboard(HostClipboard hooks);
+// Told of each text read from the desktop (another program's, for a paste),
+// so a recording can hold it; null: no one is told.
+using DesktopTextObserver = void (*)(const std::string& text);
+void SetDesktopTextObserver(DesktopTextObserver observer);
 }  // namespace platform::clipboard

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "platform/controls/clipboard.h"
 #include "platform/host/script.h"
 #include "platform/host/select.h"
 #include "platform/win/trace.h"
@@ -22,6 +24,11 @@ struct State {
   std::string failure;  // why a line could not be written; the file is closed then
   bool started = false;
   DWORD last = 0;
+  // The latest event's line waits for the next one: a paste it causes
+  // reads the desktop's clipboard, and that text must come before it.
+  std::optional<std::string> held;
+  DWORD heldAt = 0;
+  std::optional<std::string> desktopText;  // the latest written
 };
 State& R() {
   static State r;
@@ -42,23 +49,48 @@ void Check(State& r) {
   if (std::ferror(r.file) == 0 && std::fflush(r.file) == 0) return;
   const int error = errno ? errno : EIO;
   input::SetObserver(nullptr);
+  clipboard::SetDesktopTextObserver(nullptr);
+  r.held.reset();
   std::fclose(r.file);
   r.file = nullptr;
   r.failure = Why(r.path, error) + " (the recording is incomplete)";
 }
 
+void Put(State& r, const std::string& line, DWORD at) {
+  // The gap carries timers (a held spin button repeats) into the replay.
+  errno = 0;
+  if (r.started && at != r.last)
+    std::fprintf(r.file, "wait %u\n", static_cast<unsigned>(at - r.last));
+  r.started = true;
+  r.last = at;
+  std::fprintf(r.file, "%s\n", line.c_str());
+  Check(r);
+}
+
+void Release(State& r) {
+  if (!r.held || !r.file) return;
+  const std::string line = std::move(*r.held);
+  r.held.reset();
+  Put(r, line, r.heldAt);
+}
+
 void Write(const std::string& line) {
   State& r = R();
   if (!r.file) return;
-  // The gap carries timers (a held spin button repeats) into the replay.
-  const DWORD now = clock::Now();
-  errno = 0;
-  if (r.started && now != r.last)
-    std::fprintf(r.file, "wait %u\n", static_cast<unsigned>(now - r.last));
-  r.started = true;
-  r.last = now;
-  std::fprintf(r.file, "%s\n", line.c_str());
-  Check(r);
+  Release(r);
+  if (!r.file) return;
+  r.held = line;
+  r.heldAt = clock::Now();
+}
+
+// Another program's text that a paste read: the replay has no desktop, so
+// the recording carries it, just before the event that pasted it.
+void DesktopText(const std::string& text) {
+  State& r = R();
+  if (!r.file || r.desktopText == text) return;
+  r.desktopText = text;
+  Put(r, "clipboard " + script::QuoteText(text), r.held ? r.heldAt : clock::Now());
+  Release(r);
 }
 
 // The same file, by another name (a link, "./x" for "x") included.
@@ -156,6 +188,7 @@ bool Start(const std::string& path, std::string* error) {
     return false;
   }
   input::SetObserver(&Observe);
+  clipboard::SetDesktopTextObserver(&DesktopText);
   return true;
 }
 
@@ -165,8 +198,11 @@ void Closed() {
 
 bool Stop(std::string* error) {
   State& r = R();
+  Release(r);
+  r.desktopText.reset();
   if (r.file) {
     input::SetObserver(nullptr);
+    clipboard::SetDesktopTextObserver(nullptr);
     errno = 0;
     const bool ok = std::ferror(r.file) == 0 && std::fflush(r.file) == 0;
     const int why = errno ? errno : EIO;
