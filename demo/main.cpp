@@ -94,7 +94,7 @@ int RunTour() {
 static int Run() {
   // A zone the dates cannot follow as written is used as parsed, and said so.
   if (const std::string w = TimeZoneWarning(); !w.empty())
-    std::fprintf(stderr, "demo: %s\n", w.c_str());
+    std::fprintf(stderr, "demo: %s\n", platform::host::Printable(w).c_str());
   // A settings file named but unreadable would otherwise look like one
   // whose settings were ignored.
   if (const std::string why = platform::ProfileProblem(); !why.empty())
