@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/controls/controls.h"
 #include "platform/controls/msgbox.h"
 #include "platform/win/system.h"
 
@@ -131,6 +132,7 @@ int AfxWinMain() {
     std::fprintf(stderr, "no application object\n");
     return -1;
   }
+  platform::controls::Install();
   if (!app->InitApplication() || !app->InitInstance()) {
     const int code = app->ExitInstance();
     return code ? code : -1;
