@@ -216,8 +216,9 @@ void ChildrenMeeting(const WindowTable& t, const Window* p, const RECT& r,
 // Gives the screen region to whatever now shows there (windows front to
 // back and the desktop), as update regions and frame repaints.
 void InvalidateScreen(const Region& screen);
-// platform::VisibleRegion into r, whose buffer it reuses.
-void VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r);
+// platform::VisibleRegion into r, whose buffer it reuses; with within (screen
+// coordinates), only the part inside it.
+void VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r, const RECT* within = nullptr);
 // Lists the window for the paint search; call when its update region or
 // frame is made dirty.
 void NeedsPaint(Window* w);

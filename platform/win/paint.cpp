@@ -126,18 +126,23 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
   return r;
 }
 
-void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r) {
+void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r, const RECT* within) {
   Window* w = Get(hwnd);
   if (!w || !VisibleChain(w)) {
     r.Clear();
     return;
   }
   POINT co = ClientOrigin(w);
-  r.Assign(clientOnly ? RECT{co.x, co.y, co.x + w->client.right - w->client.left,
-                             co.y + w->client.bottom - w->client.top}
-                      : WindowScreenRect(w));
   const SIZE scr = ScreenSize();
-  r.Intersect(RECT{0, 0, scr.cx, scr.cy});
+  RECT start = platform::IntersectRects(
+      clientOnly ? RECT{co.x, co.y, co.x + w->client.right - w->client.left,
+                        co.y + w->client.bottom - w->client.top}
+                 : WindowScreenRect(w),
+      RECT{0, 0, scr.cx, scr.cy});
+  // Built where it is asked for only: the children and siblings elsewhere
+  // are never met.
+  if (within) start = platform::IntersectRects(start, *within);
+  r.Assign(start);
   // Subtracting only shrinks r, so bounds taken once stay a safe test.
   RECT bounds = r.Bounds();
   const WindowTable& s = Windows();
@@ -484,8 +489,13 @@ HDC OpenScreenDC(HWND hwnd, bool client, const Region* update, bool beginPaint) 
   if (!w) return HDC();
   // Filled and handed to the DC (which copies it) with no message between.
   static Region clip;
-  VisibleRegionInto(hwnd, client, clip);
   const RECT origin = client ? ClientScreenRect(w) : WindowScreenRect(w);
+  if (update) {
+    const RECT u = Moved(update->Bounds(), origin.left, origin.top);
+    VisibleRegionInto(hwnd, client, clip, &u);
+  } else {
+    VisibleRegionInto(hwnd, client, clip);
+  }
   Region rec = TakeSpareRecord();
   if (update) {
     // The update region is in the DC's coordinates: meet it there.

@@ -304,11 +304,17 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     Timer* t = nullptr;
     const bool haveTimer = NextTimer(0xFFFFFFFFu, &t);
     if (platform::clock::IsVirtual()) {
+      platform::Host* host = platform::CurrentHost();
+      if (haveTimer && host && host->MovesVirtualTime()) {
+        if (!host->WaitForInput(static_cast<int>(
+                std::max<long long>(0, static_cast<long long>(t->due) - platform::clock::Now()))))
+          return -1;
+        continue;
+      }
       if (haveTimer) {
         C().virtualNow = std::max(C().virtualNow, t->due);
         continue;
       }
-      platform::Host* host = platform::CurrentHost();
       if (!host || !host->WaitForInput(-1)) return -1;
       continue;
     }
