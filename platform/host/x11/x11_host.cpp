@@ -29,6 +29,7 @@
 #include "platform/cp1252.h"
 #include "platform/host/sdl/desktop.h"
 #include "platform/host/x11/selection.h"
+#include "platform/host/x11/x11_pixels.h"
 #include "platform/win/winapi.h"
 
 namespace platform::x11 {
@@ -240,6 +241,7 @@ class X11Host : public platform::Host {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
+    pixels_.Close();
     if (c_) xcb_disconnect(c_);
     desktop::LiveStats() = {};
     g_host = nullptr;
@@ -266,6 +268,7 @@ class X11Host : public platform::Host {
     ww_ = w_ * scale_;
     wh_ = h_ * scale_;
     CreateWindow();
+    pixels_.Open(c_, window_, gc_, ww_, wh_);
     if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) == 0) {
       struct sigaction sa {};
       sa.sa_handler = &OnQuitSignal;
@@ -516,38 +519,11 @@ class X11Host : public platform::Host {
                         static_cast<std::uint32_t>(latin.size()), latin.data());
   }
 
-  // Screen rectangle r, scaled, into the window: in bands that each fit one request.
+  // Screen rectangle r, scaled, into the window.
   void Send(const Surface& screen, const RECT& r) {
-    const int k = scale_, rw = r.right - r.left, outW = rw * k;
-    const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
-    const int bandRows = std::max(1, static_cast<int>(maxBytes / (std::size_t(outW) * 4)));
-    for (int top = r.top * k; top < r.bottom * k; top += bandRows) {
-      const int rows = std::min(bandRows, r.bottom * k - top);
-      band_.resize(std::size_t(outW) * rows);
-      std::uint32_t* out = band_.data();
-      for (int y = top; y < top + rows; ++y) {
-        const COLORREF* src = &screen.pixels[std::size_t(y / k) * screen.width + r.left];
-        // 0x00BBGGRR to the server's 0x00RRGGBB.
-        const auto pixel = [](COLORREF c) {
-          return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-        };
-        if (k == 1) {
-          for (int x = 0; x < rw; ++x) out[x] = pixel(src[x]);
-          out += rw;
-          continue;
-        }
-        for (int x = 0; x < rw; ++x) {
-          const std::uint32_t p = pixel(src[x]);
-          for (int i = 0; i < k; ++i) *out++ = p;
-        }
-      }
-      xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(outW),
-                    static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(ox_ + r.left * k),
-                    static_cast<std::int16_t>(oy_ + top), 0, 24,
-                    static_cast<std::uint32_t>(band_.size() * 4),
-                    reinterpret_cast<const std::uint8_t*>(band_.data()));
-    }
-    desktop::LiveStats().pushedPixels += std::uint64_t(outW) * (r.bottom - r.top) * k;
+    pixels_.Send(screen, r, scale_, ox_, oy_);
+    desktop::LiveStats().pushedPixels +=
+        std::uint64_t(r.right - r.left) * scale_ * (r.bottom - r.top) * scale_;
     ++desktop::LiveStats().presents;
   }
 
@@ -899,7 +875,7 @@ class X11Host : public platform::Host {
   SelectionReader reader_{{}};
   std::unordered_map<xkb_keycode_t, UINT> held_;  // each key down, by keycode
   struct sigaction oldSignal_[2]{};
-  std::vector<std::uint32_t> band_;
+  PixelSender pixels_;
   std::string title_;
   std::string scaleNote_;
   int w_ = 0, h_ = 0, scale_ = 1, ww_ = 0, wh_ = 0, ox_ = 0, oy_ = 0;
