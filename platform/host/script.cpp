@@ -404,8 +404,8 @@ int Along(int v, int size) {
   return v < 0 ? size + v : v;
 }
 
-// A tour is a few hundred bytes; anything near this is no tour.
-constexpr std::size_t kMaxScriptBytes = 1u << 20;
+// A recording of hours of use fits; anything near this is no tour.
+constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
 
 const char* KindOfFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -748,6 +748,7 @@ bool ScriptHost::WaitForInput(int timeoutMs) {
     return true;
   }
   const Step& step = script_.steps[next_];
+  if (progress_) ShowProgress(step);
   if (step.op == Op::Wait) {
     if (clock::IsVirtual()) {
       // Virtual time moves only when told to; timers fire in order on the way.
@@ -770,6 +771,22 @@ bool ScriptHost::WaitForInput(int timeoutMs) {
   Run(step);
   if (!pending_.empty()) return WaitForInput(timeoutMs);
   return true;
+}
+
+void ScriptHost::ShowProgress(const Step& step) {
+  using namespace std::chrono;
+  const long long now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  if (progressStart_ < 0) progressStart_ = now;
+  const bool final = next_ + 1 >= script_.steps.size();
+  // Short runs stay quiet; a long one says where it is twice a second, and
+  // a line it started is finished at the last step.
+  if (!(final && progressLast_ > 0) && (now - progressStart_ < 3000 || now - progressLast_ < 500))
+    return;
+  progressLast_ = now;
+  const int last = script_.steps.empty() ? 0 : script_.steps.back().line;
+  std::fprintf(stderr, "\r%s: line %d of %d%s", script_.name.c_str(), step.line, last,
+               final ? "\n" : "");
+  std::fflush(stderr);
 }
 
 }  // namespace platform::script

@@ -62,6 +62,7 @@ std::string Centre(const char* name, const RECT& r) {
 }  // namespace
 
 int main() {
+  platform::controls::Install();
   std::string error;
   if (!platform::host::Install(&platform::sdl::CreateHost, &error)) {
     std::fprintf(stderr, "e2e_app: %s\n", error.c_str());
