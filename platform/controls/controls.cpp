@@ -77,9 +77,10 @@ const bool kNamed = [] {
 
 }  // namespace
 
-bool RegisterStandardClasses() {
+bool Install() {
   static const bool frameInstalled = (platform::frame::Install(), true);
   (void)frameInstalled;
+  // A class the window system refused (its limit reached) is tried again.
   static bool done = false;
   if (done) return true;
   bool ok = Register(WC_EDIT, &EditWndProc, CS_DBLCLKS, IDC_IBEAM);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/controls/clipboard.h"
 #include "platform/host/script.h"
@@ -24,10 +26,11 @@ struct State {
   std::string failure;  // why a line could not be written; the file is closed then
   bool started = false;
   DWORD last = 0;
-  // The latest event's line waits for the next one: a paste it causes
-  // reads the desktop's clipboard, and that text must come before it.
-  std::optional<std::string> held;
-  DWORD heldAt = 0;
+  // The latest event's line waits for the next one, and while a paste waits
+  // for the desktop's text every line waits: the text must come before the
+  // event that pasted it.
+  std::vector<std::pair<std::string, DWORD>> held;
+  bool asking = false;
   std::optional<std::string> desktopText;  // the latest written
 };
 State& R() {
@@ -49,8 +52,8 @@ void Check(State& r) {
   if (std::ferror(r.file) == 0 && std::fflush(r.file) == 0) return;
   const int error = errno ? errno : EIO;
   input::SetObserver(nullptr);
-  clipboard::SetDesktopTextObserver(nullptr);
-  r.held.reset();
+  clipboard::SetDesktopTextObserver({});
+  r.held.clear();
   std::fclose(r.file);
   r.file = nullptr;
   r.failure = Why(r.path, error) + " (the recording is incomplete)";
@@ -68,29 +71,40 @@ void Put(State& r, const std::string& line, DWORD at) {
 }
 
 void Release(State& r) {
-  if (!r.held || !r.file) return;
-  const std::string line = std::move(*r.held);
-  r.held.reset();
-  Put(r, line, r.heldAt);
+  std::vector<std::pair<std::string, DWORD>> lines = std::move(r.held);
+  r.held.clear();
+  for (const auto& [line, at] : lines)
+    if (r.file) Put(r, line, at);
 }
 
 void Write(const std::string& line) {
   State& r = R();
   if (!r.file) return;
-  Release(r);
-  if (!r.file) return;
-  r.held = line;
-  r.heldAt = clock::Now();
+  if (!r.asking) Release(r);
+  if (r.file) r.held.emplace_back(line, clock::Now());
+}
+
+void PasteAsked() {
+  R().asking = true;
 }
 
 // Another program's text that a paste read: the replay has no desktop, so
 // the recording carries it, just before the event that pasted it.
-void DesktopText(const std::string& text) {
+void DesktopText(const std::optional<std::string>& text) {
   State& r = R();
-  if (!r.file || r.desktopText == text) return;
-  r.desktopText = text;
-  Put(r, "clipboard " + script::QuoteText(text), r.held ? r.heldAt : clock::Now());
-  Release(r);
+  r.asking = false;
+  if (!r.file) return;
+  if (text && r.desktopText != text) {
+    r.desktopText = text;
+    Put(r, "clipboard " + script::QuoteText(*text),
+        r.held.empty() ? clock::Now() : r.held.front().second);
+  }
+  // The event that pasted stays held: a later paste may come before it.
+  while (r.held.size() > 1 && r.file) {
+    const auto [line, at] = r.held.front();
+    r.held.erase(r.held.begin());
+    Put(r, line, at);
+  }
 }
 
 // The same file, by another name (a link, "./x" for "x") included.
@@ -188,7 +202,7 @@ bool Start(const std::string& path, std::string* error) {
     return false;
   }
   input::SetObserver(&Observe);
-  clipboard::SetDesktopTextObserver(&DesktopText);
+  clipboard::SetDesktopTextObserver({&PasteAsked, &DesktopText});
   return true;
 }
 
@@ -200,9 +214,10 @@ bool Stop(std::string* error) {
   State& r = R();
   Release(r);
   r.desktopText.reset();
+  r.asking = false;
   if (r.file) {
     input::SetObserver(nullptr);
-    clipboard::SetDesktopTextObserver(nullptr);
+    clipboard::SetDesktopTextObserver({});
     errno = 0;
     const bool ok = std::ferror(r.file) == 0 && std::fflush(r.file) == 0;
     const int why = errno ? errno : EIO;
