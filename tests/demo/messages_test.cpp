@@ -154,6 +154,45 @@ TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
   EXPECT_LT(r.seconds, 5) << "ten minutes of waits take no time";
 }
 
+// A display that cannot be opened: the message names it and says what was
+// tried, whichever host was asked for.
+TEST_F(DemoMessagesTest, ADisplayThatCannotBeOpenedIsNamed) {
+  std::string none;  // a display number no server holds: no socket, no lock file
+  for (int n = 1999; none.empty(); ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+        !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      none = ":" + std::to_string(n);
+  struct Case {
+    std::string env;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"KV_HOST=x11", 1,
+       "demo: cannot show the program on a display: DISPLAY is not set: there is no X display "
+       "to open\n"},
+      {"KV_HOST=x11 DISPLAY=" + none, 1,
+       "demo: cannot show the program on a display: DISPLAY=" + none + ": no X server answers\n"},
+      {"KV_HOST=x11 DISPLAY=nowhere", 1,
+       "demo: cannot show the program on a display: DISPLAY=nowhere is no X display name\n"},
+      {"DISPLAY=" + none, 0,
+       "demo: no display host (DISPLAY=" + none +
+           ": no X server answers, to the X11 host or to SDL2's); running without a window\n"},
+      {"KV_HOST=sdl DISPLAY=" + none, 1,
+       "demo: cannot show the program on a display: SDL2 cannot open a display (DISPLAY=" + none +
+           "): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    const fs::path dir = Scratch("display");
+    WriteBusyTour(dir, 10);
+    const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt " + c.env);
+    EXPECT_EQ(r.code, c.code);
+    // SDL2 words its own reason.
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 // Two runs of the same tour trace byte for byte the same (windows and
 // pointers as short ids), and every message in the demo's trace has a name.
 TEST_F(DemoMessagesTest, TheTraceOfATourIsTheSameEachRunAndNamesEveryMessage) {
