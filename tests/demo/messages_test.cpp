@@ -154,6 +154,39 @@ TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
   EXPECT_LT(r.seconds, 5) << "ten minutes of waits take no time";
 }
 
+// A short-date setting that is no short-date form as written: one line
+// naming the key and saying how the dates show.
+TEST_F(DemoMessagesTest, AMalformedShortDateSettingIsOneLine) {
+  struct Case {
+    const char* ini;
+    const char* err;  // empty: nothing to say
+  } cases[] = {
+      {"sShortDate=dd.MM.yyyy",
+       "demo: the setting sShortDate=dd.MM.yyyy (section Intl) is not a day, a month and a year "
+       "apart by sDate's \"/\"; dates show as d/M/yy\n"},
+      {"sDate=-/",
+       "demo: the setting sDate=-/ (section Intl) is more than one character; dates show as "
+       "M-d-yy\n"},
+      {"sDate=x",
+       "demo: the setting sDate=x (section Intl) cannot separate the fields (a letter, digit or "
+       "blank); dates show as Mxdxyy\n"},
+      {"sShortDate=dd/MM/yyyy/xx",
+       "demo: the setting sShortDate=dd/MM/yyyy/xx (section Intl) is longer than 10 characters; "
+       "dates show as dd/MM/yyyy\n"},
+      {"sShortDate=yyyy-MM-dd\nsDate=-", ""},
+      {"sShortDate=d/M/yy", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    const fs::path dir = Scratch("short-date");
+    WriteBusyTour(dir, 1);
+    std::ofstream(dir / "win.ini") << "[Intl]\n" << c.ini << "\n";
+    const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt KV_WININI=win.ini");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // A display that cannot be opened: the message names it and says what was
 // tried, whichever host was asked for.
 TEST_F(DemoMessagesTest, ADisplayThatCannotBeOpenedIsNamed) {
