@@ -456,7 +456,7 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
   return CWnd::FromHandle(previous);
 }
 
-bool CCalendarCtrl::StepMonthImpl(bool forward) {
+bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
   const calendar::detail::Grid shown(ShownYear(), ShownMonth());
   const date::Day day = date::Apply(forward ? date::Command::NextMonth : date::Command::PreviousMonth,
                                     shown.CellDay(m_view.selected), Frame());
@@ -465,6 +465,7 @@ bool CCalendarCtrl::StepMonthImpl(bool forward) {
     // At the limits the month stays; the selection stops at the limit.
     if (!Allowed(day) || (day == shown.CellDay(m_view.selected) && m_view.hasSelection))
       return false;
+    if (wholeMonths && year == ShownYear() && month == ShownMonth()) return false;
     if (m_view.wide) {
       const calendar::detail::Grid grid(year, month);
       if (grid.first != m_monthFirst) ClearMarks(false);

@@ -251,7 +251,9 @@ class CCalendarCtrl : public CWnd {
   // Shows the month of `first` from its first day, selecting cell `cell`.
   void ShowAt(date::Day first, short cell);
   // Steps the month; false when the target month has no representable day.
-  bool StepMonthImpl(bool forward);
+  // With `wholeMonths` (the arrows) a step that the limits would cut short
+  // does nothing; otherwise it stops at the limit.
+  bool StepMonthImpl(bool forward, bool wholeMonths = false);
   void Press(CPoint point);
   // A drop-down calendar closes for a key that belongs to its dialog (Tab,
   // Alt, F10); false when it is gone by then or kept the focus.

@@ -117,7 +117,7 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
     const CWndGuard guard(this);
-    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow));
+    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow), true);
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
