@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "calendar/month.h"
 #include "date/command.h"
+#include "platform/win/trace.h"
 
 namespace {
 
@@ -19,6 +21,18 @@ constexpr int kDefaultColour[CALC_COUNT] = {
 
 // The superclass procedure of both calendar classes.
 WNDPROC g_superProc = &::DefWindowProc;
+
+// The calendar's messages by name in a message trace (KV_TRACE), each
+// carrying the calendar's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  platform::trace::RegisterClassName(kCalendarClassName);
+  for (auto [m, name] :
+       {std::pair{CALM_DATECHANGED, "CALM_DATECHANGED"}, std::pair{CALM_ATTACH, "CALM_ATTACH"},
+        std::pair{CALM_DETACH, "CALM_DETACH"}, std::pair{CALM_CLOSEUP, "CALM_CLOSEUP"}})
+    platform::trace::RegisterMessage(m, name, nullptr, Param::Window);
+  return true;
+}();
 
 }  // namespace
 

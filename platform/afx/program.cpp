@@ -96,7 +96,8 @@ int RunTour(const Program& p) {
 
 int Run(const Program& p) {
   // A zone the dates cannot follow as written is used as parsed, and said so.
-  if (const std::string w = TimeZoneWarning(); !w.empty()) Say(p, w);
+  // The zone comes from outside: its bytes are shown in the printable form.
+  if (const std::string w = TimeZoneWarning(); !w.empty()) Say(p, platform::host::Printable(w));
   // A settings file named but unreadable would otherwise look like one
   // whose settings were ignored.
   if (const std::string why = ProfileProblem(); !why.empty())

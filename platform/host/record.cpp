@@ -195,8 +195,16 @@ bool FromEnvironment(std::string* error) {
                  " is not a trace: use messages or messages:NAME,NAME (classes or messages)";
       return false;
     }
-    trace::SetMessages(true, v.size() > kWord.size() ? std::string_view(v).substr(kWord.size() + 1)
-                                                     : std::string_view());
+    const std::string_view filter =
+        v.size() > kWord.size() ? std::string_view(v).substr(kWord.size() + 1) : std::string_view();
+    // A filter that names nothing known would trace nothing, silently.
+    if (const std::string unknown = trace::UnknownFilterNames(filter); !unknown.empty()) {
+      if (error)
+        *error = "KV_TRACE=" + host::Printable(v) +
+                 ": the trace knows no window class or message called " + host::Printable(unknown);
+      return false;
+    }
+    trace::SetMessages(true, filter, true);
   }
   if (const char* p = std::getenv("KV_RECORD"); p && *p) return Start(p, error);
   return true;

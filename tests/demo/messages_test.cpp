@@ -100,6 +100,9 @@ TEST_F(DemoMessagesTest, EachMessageIsOneLineWithItsExitCode) {
       {"record-file-limit", "ulimit -f 4", "KV_TOUR=tour.txt KV_RECORD=rec.tour", "", 1,
        "demo: KV_RECORD=rec.tour: cannot write it: File too large (the recording is "
        "incomplete)\n"},
+      {"trace-filter", "", "KV_TOUR=tour.txt KV_TRACE=messages:KVCalendar,Nope,WM_NOPE", "", 1,
+       "demo: KV_TRACE=messages:KVCalendar,Nope,WM_NOPE: the trace knows no window class or "
+       "message called Nope or WM_NOPE\n"},
       {"replay-pace", "", "KV_TOUR=tour.txt KV_REPLAY=slow", "", 1,
        "demo: KV_REPLAY=slow is not a pace: use realtime (or leave it unset)\n"},
   };
@@ -149,6 +152,34 @@ TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("text #112: "), std::string::npos) << r.out;
   EXPECT_LT(r.seconds, 5) << "ten minutes of waits take no time";
+}
+
+// Two runs of the same tour trace byte for byte the same (windows and
+// pointers as short ids), and every message in the demo's trace has a name.
+TEST_F(DemoMessagesTest, TheTraceOfATourIsTheSameEachRunAndNamesEveryMessage) {
+  std::string traces[2];
+  for (std::string& trace : traces) {
+    const fs::path dir = Scratch("trace");
+    const Outcome r = Demo(dir, "", "KV_TOUR_OUTPUT=. KV_TRACE=messages");
+    ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    trace = r.err;
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  std::istringstream in(traces[0]);
+  int lines = 0, calendarNotes = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    if (line.find_first_not_of(' ') == line.find("-> ")) continue;  // a result alone
+    std::istringstream words(line);
+    std::string what, window, cls, message;
+    words >> what >> window >> cls >> message;
+    EXPECT_TRUE(what == "SendMessage" || what == "PostMessage") << line;
+    EXPECT_EQ(window[0], 'w') << line;
+    EXPECT_TRUE(message.rfind("WM_USER+", 0) != 0 && message.rfind("0x", 0) != 0) << line;
+    EXPECT_EQ(line.find("lParam=0x7F"), std::string::npos) << "a pointer: " << line;
+    calendarNotes += message == "CALM_DATECHANGED";
+  }
+  EXPECT_GT(lines, 100);
+  EXPECT_GT(calendarNotes, 0);
 }
 
 }  // namespace
