@@ -424,8 +424,8 @@ void CCalendarCtrl::SetDate(DateStamp d) {
   const auto fields = d.ToLocal();
   if (!fields) return;
   if (m_view.wide || m_view.limited) {
-    const date::Day day = date::Day::FromCivil(fields->tm_year + 1900, fields->tm_mon + 1,
-                                               fields->tm_mday);
+    const date::Day day =
+        date::Day::FromCivil(fields->tm_year + 1900, fields->tm_mon + 1, fields->tm_mday);
     if (!Allowed(day)) return;
     if (m_view.wide) return SetDay(day);
   }
@@ -472,8 +472,9 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
 
 bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
   const calendar::detail::Grid shown(ShownYear(), ShownMonth());
-  const date::Day day = date::Apply(forward ? date::Command::NextMonth : date::Command::PreviousMonth,
-                                    shown.CellDay(m_view.selected), Frame());
+  const date::Day day =
+      date::Apply(forward ? date::Command::NextMonth : date::Command::PreviousMonth,
+                  shown.CellDay(m_view.selected), Frame());
   const int year = day.Year(), month = day.Month();
   if (m_view.wide || m_view.limited) {
     // At the limits the month stays; the selection stops at the limit.

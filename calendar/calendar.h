@@ -35,8 +35,8 @@
 
 #include "calendar/layout.h"
 #include "date/command.h"
-#include "date/day.h"
 #include "date/datestamp.h"
+#include "date/day.h"
 #include "platform/afx/afx.h"
 #include "platform/controls/press.h"
 

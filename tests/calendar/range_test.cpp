@@ -50,19 +50,17 @@ struct EndCase {
 TEST_F(CalendarRange, BothEndsOfTheWideRangeHoldAgainstEveryInput) {
   const Day first = Day::FromCivil(1, 1, 1), last = Day::FromCivil(9999, 12, 31);
   const EndCase cases[] = {
-      {"Left on 1 January 1", first, [](auto& t) { t.R().Key(VK_LEFT); }, "0001-01-01",
-       "0001-01"},
+      {"Left on 1 January 1", first, [](auto& t) { t.R().Key(VK_LEFT); }, "0001-01-01", "0001-01"},
       {"Up", first, [](auto& t) { t.R().Key(VK_UP); }, "0001-01-01", "0001-01"},
       {"Page Up", first, [](auto& t) { t.R().Key(VK_PRIOR); }, "0001-01-01", "0001-01"},
       {"-", first, [](auto& t) { t.R().Type("-"); }, "0001-01-01", "0001-01"},
       {"W (Sunday before the range)", first, [](auto& t) { t.R().Type("w"); }, "0001-01-01",
        "0001-01"},
-      {"the previous arrow", first, [](auto& t) { t.ClickArrow(false); }, "0001-01-01",
+      {"the previous arrow", first, [](auto& t) { t.ClickArrow(false); }, "0001-01-01", "0001-01"},
+      {"the wheel away", first, [](auto& t) { t.R().Wheel(t.Centre(20), 1); }, "0001-01-01",
        "0001-01"},
-      {"the wheel away", first, [](auto& t) { t.R().Wheel(t.Centre(20), 1); },
-       "0001-01-01", "0001-01"},
-      {"a click on 31 December 0", first, [](auto& t) { t.R().Click(t.Centre(0)); },
-       "0001-01-01", "0001-01"},
+      {"a click on 31 December 0", first, [](auto& t) { t.R().Click(t.Centre(0)); }, "0001-01-01",
+       "0001-01"},
       {"Right from 1 January 1", first, [](auto& t) { t.R().Key(VK_RIGHT); }, "0001-01-02",
        "0001-01"},
       {"Right on 31 December 9999", last, [](auto& t) { t.R().Key(VK_RIGHT); }, "9999-12-31",
@@ -71,20 +69,20 @@ TEST_F(CalendarRange, BothEndsOfTheWideRangeHoldAgainstEveryInput) {
       {"Page Down", last, [](auto& t) { t.R().Key(VK_NEXT); }, "9999-12-31", "9999-12"},
       {"K", last, [](auto& t) { t.R().Type("k"); }, "9999-12-31", "9999-12"},
       {"the next arrow", last, [](auto& t) { t.ClickArrow(true); }, "9999-12-31", "9999-12"},
-      {"the wheel towards", last, [](auto& t) { t.R().Wheel(t.Centre(20), -1); },
-       "9999-12-31", "9999-12"},
+      {"the wheel towards", last, [](auto& t) { t.R().Wheel(t.Centre(20), -1); }, "9999-12-31",
+       "9999-12"},
       {"Page Up from December 9999", last, [](auto& t) { t.R().Key(VK_PRIOR); }, "9999-11-30",
        "9999-11"},
       {"M", last, [](auto& t) { t.R().Type("m"); }, "9999-12-01", "9999-12"},
       {"Y", first + 40, [](auto& t) { t.R().Type("y"); }, "0001-01-01", "0001-01"},
       {"the next arrow from January 1", first, [](auto& t) { t.ClickArrow(true); }, "0001-02-01",
        "0001-02"},
-      {"1 March 2100 back a day", Day::FromCivil(2100, 3, 1),
-       [](auto& t) { t.R().Key(VK_LEFT); }, "2100-02-28", "2100-03"},
+      {"1 March 2100 back a day", Day::FromCivil(2100, 3, 1), [](auto& t) { t.R().Key(VK_LEFT); },
+       "2100-02-28", "2100-03"},
       {"2038 onwards", Day::FromCivil(2038, 1, 18), [](auto& t) { t.R().Key(VK_DOWN); },
        "2038-01-25", "2038-01"},
-      {"before 1970", Day::FromCivil(1970, 1, 1), [](auto& t) { t.R().Key(VK_LEFT); },
-       "1969-12-31", "1970-01"},
+      {"before 1970", Day::FromCivil(1970, 1, 1), [](auto& t) { t.R().Key(VK_LEFT); }, "1969-12-31",
+       "1970-01"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,8 +123,8 @@ TEST_F(CalendarRange, LimitsHoldAgainstEveryInput) {
   const Day april10 = Day::FromCivil(1995, 4, 10);
   // April 1995 begins on a Saturday: the 1st is cell 6, the 5th cell 10.
   const LimitCase cases[] = {
-      {"a click on a day before the first", april10,
-       [](auto& t) { t.R().Click(t.Centre(8)); }, "1995-04-10"},
+      {"a click on a day before the first", april10, [](auto& t) { t.R().Click(t.Centre(8)); },
+       "1995-04-10"},
       {"a click on an allowed day", april10, [](auto& t) { t.R().Click(t.Centre(12)); },
        "1995-04-07"},
       {"a drag over the days before", april10,
@@ -136,26 +134,25 @@ TEST_F(CalendarRange, LimitsHoldAgainstEveryInput) {
          t.R().Release();
        },
        "1995-04-05"},
-      {"Up stops at the first day", Day::FromCivil(1995, 4, 8),
-       [](auto& t) { t.R().Key(VK_UP); }, "1995-04-05"},
+      {"Up stops at the first day", Day::FromCivil(1995, 4, 8), [](auto& t) { t.R().Key(VK_UP); },
+       "1995-04-05"},
       {"Left on the first day", Day::FromCivil(1995, 4, 5), [](auto& t) { t.R().Key(VK_LEFT); },
        "1995-04-05"},
       {"M", april10, [](auto& t) { t.R().Type("m"); }, "1995-04-05"},
       {"Y", april10, [](auto& t) { t.R().Type("y"); }, "1995-04-05"},
       {"W", Day::FromCivil(1995, 4, 6), [](auto& t) { t.R().Type("w"); }, "1995-04-05"},
       {"Home", april10, [](auto& t) { t.R().Key(VK_HOME); }, "1995-04-05"},
-      {"Page Up in the first month", april10, [](auto& t) { t.R().Key(VK_PRIOR); },
-       "1995-04-05"},
+      {"Page Up in the first month", april10, [](auto& t) { t.R().Key(VK_PRIOR); }, "1995-04-05"},
       {"the previous arrow in the first month", april10, [](auto& t) { t.ClickArrow(false); },
        "1995-04-10"},
-      {"the wheel away in the first month", april10,
-       [](auto& t) { t.R().Wheel(t.Centre(20), 1); }, "1995-04-05"},
+      {"the wheel away in the first month", april10, [](auto& t) { t.R().Wheel(t.Centre(20), 1); },
+       "1995-04-05"},
       {"Page Down past the last day", Day::FromCivil(1995, 4, 25),
        [](auto& t) { t.R().Key(VK_NEXT); }, "1995-05-20"},
       {"the next arrow in the last month", Day::FromCivil(1995, 5, 10),
        [](auto& t) { t.ClickArrow(true); }, "1995-05-10"},
-      {"Down past the last day", Day::FromCivil(1995, 5, 18),
-       [](auto& t) { t.R().Key(VK_DOWN); }, "1995-05-20"},
+      {"Down past the last day", Day::FromCivil(1995, 5, 18), [](auto& t) { t.R().Key(VK_DOWN); },
+       "1995-05-20"},
       {"R", april10, [](auto& t) { t.R().Type("r"); }, "1995-05-20"},
       {"End", april10, [](auto& t) { t.R().Key(VK_END); }, "1995-05-20"},
       {"T, today within", Day::FromCivil(1995, 5, 1), [](auto& t) { t.R().Type("t"); },
@@ -185,7 +182,7 @@ TEST_F(CalendarRange, DaysOutsideTheLimitsAreGreyed) {
   cal->SetLimits({Day::FromCivil(1995, 4, 5), Day::FromCivil(1995, 5, 20)});
   robot.Pump();
   const COLORREF text = ::GetSysColor(COLOR_BTNTEXT), grey = ::GetSysColor(COLOR_BTNSHADOW);
-  const RECT before = ScreenRectOf(cal->CellRect(8));   // 3 April
+  const RECT before = ScreenRectOf(cal->CellRect(8));    // 3 April
   const RECT allowed = ScreenRectOf(cal->CellRect(12));  // 7 April
   EXPECT_GT(platform::testkit::CountColor(before, grey), 0);
   EXPECT_EQ(platform::testkit::CountColor(before, text), 0);
