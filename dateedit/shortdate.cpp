@@ -249,13 +249,17 @@ int YearOfField(const FieldText& f, const DayTextOptions& o) {
   return first + ((f.value - first % 100) % 100 + 100) % 100;
 }
 
-// The nearest of `allowed`'s fields that differs from the day's, in the text's order.
+// The field (in the text's order) that puts the day outside `allowed`: the
+// most significant one that differs from the nearest allowed day's.
 int FieldAtFault(date::Day day, date::DayRange allowed, const int order[3]) {
   const date::Day near = allowed.Clamp(day);
   const int values[3] = {day.Year(), day.Month(), day.DayOfMonth()};
   const int nearValues[3] = {near.Year(), near.Month(), near.DayOfMonth()};
-  for (int i = 0; i < 3; ++i)
-    if (values[order[i]] != nearValues[order[i]]) return i;
+  for (int kind = 0; kind < 3; ++kind) {
+    if (values[kind] == nearValues[kind]) continue;
+    for (int i = 0; i < 3; ++i)
+      if (order[i] == kind) return i;
+  }
   return 0;
 }
 
