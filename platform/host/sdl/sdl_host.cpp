@@ -284,7 +284,7 @@ std::optional<std::string> DesktopClipboard() {
   if (!Sdl().HasClipboardText()) return std::nullopt;
   char* t = Sdl().GetClipboardText();
   if (!t) return std::nullopt;
-  std::string s = platform::cp1252::FromUtf8(t);
+  std::string s = platform::cp1252::FromUtf8Text(t);
   Sdl().free(t);
   return s;
 }
