@@ -1,9 +1,11 @@
 #include "dateedit/shortdate.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "date/day.h"
 #include "platform/ansi.h"
+#include "platform/host/select.h"
 #include "platform/profile.h"
 
 namespace {
@@ -102,6 +104,65 @@ ShortDateFormat LoadShortDateFormat() {
     }
   }
   return format;
+}
+
+std::string DescribeShortDateFormat(const ShortDateFormat& f) {
+  const std::string day = f.dayTwoDigits ? "dd" : "d", month = f.monthTwoDigits ? "MM" : "M",
+                    year = f.yearFourDigits ? "yyyy" : "yy", sep(1, f.separator);
+  switch (f.order) {
+    case DateOrder::YearMonthDay:
+      return year + sep + month + sep + day;
+    case DateOrder::DayMonthYear:
+      return day + sep + month + sep + year;
+    case DateOrder::MonthDayYear:
+      break;
+  }
+  return month + sep + day + sep + year;
+}
+
+std::string ShortDateWarning() {
+  // Read wider than the form's own buffers, to see what they cut.
+  char sep[64] = {}, value[256] = {};
+  const int sepLength = GetProfileString("Intl", "sDate", "", sep, sizeof sep);
+  const int length = GetProfileString("Intl", "sShortDate", "", value, sizeof value);
+  const ShortDateFormat used = LoadShortDateFormat();
+  const std::string quotedSep = std::string("\"") + used.separator + "\"";
+  std::string key, problem;
+  if (sepLength > 1) {
+    key = std::string("sDate=") + sep, problem = "is more than one character";
+  } else if (sepLength == 1 &&
+             (std::isalnum(static_cast<unsigned char>(sep[0])) || sep[0] == ' ')) {
+    key = std::string("sDate=") + sep,
+    problem = "cannot separate the fields (a letter, digit or blank)";
+  } else if (length > 10) {
+    key = std::string("sShortDate=") + value, problem = "is longer than 10 characters";
+  } else if (length > 0) {
+    // Exactly a day, a month and a year, each of its own letter alone.
+    int seen[3] = {};
+    int pieces = 0;
+    bool clean = true;
+    std::string_view rest(value, static_cast<std::size_t>(length));
+    for (;;) {
+      const std::size_t cut = rest.find(used.separator);
+      const std::string_view piece = rest.substr(0, cut);
+      ++pieces;
+      const char letter = piece.empty() ? '\0' : AnsiUpper(piece.front());
+      const int which = letter == 'D' ? 0 : letter == 'M' ? 1 : letter == 'Y' ? 2 : -1;
+      clean = clean && which >= 0 && std::all_of(piece.begin(), piece.end(), [&](char c) {
+                return AnsiUpper(c) == letter;
+              });
+      if (which >= 0) ++seen[which];
+      if (cut == std::string_view::npos) break;
+      rest = rest.substr(cut + 1);
+    }
+    if (!clean || pieces != 3 || seen[0] != 1 || seen[1] != 1 || seen[2] != 1)
+      key = std::string("sShortDate=") + value,
+      problem = std::string("is not a day, a month and a year apart by sDate's \"") +
+                used.separator + "\"";
+  }
+  if (problem.empty()) return {};
+  return "the setting " + platform::host::Printable(key) + " (section Intl) " + problem +
+         "; dates show as " + platform::host::Printable(DescribeShortDateFormat(used));
 }
 
 std::string FormatDateText(DateStamp date, const ShortDateFormat& format) {

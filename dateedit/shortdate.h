@@ -29,6 +29,13 @@ struct ShortDateFormat {
 
 // Reads sDate and sShortDate of section Intl of the profile.
 ShortDateFormat LoadShortDateFormat();
+// The form as a pattern of the settings' own letters ("dd.MM.yyyy").
+std::string DescribeShortDateFormat(const ShortDateFormat& format);
+// A line for the user when sDate or sShortDate is set but is no short-date
+// form as written (more than one separator character, a value cut at 10
+// characters, no day, month and year apart by the separator): the key, its
+// value, and the form the dates show in; empty when both are fine or unset.
+std::string ShortDateWarning();
 
 // The local date of `date` as text; empty for a stamp without local fields.
 std::string FormatDateText(DateStamp date, const ShortDateFormat& format);
