@@ -2,8 +2,7 @@
 # builds and runs the whole test suite. Both install what they need first.
 JOBS ?= $(shell nproc)
 
-<<<<<<< HEAD
-.PHONY: help demo test test-asan fuzz bench deps-build deps-test configure build clean
+.PHONY: help demo test test-asan fuzz bench guard deps-build deps-test configure build clean
 
 # Plain `make` says what there is rather than doing nothing.
 help:
@@ -16,10 +15,8 @@ help:
 	@echo "  make bench       builds and runs the benchmarks and the start-up figures"
 	@echo "  make web         builds the demo as a web page in build/web/page"
 	@echo "  make test-web    the web page's test in headless Chromium"
+	@echo "  make guard       the headline figures as instruction counts against their baseline"
 	@echo "  make clean       removes build/"
-=======
-.PHONY: demo test test-asan fuzz bench guard deps-build deps-test configure build clean
->>>>>>> main
 
 deps-build:
 	@scripts/deps.sh demo

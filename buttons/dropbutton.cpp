@@ -105,7 +105,7 @@ void CDropButton::OnLButtonUp(UINT, CPoint) {
   if (!EndPress()) return;
   // Last, and nothing of the button after it: the owner may open a pop-up,
   // move the focus, or destroy the window or even delete this object.
-  if (buttons::detail::HasWindow(m_pOwner))
+  if (HasWindow(m_pOwner))
     m_pOwner->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
 }
 

@@ -97,11 +97,10 @@ void CSpinButton::RepaintRgn(CRgn& rgn) {
 }
 
 bool CSpinButton::SendStep(UINT code) {
-  if (!buttons::detail::HasWindow(m_pOwner)) return true;
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  if (!HasWindow(m_pOwner)) return true;
+  const CWndGuard guard(this);
   m_pOwner->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);
-  return CWnd::StillOwns(self, me);
+  return !guard.Gone();
 }
 
 bool CSpinButton::Notify() {

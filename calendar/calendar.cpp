@@ -5,7 +5,7 @@
 #include <new>
 
 #include "calendar/month.h"
-#include "calendar/testing.h"
+#include "date/command.h"
 
 namespace {
 
@@ -20,15 +20,7 @@ constexpr int kDefaultColour[CALC_COUNT] = {
 // The superclass procedure of both calendar classes.
 WNDPROC g_superProc = &::DefWindowProc;
 
-int g_failAllocations = 0;
-
 }  // namespace
-
-namespace calendar::testing {
-void FailAllocations(int count) {
-  g_failAllocations = count;
-}
-}  // namespace calendar::testing
 
 // ---- Message maps -------------------------------------------------------------------
 
@@ -123,14 +115,10 @@ LRESULT CalendarClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   // Without an object the window's creation fails: a plain window would
   // look like a calendar to a dialog and answer nothing.
   CAutoCalendarCtrl* calendar = nullptr;
-  if (g_failAllocations > 0) {
-    --g_failAllocations;
-  } else {
-    try {
-      calendar = new (std::nothrow) CAutoCalendarCtrl;
-    } catch (...) {
-      calendar = nullptr;
-    }
+  try {
+    calendar = new (std::nothrow) CAutoCalendarCtrl;
+  } catch (...) {
+    calendar = nullptr;
   }
   if (!calendar) return FALSE;
   ::SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProc));
@@ -274,15 +262,22 @@ WORD CCalendarCtrl::State() const {
 
 DateStamp CCalendarCtrl::Today() {
   // A clock outside the supported days (or one whose local time is still
-  // 1969) gives the nearest one. East of UTC the first of them can lack a
-  // cell date (its midnight has no stamp): then the first day that has one.
-  const DateStamp now = DateStamp::NowInRange();
-  const calendar::detail::Grid grid(now.Year(), now.Month());
-  const int cell = grid.DateCell(now);
-  if (cell < 0 || grid.CellDate(cell).IsValid()) return now;
-  for (int c = cell + 1; c < 42; ++c)
-    if (const DateStamp d = grid.CellDate(c); d.IsValid()) return d;
-  return now;
+  // 1969) gives the nearest one, which always has a cell date.
+  return DateStamp::NowInRange();
+}
+
+date::CommandFrame CCalendarCtrl::Frame() const {
+  date::CommandFrame frame;
+  frame.today = date::DayOf(Today()).value_or(date::FirstClassicDay());
+  frame.year = ShownYear();
+  frame.month = ShownMonth();
+  frame.limits = date::kClassicYears;
+  frame.edge = date::Edge::KeepMonth;
+  return frame;
+}
+
+void CCalendarCtrl::SetDay(date::Day day) {
+  SetDate(date::StampOf(day));
 }
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
@@ -370,22 +365,16 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
 }
 
 bool CCalendarCtrl::StepMonthImpl(bool forward) {
-  const DateStamp selected = CellDate(m_view.selected);
-  const auto selectedFields = selected.ToLocal();
-  int day = selectedFields ? selectedFields->tm_mday : 1;
-  int year = ShownYear();
-  int month = ShownMonth() + (forward ? 1 : -1);
-  if (month == 13) month = 1, ++year;
-  if (month == 0) month = 12, --year;
-  if (year < 1970) year = 1970;
-  if (year > 2038) year = 2038;
-  day = std::min(day, DaysInMonth(month, year));
-  // The nearest day of the month that has a stamp: earlier in late January
-  // 2038, later on 1 January 1970 east of UTC.
-  DateStamp target = DateStamp::FromLocal(year, month, day, 0, 0, 0);
-  for (int d = day - 1; !target.IsValid() && d >= 1; --d)
+  const date::Day selected =
+      calendar::detail::Grid(ShownYear(), ShownMonth()).CellDay(m_view.selected);
+  const date::Day day = date::Apply(
+      forward ? date::Command::NextMonth : date::Command::PreviousMonth, selected, Frame());
+  const int year = day.Year(), month = day.Month();
+  // The nearest day of the month that has a stamp: earlier in late January 2038.
+  DateStamp target = date::StampOf(day);
+  for (int d = day.DayOfMonth() - 1; !target.IsValid() && d >= 1; --d)
     target = DateStamp::FromLocal(year, month, d, 0, 0, 0);
-  for (int d = day + 1; !target.IsValid() && d <= DaysInMonth(month, year); ++d)
+  for (int d = day.DayOfMonth() + 1; !target.IsValid() && d <= DaysInMonth(month, year); ++d)
     target = DateStamp::FromLocal(year, month, d, 0, 0, 0);
   if (!target.IsValid()) return false;
   const int cell = calendar::detail::DateCell(year, month, target);

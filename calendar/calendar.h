@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "calendar/layout.h"
+#include "date/command.h"
 #include "date/datestamp.h"
 #include "platform/afx/afx.h"
 #include "platform/controls/press.h"
@@ -113,7 +114,6 @@ class CCalendarCtrl : public CWnd {
   // One month on or back, keeping the day of the month where it can.
   void StepMonth(bool forward);
   void ClearMarks(bool repaint);
-  void ComputeMetrics(bool fromFont);
   int PreferredWidth();
   int PreferredHeight();
 
@@ -128,6 +128,13 @@ class CCalendarCtrl : public CWnd {
   DWORD Options() const { return m_view.options; }
   // The CALF_* bits: disabled, and what a press is tracking.
   WORD State() const;
+  // The window that hears of the calendar's changes; null for none.
+  HWND NotifyTarget() const { return m_notifyTarget; }
+  // The width unit (a cell is three wide) and the row height, in pixels.
+  int CellUnit() const { return m_view.layout.unit; }
+  int RowHeight() const { return m_view.layout.row; }
+  // The window exists and has taken its options.
+  bool Created() const { return m_created; }
 
   // ---- Geometry (client coordinates, right and bottom exclusive) ----
   // Where everything lies now; the calls below read it.
@@ -149,7 +156,6 @@ class CCalendarCtrl : public CWnd {
   // The cell under a client point: -1 for a day that cannot be chosen,
   // the selected cell for a point in no cell.
   short HitTestCell(CPoint point) const;
-  void MoveSelection(int delta);
 
   // ---- Marks and colours ----
   // A marked day is drawn in the mark colours; marks go when the month changes.
@@ -190,9 +196,18 @@ class CCalendarCtrl : public CWnd {
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
+  // The cell unit and row height from the font (and the window sized to
+  // them) or from the client area.
+  void ComputeMetrics(bool fromFont);
+  // Moves the selected day by delta cells (the keys: -1, +1, -7, +7).
+  void MoveSelection(int delta);
   // The day the calendar starts on and the T key selects: now, or the
-  // nearest day of 1970-2037 that has a cell date.
+  // nearest supported day.
   static DateStamp Today();
+  // What the letters and steps work on: the month shown, today, the years shown.
+  date::CommandFrame Frame() const;
+  // SetDate of a day's start.
+  void SetDay(date::Day day);
   // Steps the month; false when the target month has no representable day.
   bool StepMonthImpl(bool forward);
   void Press(CPoint point);

@@ -7,50 +7,31 @@
 // (and with a "KVCalendar" window the object) before the send returns.
 #include "calendar/calendar.h"
 #include "calendar/month.h"
+#include "date/command.h"
 
 short CCalendarCtrl::HitTestCell(CPoint point) const {
   int c = m_view.layout.CellAt(point);
   if (c < 0) c = m_view.selected;
-  const int year = ShownYear(), month = ShownMonth();
-  if (!calendar::detail::CellDate(year, month, c).IsValid()) return -1;
+  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  if (!grid.CellDate(c).IsValid()) return -1;
   if (Has(CALS_OTHERMONTHS) && Has(CALS_PICKOTHERMONTHS)) return static_cast<short>(c);
-  const int f = calendar::detail::FirstWeekday(year, month);
-  const int n = DaysInMonth(month, year);
-  return f <= c && c - f < n ? static_cast<short>(c) : -1;
+  return grid.InMonth(c) ? static_cast<short>(c) : -1;
 }
 
 void CCalendarCtrl::MoveSelection(int delta) {
-  const int s = m_view.selected;
-  const int t = s + delta;
-  int year = ShownYear(), month = ShownMonth();
-  const int f = calendar::detail::FirstWeekday(year, month);
-  const int n = DaysInMonth(month, year);
-  bool previous = false, next = false;
-  if (t < 0) {
-    previous = true;
-  } else if (t > 41) {
-    next = true;
-  } else if (Has(CALS_OTHERMONTHS)) {
+  const int t = m_view.selected + delta;
+  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  // Within the grid a move selects the cell; out of the month shown (or of
+  // the grid) it shows the target's month.
+  if (t >= 0 && t <= 41 && (Has(CALS_OTHERMONTHS) || grid.InMonth(t))) {
     SelectCell(static_cast<short>(t));
     return;
-  } else if (t < f) {
-    previous = true;
-  } else if (t - f < n) {
-    SelectCell(static_cast<short>(t));
-    return;
-  } else {
-    next = true;
   }
-  if (previous) {
-    if (--month == 0) month = 12, --year;
-    if (year < 1970) year = 1970;
-    const int p = DaysInMonth(month, year);
-    SetDate(DateStamp::FromLocal(year, month, p + t - f + 1, 0, 0, 0));
-  } else if (next) {
-    if (++month == 13) month = 1, ++year;
-    if (year > 2038) year = 2038;
-    SetDate(DateStamp::FromLocal(year, month, t - n - f + 1, 0, 0, 0));
-  }
+  date::Command command = date::Command::NextDay;
+  if (delta == -1) command = date::Command::PreviousDay;
+  if (delta == 7) command = date::Command::NextWeek;
+  if (delta == -7) command = date::Command::PreviousWeek;
+  SetDay(date::Apply(command, grid.CellDay(m_view.selected), Frame()));
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -58,25 +39,25 @@ void CCalendarCtrl::MoveSelection(int delta) {
 void CCalendarCtrl::Press(CPoint p) {
   CRect client;
   GetClientRect(&client);
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
   if (Has(CALS_DROPDOWN) && !client.PtInRect(p)) {
     // The hide hands the activation back to the owner, whose focus move
     // sends the close-up from OnKillFocus: the owner may delete us there.
     ::ShowWindow(self, SW_HIDE);
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
     if (::GetCapture() == self) ::ReleaseCapture();
     Notify(CALM_CLOSEUP);
     // A hidden calendar must not keep the keyboard: if the receiver did not
     // take the focus back, it goes to the owner.
-    if (StillOwns(self, me) && ::GetFocus() == self) {
+    if (!guard.Gone() && ::GetFocus() == self) {
       if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
     }
     return;
   }
   if (::GetFocus() != self) {
     ::SetFocus(self);
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
   }
   // A drop-down calendar holds the capture while it is open; another
   // takes it for the press.
@@ -93,7 +74,7 @@ void CCalendarCtrl::Press(CPoint p) {
     if (capture) {
       // Taking the capture cancels its holder's mode, which may send anywhere.
       m_press.Capture(self);
-      if (!StillOwns(self, me)) return;
+      if (guard.Gone()) return;
     }
     SelectCell(HitTestCell(p));
     return;
@@ -131,14 +112,13 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
     // The month steps, and its own notification goes out, while the arrow
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow));
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
       Notify(CALM_DATECHANGED);
-      if (!StillOwns(self, me)) return;
+      if (guard.Gone()) return;
     }
     const CRect tracked = TrackedRect();
     m_press.End(m_hWnd);
@@ -158,11 +138,10 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
 // and a turn the other way starts afresh.
 BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
   for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
     StepMonth(n < 0);
-    if (!StillOwns(self, me)) break;
+    if (guard.Gone()) break;
   }
   return TRUE;
 }
@@ -191,12 +170,11 @@ void CCalendarCtrl::OnSetFocus(CWnd*) {
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
   if (Has(CALS_DROPDOWN)) {
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     // The hide may activate the owner and move the focus again.
-    ::ShowWindow(self, SW_HIDE);
-    if (!StillOwns(self, me)) return;
-    if (::GetCapture() == self) ::ReleaseCapture();
+    ::ShowWindow(guard.Handle(), SW_HIDE);
+    if (guard.Gone()) return;
+    if (::GetCapture() == guard.Handle()) ::ReleaseCapture();
   }
   Notify(CALM_CLOSEUP);
 }
@@ -212,10 +190,10 @@ UINT CCalendarCtrl::OnGetDlgCode() {
 // the window that has the focus then (the date edit), so Tab moves on to the
 // next control and Alt or F10 enter the dialog's menu bar.
 bool CCalendarCtrl::CloseForKey() {
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
   Notify(CALM_CLOSEUP);
-  if (!StillOwns(self, me)) return false;
+  if (guard.Gone()) return false;
   if (::GetFocus() == self) {
     // From here on only the handle: the hide and the focus move can end us.
     ::ShowWindow(self, SW_HIDE);
@@ -235,10 +213,9 @@ void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
   // Alt is seen here first, so that its release elsewhere still counts as
   // Alt pressed alone.
   if (nChar == VK_MENU) {
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     Default();
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
   }
   if (CloseForKey() && nChar == VK_F10) ::SendMessage(::GetFocus(), m.message, m.wParam, m.lParam);
 }
@@ -254,7 +231,6 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
     Default();
     return;
   }
-  const int y = ShownYear();
   switch (nChar) {
     case VK_LEFT:
       MoveSelection(-1);
@@ -275,10 +251,10 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
       StepMonth(true);
       break;
     case VK_HOME:
-      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
+      SetDay(date::Apply(date::Command::FirstOfYear, date::Day(), Frame()));
       break;
     case VK_END:
-      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
+      SetDay(date::Apply(date::Command::LastOfYear, date::Day(), Frame()));
       break;
     case VK_ESCAPE:
       Notify(CALM_CLOSEUP);
@@ -293,51 +269,29 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
-  if (!Has(CALS_KEYBOARD)) {
+  const std::optional<date::Command> command =
+      Has(CALS_KEYBOARD) ? date::LetterCommand(static_cast<unsigned char>(nChar)) : std::nullopt;
+  if (!command) {
     Default();
     return;
   }
-  const int y = ShownYear(), m = ShownMonth();
-  const short s = m_view.selected;
-  switch (nChar) {
-    case '+':
-    case '=':
+  switch (*command) {
+    case date::Command::NextDay:
       MoveSelection(+1);
       break;
-    case '-':
-    case '_':
+    case date::Command::PreviousDay:
       MoveSelection(-1);
       break;
-    case 'T':
-    case 't':
-      SetDate(Today());
+    case date::Command::FirstOfWeek:
+    case date::Command::LastOfWeek: {
+      // The week stays in its grid row, whatever month its ends lie in.
+      const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+      const date::Day day = date::Apply(*command, grid.CellDay(m_view.selected), Frame());
+      SelectCell(static_cast<short>(grid.DayCell(day)));
       break;
-    case 'M':
-    case 'm':
-      SetDate(DateStamp::FromLocal(y, m, 1, 0, 0, 0));
-      break;
-    case 'H':
-    case 'h':
-      SetDate(DateStamp::FromLocal(y, m, DaysInMonth(m, y), 0, 0, 0));
-      break;
-    case 'Y':
-    case 'y':
-      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
-      break;
-    case 'R':
-    case 'r':
-      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
-      break;
-    case 'W':
-    case 'w':
-      SelectCell(static_cast<short>(s - s % 7));
-      break;
-    case 'K':
-    case 'k':
-      SelectCell(static_cast<short>(s - s % 7 + 6));
-      break;
+    }
     default:
-      Default();
+      SetDay(date::Apply(*command, date::Day(), Frame()));
       break;
   }
 }

@@ -192,9 +192,8 @@ void CCalendarCtrl::OnPaint() {
   PaintKit& kit = *m_paintKit;
   CDC& mem = kit.Mem();
 
-  const auto shown = m_monthDate.ToLocal();
-  const int year = shown ? shown->tm_year + 1900 : 1970;
-  const int month = shown ? shown->tm_mon + 1 : 1;
+  const int year = ShownYear();
+  const int month = ShownMonth();
   const calendar::detail::Grid days(year, month);
   // A part that changed draws on a bitmap that holds no whole picture; no
   // key is needed for it.
