@@ -12,10 +12,10 @@ namespace {
 constexpr UINT kCalendarClassStyle = CS_BYTEALIGNWINDOW | CS_SAVEBITS | CS_PARENTDC;  // 0x2880
 
 constexpr int kDefaultColour[CALC_COUNT] = {
-    COLOR_BTNFACE,   COLOR_BTNTEXT, COLOR_BTNSHADOW,     COLOR_BTNHIGHLIGHT, COLOR_WINDOWFRAME,
-    COLOR_BTNFACE,   COLOR_BTNFACE, COLOR_BTNFACE,       COLOR_HIGHLIGHT,    COLOR_BTNTEXT,
-    COLOR_BTNSHADOW, COLOR_BTNTEXT, COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT,      COLOR_WINDOW,
-    COLOR_WINDOWTEXT,
+    COLOR_BTNFACE,       COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT,
+    COLOR_WINDOWFRAME,   COLOR_BTNFACE, COLOR_BTNFACE,   COLOR_BTNFACE,
+    COLOR_HIGHLIGHT,     COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNTEXT,
+    COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT, COLOR_WINDOW,    COLOR_WINDOWTEXT,
 };
 
 // The superclass procedure of both calendar classes.
@@ -203,8 +203,9 @@ void CCalendarCtrl::ComputeMetrics(bool fromFont) {
   } else {
     CRect client;
     GetClientRect(&client);
-    m_view.layout = calendar::Layout::For(0, 0, calendar::Layout::UnitFor(client.Width() - m_weekWidth),
-                                          calendar::Layout::RowFor(client.Height()));
+    m_view.layout =
+        calendar::Layout::For(0, 0, calendar::Layout::UnitFor(client.Width() - m_weekWidth),
+                              calendar::Layout::RowFor(client.Height()));
   }
   UpdateLayout();
 }

@@ -144,8 +144,9 @@ class CCalendarCtrl::PaintKit {
   COLORREF Colour(int slot) const { return colours_[slot]; }
 
  private:
-  static constexpr int kFillSlots[] = {CALC_FACE,       CALC_ARROW,  CALC_TEXTBK, CALC_OTHERBK,
-                                       CALC_SELECTEDBK, CALC_MARKBK, CALC_TODAY,  CALC_FIELDBK};
+  static constexpr int kFillSlots[] = {CALC_FACE,    CALC_ARROW,      CALC_TEXTBK,
+                                       CALC_OTHERBK, CALC_SELECTEDBK, CALC_MARKBK,
+                                       CALC_TODAY,   CALC_FIELDBK,    CALC_FIELDTEXT};
   CDC mem_;
   HGDIOBJ oldBitmap_{};
   CBitmap bitmap_;
@@ -253,7 +254,7 @@ void CCalendarCtrl::PaintFrame(PaintContext& p) {
     return;
   // The title, the weekday cells and the day cells, each where its piece
   // paints it, and the arrows when they are drawn.
-  CRect covered[6] = {at.Title(),      at.WeekdayRow(),     days,
+  CRect covered[6] = {at.Title(),      at.WeekdayRow(), days,
                       at.WeekColumn(), at.Arrow(false), at.Arrow(true)};
   covered[1].right = std::min<int>(covered[1].right, at.CellsRight());
   const int pieces = p.Has(CALS_ARROWS) && !p.disabled ? 6 : 4;
@@ -322,9 +323,8 @@ void CCalendarCtrl::PaintYearField(PaintContext& p, const CRect& year) {
   }
   mem.DrawText(field.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (!field.fresh) {
-    ::SelectObject(dc, p.kit.Pen(CALC_FIELDTEXT));
-    mem.MoveTo(text.right, inside.top);
-    mem.LineTo(text.right, inside.bottom);
+    const CRect bar(text.right, inside.top, text.right + 1, inside.bottom);
+    mem.FillRect(&bar, p.kit.Brush(CALC_FIELDTEXT));
   }
   mem.SetTextColor(p.kit.Colour(CALC_TEXT));
 }
@@ -538,7 +538,7 @@ void CCalendarCtrl::PaintWeeks(PaintContext& p) {
   for (int r = 0; r < calendar::Layout::kRows; ++r) {
     const int first = r * calendar::Layout::kColumns;
     if (!p.days.CellDate(first).IsValid() && !p.days.CellDate(first + 6).IsValid()) continue;
-    char text[4];
+    char text[16];
     std::snprintf(text, sizeof text, "%d", calendar::RowWeek(p.days.CellDay(first).Count()));
     CRect box = at.WeekCell(r);
     box.right -= 1;

@@ -105,7 +105,9 @@ Names Names::FromLocale(const char* name) {
   }
   const locale_t ctype = newlocale(LC_CTYPE_MASK, timeName, locale_t());
   const char* codeset = ctype ? nl_langinfo_l(CODESET, ctype) : nullptr;
-  const auto text = [&](nl_item item) { return ToAnsi(ToUtf8(nl_langinfo_l(item, time), codeset)); };
+  const auto text = [&](nl_item item) {
+    return ToAnsi(ToUtf8(nl_langinfo_l(item, time), codeset));
+  };
   for (int m = 0; m < 12; ++m) {
     // The standalone form where the language has one ("Март", not "марта").
     names.months[m] = text(ALTMON_1 + m);
@@ -118,8 +120,8 @@ Names Names::FromLocale(const char* name) {
   // The first weekday counts from the day the week-1 date names (a Sunday
   // in every locale glibc ships: 19971130), 1 for that day itself.
   const int first = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, time)[0]);
-  const auto week1 =
-      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, time)));
+  const auto week1 = static_cast<unsigned>(
+      reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, time)));
   const int origin = week1 == 19971201 ? 1 : 0;  // a Monday, else the Sunday
   if (first >= 1 && first <= 7) names.firstWeekday = (origin + first - 1) % 7;
   if (ctype) freelocale(ctype);
@@ -130,7 +132,8 @@ Names Names::FromLocale(const char* name) {
 void Names::ApplyWinIni() {
   char key[32];
   const std::string first = WinIni("iFirstDayOfWeek");
-  if (first.size() == 1 && first[0] >= '0' && first[0] <= '6') firstWeekday = (first[0] - '0' + 1) % 7;
+  if (first.size() == 1 && first[0] >= '0' && first[0] <= '6')
+    firstWeekday = (first[0] - '0' + 1) % 7;
   for (int m = 0; m < 12; ++m) {
     std::snprintf(key, sizeof key, "sMonthName%d", m + 1);
     if (std::string v = WinIni(key); !v.empty()) months[m] = v;

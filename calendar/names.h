@@ -25,10 +25,10 @@
 namespace calendar {
 
 struct Names {
-  int firstWeekday = 0;                   // 0 = Sunday ... 6 = Saturday
-  std::array<std::string, 12> months;     // January first
+  int firstWeekday = 0;                // 0 = Sunday ... 6 = Saturday
+  std::array<std::string, 12> months;  // January first
   std::array<std::string, 12> shortMonths;
-  std::array<std::string, 7> weekdays;    // Sunday first, whatever the first weekday
+  std::array<std::string, 7> weekdays;  // Sunday first, whatever the first weekday
   std::array<std::string, 7> shortWeekdays;
 
   static Names Classic();

@@ -72,6 +72,10 @@ class CDateEdit : public CEdit {
   // Opens the calendar under the edit (above it at the bottom of the
   // screen) on the edit's date, and gives it the focus.
   void DropDown();
+  // The extended options (CALS_EX_*) of the drop-down calendar, now and for
+  // the one made at the next drop-down; returns the options before.
+  DWORD SetCalendarStyle(DWORD mask, DWORD bits);
+  DWORD CalendarStyle() const { return m_calendarExStyle; }
 
   // ---- State a caller can read ----
   DateStamp Date() const { return m_date; }
@@ -117,6 +121,7 @@ class CDateEdit : public CEdit {
   ShortDateFormat m_format;
   std::int16_t m_bTextChanged = false;
   CCalendarCtrl* m_pPopup = nullptr;
+  DWORD m_calendarExStyle = 0;
   CDropButton* m_pDropButton = nullptr;
   CSpinButton* m_pSpinButton = nullptr;
   // Room each button took from the box, given back on detaching even when

@@ -817,7 +817,8 @@ void DrawFocusRect(HDC hdc, LPCRECT rect) {
     for (int k = 0; k < columns; ++k) {
       const int x = k == 0 ? r.left : r.right - 1;
       if (x < i.left || x >= i.right) continue;
-      const int top = std::max<int>(i.top, r.top + 1), bottom = std::min<int>(i.bottom, r.bottom - 1);
+      const int top = std::max<int>(i.top, r.top + 1),
+                bottom = std::min<int>(i.bottom, r.bottom - 1);
       for (int y = top + ((x + top) & 1); y < bottom; y += 2) dot(x, y);
     }
     Count(t, i, n);

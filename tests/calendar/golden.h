@@ -20,8 +20,7 @@ inline void CheckGolden(kvtest::Robot& robot, HWND window, const char* name) {
   RECT area;
   ::GetWindowRect(window, &area);
   const std::string shot = std::string("calendar/") + name;
-  const std::string golden =
-      std::string(KV_SOURCE_DIR) + "/tests/calendar/golden/" + name + ".png";
+  const std::string golden = std::string(KV_SOURCE_DIR) + "/tests/calendar/golden/" + name + ".png";
   std::filesystem::create_directories(kvtest::TestOutputDir() + "/calendar");
   robot.Screenshot(shot, area);
   const char* update = std::getenv("KV_UPDATE_GOLDEN");
