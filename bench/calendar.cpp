@@ -5,6 +5,9 @@
 // as the yardstick, a plain block copy of the window's pixels.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "bench/calendar_scenes.h"
 
 namespace {
@@ -45,6 +48,20 @@ void BM_PlainCopyOfTheWindow(benchmark::State& state) {
   Report(state, s.PlainCopyPixels() * state.iterations());
 }
 BENCHMARK(BM_PlainCopyOfTheWindow);
+
+// The floor under that: the C library's copy of as many pixels, in one block.
+void BM_MemcpyOfTheFrame(benchmark::State& state) {
+  CalendarScene s;
+  const std::size_t n = s.PlainCopyPixels();
+  std::vector<COLORREF> from(n, RGB(192, 192, 192)), to(n);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), n * sizeof(COLORREF));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, n * state.iterations());
+}
+BENCHMARK(BM_MemcpyOfTheFrame);
 
 void BM_SelectionChange(benchmark::State& state) {
   Run<&CalendarScene::SelectionChange>(state);

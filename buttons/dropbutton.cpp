@@ -1,10 +1,25 @@
 #include "buttons/dropbutton.h"
 
+#include <utility>
+
+#include "platform/win/trace.h"
+
 namespace {
 
 using buttons::detail::Chain;
 
 WNDPROC g_dropSuperProc = nullptr;
+
+// The drop-down button's messages by name in a message trace (KV_TRACE),
+// each carrying the button's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  for (auto [m, name] :
+       {std::pair{DROPM_CLICKED, "DROPM_CLICKED"}, std::pair{DROPM_ATTACH, "DROPM_ATTACH"},
+        std::pair{DROPM_DETACH, "DROPM_DETACH"}})
+    platform::trace::RegisterMessage(m, name, nullptr, Param::Window);
+  return true;
+}();
 
 std::int16_t Clamp16(int v) {
   return static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);

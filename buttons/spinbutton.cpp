@@ -1,10 +1,21 @@
 #include "buttons/spinbutton.h"
 
+#include "platform/win/trace.h"
+
 namespace {
 
 using buttons::detail::Chain;
 
 WNDPROC g_spinSuperProc = nullptr;
+
+// The spin button's messages by name in a message trace (KV_TRACE), each
+// carrying the button's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  platform::trace::RegisterMessage(SPINM_ATTACH, "SPINM_ATTACH", nullptr, Param::Window);
+  platform::trace::RegisterMessage(SPINM_DETACH, "SPINM_DETACH", nullptr, Param::Window);
+  return true;
+}();
 
 constexpr platform::controls::PressRepeat kRepeat{SPIN_DELAY_TIMER, SPIN_REPEAT_TIMER,
                                                   SPIN_DELAY_MS, SPIN_REPEAT_MS};

@@ -136,7 +136,7 @@ bool CCalendarCtrl::RefreshToday(const calendar::detail::Grid& grid) {
     }
     const int c = grid.DayCell(m_todayDay);
     // Framed only where the day is drawn.
-    if (c >= 0 && (grid.InMonth(c) || Has(CALS_OTHERMONTHS)) && grid.CellDate(c).IsValid())
+    if (c >= 0 && (grid.InMonth(c) || Has(CALS_OTHERMONTHS)) && ShowsDay(grid, c))
       cell = static_cast<short>(c);
   }
   if (cell == m_view.today) return false;

@@ -65,13 +65,13 @@ CRect CCalendarCtrl::TitleYearRect() const {
 }
 
 std::optional<date::Day> CCalendarCtrl::MonthTarget(int year, int month) const {
-  const date::DayRange limits = Frame().limits;
+  const date::DayRange limits = AllowedDays();
   const int day = std::min(Shown().CellDay(m_view.selected).DayOfMonth(), DaysInMonth(month, year));
   const date::Day wanted = limits.Clamp(date::Day::FromCivil(year, month, day));
   if (wanted.Year() != year || wanted.Month() != month) return std::nullopt;
   // The nearest day of the month with a stamp, earlier first, as a month step.
   const auto usable = [&](date::Day d) {
-    return d.Month() == month && limits.Contains(d) && date::StampOf(d).IsValid();
+    return d.Month() == month && limits.Contains(d) && (m_view.wide || date::StampOf(d).IsValid());
   };
   for (date::Day d = wanted; d.Month() == month && d.Year() == year; d = d - 1)
     if (usable(d)) return d;
@@ -127,7 +127,7 @@ void CCalendarCtrl::OpenYearField() {
 
 void CCalendarCtrl::StepYearField(int years) {
   if (years == 0) return;
-  const date::DayRange limits = Frame().limits;
+  const date::DayRange limits = AllowedDays();
   const int now = m_view.year.text.empty() ? ShownYear() : ParseYear(m_view.year.text);
   const int year = std::clamp(now + years, limits.first.Year(), limits.last.Year());
   m_view.year.text = YearText(year);
@@ -140,7 +140,7 @@ void CCalendarCtrl::CloseYearField(bool accept) {
   m_view.year = YearField{};
   Repaint(TitleRect());
   if (!accept || text.empty()) return;
-  const date::DayRange limits = Frame().limits;
+  const date::DayRange limits = AllowedDays();
   const int year = std::clamp(ParseYear(text), limits.first.Year(), limits.last.Year());
   ChooseMonth(year, ShownMonth());
 }

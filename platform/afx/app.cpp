@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/controls/msgbox.h"
 #include "platform/win/system.h"
 
@@ -149,6 +150,7 @@ int AfxWinMain() {
     std::fprintf(stderr, "no application object\n");
     return -1;
   }
+  platform::controls::Install();
   if (!app->InitApplication() || !app->InitInstance()) {
     const int code = app->ExitInstance();
     DestroyRemainingWindows();

@@ -96,7 +96,8 @@ int RunTour(const Program& p) {
 
 int Run(const Program& p) {
   // A zone the dates cannot follow as written is used as parsed, and said so.
-  if (const std::string w = TimeZoneWarning(); !w.empty()) Say(p, w);
+  // The zone comes from outside: its bytes are shown in the printable form.
+  if (const std::string w = TimeZoneWarning(); !w.empty()) Say(p, platform::host::Printable(w));
   // A settings file named but unreadable would otherwise look like one
   // whose settings were ignored.
   if (const std::string why = ProfileProblem(); !why.empty())
@@ -104,6 +105,8 @@ int Run(const Program& p) {
                "); every setting has its default");
   // So is a platform setting it cannot use: the default goes in its place.
   for (const std::string& w : host::SettingWarnings()) Say(p, w);
+  if (p.warning)
+    if (const std::string w = p.warning(); !w.empty()) Say(p, w);
   std::string message;
   if (!host::Install(p.display, &message)) {
     Say(p, message);

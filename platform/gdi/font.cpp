@@ -110,6 +110,12 @@ Strike::~Strike() {
   if (!IsBaked(face_)) CloseFreeTypeFace(face_);
 }
 
+int Strike::Advance(unsigned char ch) {
+  if (glyphs_[ch].loaded || !IsBaked(face_)) return Get(ch).advance;
+  const BakedGlyph& bg = static_cast<const BakedStrike*>(face_)->glyphs[ch];
+  return bg.present ? bg.advance + (syntheticBold ? 1 : 0) : 0;
+}
+
 void Strike::Load(Glyph& g, unsigned char ch) {
   g.loaded = true;
   ++g_rastered;
@@ -127,8 +133,7 @@ void Strike::Load(Glyph& g, unsigned char ch) {
   g.width = bg.width + (bg.width ? extra : 0);
   g.height = bg.height;
   // The pixels and their masks in one pass over the packed rows (what
-  // BuildMask makes of the pixels): an edit control measures every
-  // character of its font as it starts, so this runs for whole strikes.
+  // BuildMask makes of the pixels).
   g.pitch = (g.width + 3) & ~3;
   g.bits.assign(std::size_t(g.width) * std::size_t(g.height), 0);
   g.mask.assign(std::size_t(g.pitch) * std::size_t(g.height), 0);
@@ -247,6 +252,17 @@ std::string StrikePath(const char* family, const BitmapStrikeFile& s, bool bold,
   return std::string(kFontRoot) + s.dir + "/" + family + style + s.size + ".pcf.gz";
 }
 
+// Where only some strikes are baked (the web page holds its demo's), the
+// baked one of the family and weight nearest in size; null when none is.
+const BitmapStrikeFile* NearestBaked(const char* family, int pixelSize, bool bold) {
+  const BitmapStrikeFile* best = nullptr;
+  for (const BitmapStrikeFile& s : kStrikes)
+    if (FindBakedStrike(StrikePath(family, s, bold, false)) &&
+        (!best || std::abs(s.pixelSize - pixelSize) < std::abs(best->pixelSize - pixelSize)))
+      best = &s;
+  return best;
+}
+
 struct Cache {
   std::map<std::string, std::unique_ptr<Strike>> byFile;  // file|size|bold
   std::map<std::tuple<std::string, int, int, bool, bool, BYTE>, Strike*> byRequest;
@@ -273,6 +289,9 @@ Strike* MapFont(const LOGFONT& lf) {
     if (!FindBakedStrike(path) && r.italic) path = StrikePath(family, s, r.bold, false);
     if (FindBakedStrike(path))
       if (Strike* st = OpenCached(path, s.pixelSize, false)) return st;
+    if (const BitmapStrikeFile* near = NearestBaked(family, s.pixelSize, r.bold))
+      if (Strike* st = OpenCached(StrikePath(family, *near, r.bold, false), near->pixelSize, false))
+        return st;
   }
   // Other faces, or the strikes are missing: fontconfig, scaled so that a
   // character-height request gets that em size and a cell-height request

@@ -58,6 +58,13 @@ __attribute__((target("avx2"))) void FillRowsAvx2(COLORREF* p, std::size_t strid
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
       auto* a = reinterpret_cast<COLORREF*>((reinterpret_cast<std::uintptr_t>(p) + 32) &
                                             ~std::uintptr_t(31));
+      // Four stores a turn: the loop's own count and branch are a quarter of its work.
+      for (; a + 32 <= end; a += 32) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a + 8), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a + 16), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a + 24), v);
+      }
       for (; a + 8 <= end; a += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
     }
@@ -982,6 +989,7 @@ BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
           ss.pixels.data() + std::size_t(r.top + offY) * ss.width + (r.left + offX);
       COLORREF* to = Row(dt, r.top) + r.left;
       const std::size_t dstride = std::size_t(dt.surface->width), sstride = std::size_t(ss.width);
+      // The C library's copy: for rows of a few hundred pixels none of ours was faster.
       for (int yy = r.top; yy < r.bottom; ++yy, from += sstride, to += dstride)
         std::memcpy(to, from, n * sizeof(COLORREF));
       Count(dt, r, std::uint64_t(n) * std::uint64_t(r.bottom - r.top));

@@ -455,6 +455,43 @@ TEST_F(CalendarTitlePick, TheLimitsApplyToTheMenuAndTheField) {
   EXPECT_EQ(Selected(), "2038-01-10");
 }
 
+TEST_F(CalendarTitlePick, TheProgramsLimitsAndTheWideRange) {
+  CCalendarCtrl* cal = Make(CALS_EX_TITLEPICK);
+  cal->SetLimits({date::Day::FromCivil(1995, 3, 15), date::Day::FromCivil(1996, 6, 30)});
+  robot.Pump();
+  // Months before the first allowed day are greyed; March keeps the day
+  // only where the limits allow it.
+  bool februaryGreyed = false, marchOpen = false;
+  feed->Click(MonthName());
+  feed->Then([&] {
+    const HMENU menu = platform::menus::OpenPopup();
+    februaryGreyed = (::GetMenuState(menu, 1, MF_BYPOSITION) & MF_GRAYED) != 0;
+    marchOpen = !(::GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED);
+  });
+  feed->Click([&] { return Item(2); });
+  feed->Play();
+  EXPECT_TRUE(februaryGreyed);
+  EXPECT_TRUE(marchOpen);
+  EXPECT_EQ(Selected(), "1995-03-15") << "the 10th lies before the limit: its first day";
+  // A year past the limits takes the last year they allow.
+  robot.Click(YearText());
+  robot.Type("2001");
+  robot.Key(VK_RETURN);
+  EXPECT_EQ(Selected(), "1996-03-15");
+  robot.Click(YearText());
+  robot.Key(VK_UP);
+  EXPECT_EQ(cal->YearFieldText(), "1996") << "the arrow stops at the last year";
+  robot.Key(VK_ESCAPE);
+  // The wide range reaches years without stamps.
+  cal->SetLimits(date::kWideDays);
+  cal->SetWideRange(true);
+  robot.Click(YearText());
+  robot.Type("2500");
+  robot.Key(VK_RETURN);
+  EXPECT_EQ(Shown(), "2500-03");
+  EXPECT_EQ(cal->SelectedDay(), date::Day::FromCivil(2500, 3, 15));
+}
+
 // ---- Pictures -----------------------------------------------------------------------------
 
 TEST_F(CalendarFace, Pictures) {

@@ -240,11 +240,18 @@ TEST_F(DemoBinaryTest, AZoneItCannotReadIsOneLineOnStderr) {
        "demo: TZ=XXX-99999999 has an offset beyond 24:59:59 (a rule looks like PST8PDT, EST5EDT "
        "or CET-1CEST; zone database names are not read); using \"XXX\", 24:59:59 east of UTC, "
        "no daylight saving\n"},
+      // What reaches the terminal from outside is in the printable form.
+      {"TZ=E\x1B[2J\x1B]0;pwned\aX5",
+       "demo: TZ=E\\x1B[2J\\x1B]0;pwned\\x07X5 is not a zone rule this program understands (a "
+       "rule looks like PST8PDT, EST5EDT or CET-1CEST; zone database names are not read); "
+       "using \"E\\x1B[\", 2:00:00 west of UTC, with daylight saving \"J\\x1B]\"\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
     const fs::path dir = Scratch("zone" + std::to_string(n++));
-    const Result r = RunDemo(dir, std::string(c.tz) + " KV_TOUR_OUTPUT=" + Quote(dir.string()));
+    const std::string tz = c.tz;
+    const Result r =
+        RunDemo(dir, "TZ=" + Quote(tz.substr(3)) + " KV_TOUR_OUTPUT=" + Quote(dir.string()));
     EXPECT_EQ(r.code, 0) << c.tz << "\n" << r.err;
     EXPECT_EQ(r.err, c.says) << c.tz;
   }
