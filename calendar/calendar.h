@@ -175,11 +175,14 @@ class CCalendarCtrl : public CWnd {
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // What a screen reader is told (calendar_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
+  void TellSelection();
   // The day the calendar starts on and the T key selects: now, or the
   // nearest day of 1970-2037 that has a cell date.
   static DateStamp Today();

@@ -10,6 +10,7 @@
 #include "calendar/calendar.h"
 #include "dateedit/dateedit.h"
 #include "dateedit/guard.h"
+#include "platform/win/accessible.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void CDateEdit::AttachDropButton() {
   const int bw = ClientWidth(*button);
   button->SetWindowPos(nullptr, r.right - bw, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   button->ShowWindow(SW_SHOW);
+  NameAttachment(button->m_hWnd, "Open calendar");
   button->SetOwner(this);
 }
 
@@ -112,6 +114,7 @@ void CDateEdit::AttachSpinButton() {
   SetBoxWidth(*this, r, r.Width() - m_spinRoom);
   spin->SetWindowPos(nullptr, r.right - sw - 2, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   spin->ShowWindow(SW_SHOW);
+  NameAttachment(spin->m_hWnd, "Next or previous day");
   spin->SetOwner(this);
 }
 
@@ -173,6 +176,7 @@ void CDateEdit::DropDown() {
   if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
   popup->SetWindowPos(nullptr, x, y, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
   if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, self, OBJID_CLIENT, CHILDID_SELF);
   popup->SetFocus();
 }
 
@@ -202,6 +206,7 @@ LRESULT CDateEdit::OnCalendarCloseUp(WPARAM wParam, LPARAM) {
   const HWND focus = ::GetFocus();
   const bool inside = !focus || focus == popup || focus == self;
   m_pPopup->ShowWindow(SW_HIDE);
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, self, OBJID_CLIENT, CHILDID_SELF);
   if (!inside || !StillOwns(self, this)) return 0;
   SelectFirstField();
   if (::GetFocus() != self) SetFocus();

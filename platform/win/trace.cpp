@@ -139,6 +139,7 @@ std::string MessageName(UINT message) {
       {WM_NCPAINT, "WM_NCPAINT"},
       {WM_NCACTIVATE, "WM_NCACTIVATE"},
       {WM_GETDLGCODE, "WM_GETDLGCODE"},
+      {WM_GETOBJECT, "WM_GETOBJECT"},
       {WM_KEYDOWN, "WM_KEYDOWN"},
       {WM_KEYUP, "WM_KEYUP"},
       {WM_CHAR, "WM_CHAR"},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -523,6 +524,7 @@ bool InSubtree(HWND h, HWND root) {
 
 void DestroyTree(HWND h) {
   if (!Valid(h)) return;
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, h, OBJID_WINDOW, CHILDID_SELF);
   SendMessage(h, WM_DESTROY, 0, 0);
   // Children: WM_DESTROY before theirs, WM_NCDESTROY after.
   for (;;) {
@@ -1089,6 +1091,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     w->style &= ~WS_VISIBLE;
     TreeChanged();
     InvalidateScreen(covered);
+    NotifyWinEvent(EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
     State& s = S();
     // A hidden window gets no more input: its mode ends.
     if (Valid(s.capture) && InSubtree(s.capture, hwnd)) {
@@ -1117,6 +1120,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->style |= WS_VISIBLE;
       TreeChanged();
       if (VisibleChain(w)) InvalidateWhole(hwnd);
+      NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
     }
   }
   if (!(w = Get(hwnd))) return was;
@@ -1230,6 +1234,7 @@ HWND SetFocus(HWND hwnd) {
     return prev;
   }
   if (hwnd) SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(prev.value), 0);
+  if (hwnd && s.focus == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return prev;
 }
 
