@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -79,6 +80,14 @@ int ScaleForDisplay(float dpi, int usableW, int usableH, int w, int h) {
 
 int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+std::unique_ptr<platform::atspi::Bridge> StartAccessibility(int scale, int x, int y) {
+  std::string note;
+  auto bridge = platform::atspi::Bridge::StartIfWanted(&note);
+  if (bridge) bridge->SetPlacement(scale, x, y);
+  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, note.c_str());
+  return bridge;
 }
 
 }  // namespace platform::sdl::desktop

@@ -3,7 +3,10 @@
 // log-off, letting go of held keys, the scale, and the counters.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/host/atspi/bridge.h"
 
 #include "platform/host/sdl/sdl_host.h"
 
@@ -25,6 +28,10 @@ int ChooseScale(int fromDisplay, std::string* note);
 int ScaleForDisplay(float dpi, int usableW, int usableH, int w, int h);
 // a / b rounded towards minus infinity.
 int FloorDiv(int a, int b);
+// The accessibility bridge, when a screen reader may listen (or
+// KV_ACCESSIBILITY asks), placed as the host shows the screen; a line on
+// stderr when asked for but not possible.
+std::unique_ptr<platform::atspi::Bridge> StartAccessibility(int scale, int x, int y);
 // The open display host's counters (CurrentStats gives a copy).
 Stats& LiveStats();
 

@@ -28,6 +28,7 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/cp1252.h"
+#include "platform/host/atspi/bridge.h"
 #include "platform/host/sdl/desktop.h"
 #include "platform/win/winapi.h"
 
@@ -293,7 +294,10 @@ class X11Host : public platform::Host {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool handled = false;
+    // Started once the first frame is out, so a screen reader costs the start-up nothing.
+    if (!a11yTried_) a11yTried_ = true, a11y_ = desktop::StartAccessibility(scale_, wx_ + ox_, wy_ + oy_);
     for (;;) {
+      if (a11y_ && a11y_->Pump()) return true;
       // Input is routed when it is posted, so each press, release or key goes
       // in only after the loop has dispatched what came before it.
       while (xcb_generic_event_t* e = NextEvent()) {
@@ -311,8 +315,11 @@ class X11Host : public platform::Host {
         if (left.count() <= 0) return true;
         wait = static_cast<int>(left.count());
       }
-      pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-      const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, wait);
+      const int a11yFd = a11y_ ? a11y_->Fd() : -1;
+      pollfd fds[3] = {{xcb_get_file_descriptor(c_), POLLIN, 0},
+                       {g_wake[0], POLLIN, 0},
+                       {a11yFd, static_cast<short>(POLLIN | (a11y_ && a11y_->WantsWrite() ? POLLOUT : 0)), 0}};
+      const int n = poll(fds, a11yFd >= 0 ? 3 : g_wake[0] >= 0 ? 2 : 1, wait);
       if (n < 0 && errno != EINTR) return true;
       if (g_wake[0] >= 0 && (fds[1].revents & POLLIN)) {
         char buf[16];
@@ -589,6 +596,8 @@ class X11Host : public platform::Host {
         // Whole pixels, centred if the window came out larger than asked.
         ox_ = (c->width - w_ * scale_) / 2;
         oy_ = (c->height - h_ * scale_) / 2;
+        if (!(c->response_type & 0x80)) wx_ = c->x, wy_ = c->y;  // a real move, not the manager's word
+        if (a11y_) a11y_->SetPlacement(scale_, wx_ + ox_, wy_ + oy_);
         return false;
       }
       case XCB_CLIENT_MESSAGE: {
@@ -838,6 +847,9 @@ class X11Host : public platform::Host {
   std::string title_;
   std::string scaleNote_;
   int w_ = 0, h_ = 0, scale_ = 1, ww_ = 0, wh_ = 0, ox_ = 0, oy_ = 0;
+  int wx_ = 0, wy_ = 0;  // the window on the root, as last configured
+  std::unique_ptr<platform::atspi::Bridge> a11y_;
+  bool a11yTried_ = false;
   POINT lastPointer_{-100000, -100000};
 };
 
