@@ -238,6 +238,8 @@ void Click(HWND hwnd) {
     }
   }
   RepaintNow(hwnd);
+  if (type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON)
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   NotifyParent(hwnd, BN_CLICKED);
 }
 

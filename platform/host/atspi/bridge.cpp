@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/a11y/model.h"
@@ -31,6 +32,7 @@ struct Pending {
   HWND hwnd;
   LONG object;
   LONG child;
+  HWND parent;  // of a window going: it cannot be asked once gone
 };
 
 class AtspiBridge;
@@ -46,13 +48,18 @@ class AtspiBridge final : public Bridge {
   }
 
   bool Open() {
-    static const DBusObjectPathVTable vtable = {nullptr, &AtspiBridge::OnMessage, nullptr,
-                                                nullptr, nullptr, nullptr};
-    if (!Dbus()->connection_register_fallback(c_, kPathPrefix, &vtable, this)) return false;
+    static const DBusObjectPathVTable vtable = {
+        nullptr, &AtspiBridge::OnMessage, nullptr, nullptr, nullptr, nullptr};
+    static const DBusObjectPathVTable cache = {
+        nullptr, &AtspiBridge::OnCache, nullptr, nullptr, nullptr, nullptr};
+    if (!Dbus()->connection_register_fallback(c_, kPathPrefix, &vtable, this) ||
+        !Dbus()->connection_register_fallback(c_, "/org/a11y/atspi/cache", &cache, this))
+      return false;
     wire_.Embed();
     g_bridge = this;
     access::SetEventSink(&AtspiBridge::Sink);
     Seed(Node{});
+    for (const Node& top : a11y::Children(Node{})) told_.insert(top.hwnd.value);
     Flush();
     return true;
   }
@@ -70,12 +77,16 @@ class AtspiBridge final : public Bridge {
       Close();  // the bus went away: the program goes on without it
       return false;
     }
-    Dbus()->connection_read_write(c_, 0);
-    while (c_ && Dbus()->connection_dispatch(c_) == DBUS_DISPATCH_DATA_REMAINS) {
-    }
-    const bool acted = RunActions();
-    TellEvents();
-    Flush();
+    bool acted = false;
+    // Writing reads too: what came meanwhile is answered before the host sleeps.
+    do {
+      Dbus()->connection_read_write(c_, 0);
+      while (c_ && Dbus()->connection_dispatch(c_) == DBUS_DISPATCH_DATA_REMAINS) {
+      }
+      acted = RunActions() || acted;
+      TellEvents();
+      if (c_) Dbus()->connection_read_write(c_, 0);
+    } while (c_ && Dbus()->connection_get_dispatch_status(c_) == DBUS_DISPATCH_DATA_REMAINS);
     return acted;
   }
 
@@ -87,12 +98,29 @@ class AtspiBridge final : public Bridge {
 
  private:
   static void Sink(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
-    if (g_bridge) g_bridge->pending_.push_back({event, hwnd, idObject, idChild});
+    if (!g_bridge) return;
+    const bool going = event == EVENT_OBJECT_DESTROY || event == EVENT_OBJECT_HIDE;
+    const HWND parent =
+        going && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : HWND();
+    g_bridge->pending_.push_back({event, hwnd, idObject, idChild, parent});
   }
 
   static DBusHandlerResult OnMessage(DBusConnection*, DBusMessage* m, void* self) {
     return static_cast<AtspiBridge*>(self)->Answer(m) ? DBUS_HANDLER_RESULT_HANDLED
                                                       : DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+  }
+
+  // No cache is kept for clients: they ask each node, which is always current.
+  static DBusHandlerResult OnCache(DBusConnection*, DBusMessage* m, void* self) {
+    const char* member = Dbus()->message_get_member(m);
+    if (Dbus()->message_get_type(m) != DBUS_MESSAGE_TYPE_METHOD_CALL || !member ||
+        std::strcmp(member, "GetItems") != 0)
+      return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    DBusMessage* r = Dbus()->message_new_method_return(m);
+    Out out(r);
+    { Box items(out, DBUS_TYPE_ARRAY, "((so)(so)(so)iiassusau)"); }
+    static_cast<AtspiBridge*>(self)->wire_.Send(r);
+    return DBUS_HANDLER_RESULT_HANDLED;
   }
 
   void Close() {
@@ -130,11 +158,12 @@ class AtspiBridge final : public Bridge {
   std::vector<Pending> pending_;
   std::vector<std::pair<Node, int>> actions_;
   std::map<std::string, Seen> seen_;
-  std::map<std::uint32_t, LONG> selected_;  // a calendar's selected part, as last told
+  std::map<std::uint32_t, LONG> selected_;
+  std::set<std::uint32_t>
+      told_;  // top-level windows told as shown  // a calendar's selected part, as last told
   Node focus_;
   HWND active_;
   int scale_ = 1, x_ = 0, y_ = 0;
-
 };
 
 // ---- Questions ----------------------------------------------------------------------------
@@ -178,6 +207,10 @@ void AtspiBridge::Tell(const Pending& e) {
       for (auto it = seen_.lower_bound(prefix); it != seen_.end() && it->first.starts_with(prefix);)
         it = seen_.erase(it);
       selected_.erase(e.hwnd.value);
+      if (told_.count(e.hwnd.value))
+        TellShown(Node{e.hwnd}, false);
+      else if (e.parent && IsWindowVisible(e.parent))
+        wire_.ChildrenChanged(PathOf(Node{e.parent}), "remove", PathOf(Node{e.hwnd}));
       return;
     }
     case EVENT_OBJECT_SHOW:
@@ -215,10 +248,18 @@ void AtspiBridge::Tell(const Pending& e) {
 
 void AtspiBridge::TellShown(const Node& node, bool shown) {
   Info info;
-  const bool there = a11y::Describe(node, &info);
-  if (!there && shown) return;
-  const Node parent = a11y::Parent(node);
-  const bool top = parent.IsApplication();
+  if (shown && (!a11y::Describe(node, &info) || info.role == access::Role::None)) return;
+  const bool top = told_.count(node.hwnd.value) || a11y::Parent(node).IsApplication();
+  const Node parent = top ? Node{} : a11y::Parent(node);
+  if (top) {
+    // Told once each way, however often it is shown: the window first, then what it holds.
+    if (shown ? !told_.insert(node.hwnd.value).second : !told_.erase(node.hwnd.value)) return;
+  } else if (shown) {
+    HWND t = node.hwnd;
+    while (t && (GetWindowLong(t, GWL_STYLE) & WS_CHILD)) t = GetParent(t);
+    if (!t || !IsWindowVisible(t)) return;
+    if (!told_.count(t.value)) return TellShown(Node{t}, true);  // it comes with its window
+  }
   if (shown) Seed(node);
   wire_.Signal(PathOf(node), "Object", "StateChanged", "showing", shown ? 1 : 0, 0);
   if (top) wire_.Signal(PathOf(node), "Window", shown ? "Create" : "Destroy", "", 0, 0);
@@ -231,6 +272,7 @@ void AtspiBridge::TellFocus(const Node& node) {
   // The window that has the focus is the active one: say so first.
   HWND top = node.hwnd;
   while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  if (top && !told_.count(top.value)) TellShown(Node{top}, true);
   if (top && top != active_) {
     if (active_ && IsWindow(active_))
       wire_.Signal(PathOf(Node{active_}), "Window", "Deactivate", "", 0, 0);
@@ -323,8 +365,8 @@ bool FindBus(bool mayLaunch, std::string* address, std::string* why) {
     return false;
   }
   Dbus()->connection_set_exit_on_disconnect(session, FALSE);
-  DBusMessage* call =
-      Dbus()->message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+  DBusMessage* call = Dbus()->message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                      "org.a11y.Bus", "GetAddress");
   Dbus()->message_set_auto_start(call, mayLaunch ? TRUE : FALSE);
   DBusMessage* reply = Dbus()->connection_send_with_reply_and_block(
       session, call, mayLaunch ? 3 * kCallTimeoutMs : kCallTimeoutMs, &err.e);
@@ -358,7 +400,8 @@ DBusConnection* Connect(const std::string& address, std::string* why) {
   // Hello by hand, with a time limit, where dbus_bus_register would wait 25 s.
   DBusMessage* hello = Dbus()->message_new_method_call(
       "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello");
-  DBusMessage* reply = Dbus()->connection_send_with_reply_and_block(c, hello, kCallTimeoutMs, &err.e);
+  DBusMessage* reply =
+      Dbus()->connection_send_with_reply_and_block(c, hello, kCallTimeoutMs, &err.e);
   Dbus()->message_unref(hello);
   const char* name = nullptr;
   DBusMessageIter it;

@@ -13,11 +13,11 @@ bool Load(DBusApi* api, std::string* why) {
     return false;
   }
   bool all = true;
-#define KV_DBUS_LOAD(name)                                                       \
+#define KV_DBUS_LOAD(name)                                                      \
   api->name = reinterpret_cast<decltype(api->name)>(dlsym(lib, "dbus_" #name)); \
-  if (!api->name && all) {                                                       \
-    *why = "the installed libdbus is too old: it has no dbus_" #name;            \
-    all = false;                                                                 \
+  if (!api->name && all) {                                                      \
+    *why = "the installed libdbus is too old: it has no dbus_" #name;           \
+    all = false;                                                                \
   }
   KV_DBUS_FUNCTIONS(KV_DBUS_LOAD)
 #undef KV_DBUS_LOAD

@@ -254,8 +254,9 @@ bool Call::Text(const std::string& member) {
   Out out(r);
   if (member == "GetText") {
     const int from = clampOffset(IntArg(0)), to = IntArg(1) < 0 ? len : clampOffset(IntArg(1));
-    out.Str(from < to ? t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))
-                      : std::string());
+    out.Str(from < to
+                ? t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))
+                : std::string());
   } else if (member == "GetCharacterAtOffset") {
     const int at = IntArg(0);
     out.Int(at >= 0 && at < len ? static_cast<unsigned char>(t[static_cast<std::size_t>(at)]) : 0);
@@ -287,7 +288,8 @@ bool Call::Text(const std::string& member) {
   } else if (member == "GetDefaultAttributes" || member == "GetDefaultAttributeSet") {
     Box a(out, DBUS_TYPE_ARRAY, "{ss}");
   } else if (member == "GetCharacterExtents" || member == "GetRangeExtents") {
-    const RECT b = Screen(info_.bounds, static_cast<std::uint32_t>(IntArg(member == "GetRangeExtents" ? 2 : 1)));
+    const RECT b = Screen(info_.bounds,
+                          static_cast<std::uint32_t>(IntArg(member == "GetRangeExtents" ? 2 : 1)));
     Box st(out, DBUS_TYPE_STRUCT, nullptr);
     st.In().Int(b.left);
     st.In().Int(b.top);
@@ -379,9 +381,9 @@ bool Call::Property(Out& out, const std::string& iface, const std::string& name)
 }
 
 void Call::AllProperties(Out& dict, const std::string& iface) {
-  static const char* const kNames[] = {"Name",        "Description", "Parent",      "ChildCount",
-                                       "Locale",      "AccessibleId", "HelpText",   "ToolkitName",
-                                       "Version",     "AtspiVersion", "Id",         "NActions",
+  static const char* const kNames[] = {"Name",           "Description",  "Parent",   "ChildCount",
+                                       "Locale",         "AccessibleId", "HelpText", "ToolkitName",
+                                       "Version",        "AtspiVersion", "Id",       "NActions",
                                        "CharacterCount", "CaretOffset"};
   for (const char* n : kNames) {
     Box e(dict, DBUS_TYPE_DICT_ENTRY, nullptr);

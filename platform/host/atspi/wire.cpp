@@ -53,46 +53,90 @@ struct RoleEntry {
 
 RoleEntry EntryOf(Role role) {
   switch (role) {
-    case Role::Window: return {23, "frame"};
-    case Role::Dialog: return {16, "dialog"};
-    case Role::Alert: return {2, "alert"};
-    case Role::Label: return {29, "label"};
-    case Role::Text: return {116, "static"};
-    case Role::PushButton: return {43, "push button"};
-    case Role::CheckBox: return {7, "check box"};
-    case Role::RadioButton: return {44, "radio button"};
-    case Role::Group: return {39, "panel"};
-    case Role::Edit: return {61, "text"};
-    case Role::Calendar: return {5, "calendar"};
-    case Role::Cell: return {56, "table cell"};
-    case Role::SpinButton: return {52, "spin button"};
-    case Role::MenuBar: return {34, "menu bar"};
-    case Role::Menu: return {33, "menu"};
-    case Role::MenuItem: return {35, "menu item"};
-    case Role::Separator: return {50, "separator"};
-    case Role::None: break;
+    case Role::Window:
+      return {23, "frame"};
+    case Role::Dialog:
+      return {16, "dialog"};
+    case Role::Alert:
+      return {2, "alert"};
+    case Role::Label:
+      return {29, "label"};
+    case Role::Text:
+      return {116, "static"};
+    case Role::PushButton:
+      return {43, "push button"};
+    case Role::CheckBox:
+      return {7, "check box"};
+    case Role::RadioButton:
+      return {44, "radio button"};
+    case Role::Group:
+      return {39, "panel"};
+    case Role::Edit:
+      return {61, "text"};
+    case Role::Calendar:
+      return {5, "calendar"};
+    case Role::Cell:
+      return {56, "table cell"};
+    case Role::SpinButton:
+      return {52, "spin button"};
+    case Role::MenuBar:
+      return {34, "menu bar"};
+    case Role::Menu:
+      return {33, "menu"};
+    case Role::MenuItem:
+      return {35, "menu item"};
+    case Role::Separator:
+      return {50, "separator"};
+    case Role::None:
+      break;
   }
   return {67, "unknown"};
 }
 
-constexpr const char* kStateNames[] = {
-    "invalid",     "active",          "armed",         "busy",
-    "checked",     "collapsed",       "defunct",       "editable",
-    "enabled",     "expandable",      "expanded",      "focusable",
-    "focused",     "has-tooltip",     "horizontal",    "iconified",
-    "modal",       "multi-line",      "multiselectable", "opaque",
-    "pressed",     "resizable",       "selectable",    "selected",
-    "sensitive",   "showing",         "single-line",   "stale",
-    "transient",   "vertical",        "visible",       "manages-descendants",
-    "indeterminate", "required",      "truncated",     "animated",
-    "invalid-entry", "supports-autocompletion", "selectable-text", "is-default",
-    "visited",     "checkable",       "has-popup",     "read-only"};
+constexpr const char* kStateNames[] = {"invalid",         "active",
+                                       "armed",           "busy",
+                                       "checked",         "collapsed",
+                                       "defunct",         "editable",
+                                       "enabled",         "expandable",
+                                       "expanded",        "focusable",
+                                       "focused",         "has-tooltip",
+                                       "horizontal",      "iconified",
+                                       "modal",           "multi-line",
+                                       "multiselectable", "opaque",
+                                       "pressed",         "resizable",
+                                       "selectable",      "selected",
+                                       "sensitive",       "showing",
+                                       "single-line",     "stale",
+                                       "transient",       "vertical",
+                                       "visible",         "manages-descendants",
+                                       "indeterminate",   "required",
+                                       "truncated",       "animated",
+                                       "invalid-entry",   "supports-autocompletion",
+                                       "selectable-text", "is-default",
+                                       "visited",         "checkable",
+                                       "has-popup",       "read-only"};
 
 enum : int {
-  kActive = 1, kChecked = 4, kCollapsed = 5, kEditable = 7, kEnabled = 8, kExpandable = 9,
-  kExpanded = 10, kFocusable = 11, kFocused = 12, kModal = 16, kPressed = 20, kSelectable = 22,
-  kSelected = 23, kSensitive = 24, kShowing = 25, kSingleLine = 26, kVisible = 30,
-  kIsDefault = 39, kCheckable = 41, kHasPopup = 42,
+  kActive = 1,
+  kChecked = 4,
+  kCollapsed = 5,
+  kEditable = 7,
+  kEnabled = 8,
+  kExpandable = 9,
+  kExpanded = 10,
+  kFocusable = 11,
+  kFocused = 12,
+  kModal = 16,
+  kPressed = 20,
+  kSelectable = 22,
+  kSelected = 23,
+  kSensitive = 24,
+  kShowing = 25,
+  kSingleLine = 26,
+  kVisible = 30,
+  kIsDefault = 39,
+  kCheckable = 41,
+  kHasPopup = 42,
 };
 
 constexpr std::uint64_t Bit(int n) {
@@ -130,7 +174,8 @@ std::uint64_t StateBits(const access::Info& info) {
   if (f & access::kCheckable) s |= Bit(kCheckable);
   if (f & access::kChecked) s |= Bit(kChecked);
   if (f & access::kEditable) s |= Bit(kEditable);
-  if (f & access::kExpandable) s |= Bit(kExpandable) | Bit((f & access::kExpanded) ? kExpanded : kCollapsed);
+  if (f & access::kExpandable)
+    s |= Bit(kExpandable) | Bit((f & access::kExpanded) ? kExpanded : kCollapsed);
   if (f & access::kPressed) s |= Bit(kPressed);
   if (f & access::kModal) s |= Bit(kModal);
   if (f & access::kDefault) s |= Bit(kIsDefault);
@@ -203,8 +248,8 @@ void Wire::Embed() {
   Send(m);  // its answer, the desktop's reference, is known already
 }
 
-void Wire::Signal(const std::string& path, const char* kind, const char* member,
-                  const char* detail, int d1, int d2, const std::string* text) {
+void Wire::Signal(const std::string& path, const char* kind, const char* member, const char* detail,
+                  int d1, int d2, const std::string* text) {
   const std::string iface = std::string("org.a11y.atspi.Event.") + kind;
   DBusMessage* m = Dbus()->message_new_signal(path.c_str(), iface.c_str(), member);
   if (!m) return;
@@ -225,10 +270,9 @@ void Wire::Signal(const std::string& path, const char* kind, const char* member,
 
 namespace {
 
-void RefSignal(Wire& wire, const std::string& path, const char* member, const char* detail,
-               int d1, const std::string& child) {
-  DBusMessage* m =
-      Dbus()->message_new_signal(path.c_str(), "org.a11y.atspi.Event.Object", member);
+void RefSignal(Wire& wire, const std::string& path, const char* member, const char* detail, int d1,
+               const std::string& child) {
+  DBusMessage* m = Dbus()->message_new_signal(path.c_str(), "org.a11y.atspi.Event.Object", member);
   if (!m) return;
   Out out(m);
   out.Str(detail);

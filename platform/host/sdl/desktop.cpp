@@ -82,10 +82,9 @@ int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-std::unique_ptr<platform::atspi::Bridge> StartAccessibility(int scale, int x, int y) {
+std::unique_ptr<platform::atspi::Bridge> StartAccessibility() {
   std::string note;
   auto bridge = platform::atspi::Bridge::StartIfWanted(&note);
-  if (bridge) bridge->SetPlacement(scale, x, y);
   if (!note.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, note.c_str());
   return bridge;
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/host/atspi/bridge.h"
-
 #include "platform/host/sdl/sdl_host.h"
 
 namespace platform::sdl::desktop {
@@ -29,9 +28,8 @@ int ScaleForDisplay(float dpi, int usableW, int usableH, int w, int h);
 // a / b rounded towards minus infinity.
 int FloorDiv(int a, int b);
 // The accessibility bridge, when a screen reader may listen (or
-// KV_ACCESSIBILITY asks), placed as the host shows the screen; a line on
-// stderr when asked for but not possible.
-std::unique_ptr<platform::atspi::Bridge> StartAccessibility(int scale, int x, int y);
+// KV_ACCESSIBILITY asks); a line on stderr when asked for but not possible.
+std::unique_ptr<platform::atspi::Bridge> StartAccessibility();
 // The open display host's counters (CurrentStats gives a copy).
 Stats& LiveStats();
 
