@@ -2,7 +2,21 @@
 # builds and runs the whole test suite. Both install what they need first.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test test-asan fuzz bench deps-build deps-test configure build clean
+.PHONY: help demo test test-asan fuzz bench guard deps-build deps-test configure build clean
+
+# Plain `make` says what there is rather than doing nothing.
+help:
+	@echo "make demo       installs what it needs, builds, and runs the demo program"
+	@echo "make test       installs what it needs, builds, and runs the whole test suite"
+	@echo ""
+	@echo "Other targets:"
+	@echo "  make test-asan   the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+	@echo "  make fuzz        builds the libFuzzer targets and runs each for 20 s"
+	@echo "  make bench       builds and runs the benchmarks and the start-up figures"
+	@echo "  make web         builds the demo as a web page in build/web/page"
+	@echo "  make test-web    the web page's test in headless Chromium"
+	@echo "  make guard       the headline figures as instruction counts against their baseline"
+	@echo "  make clean       removes build/"
 
 deps-build:
 	@scripts/deps.sh demo
@@ -18,8 +32,9 @@ configure: deps-build
 	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
 
+# With the package's libraries, so that `cmake --install build/demo` works.
 build: configure
-	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target demo
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target demo kv_package
 
 demo: build
 	@scripts/run-demo.sh $(DEMO_BUILD)
@@ -45,6 +60,13 @@ bench: deps-test
 	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/startup.py build/default/demo/demo 10
 	@bench/startup_instructions.py build/default/demo/demo
+
+# The headline figures as instruction counts against bench/guard_baseline.txt;
+# `bench/guard.py --update` rewrites the baseline on purpose.
+guard: deps-test
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+	@bench/guard.py --build build/default
 
 clean:
 	rm -rf build

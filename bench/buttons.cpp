@@ -17,6 +17,7 @@ struct Scene {
   std::unique_ptr<kvtest::MessageSpy> owner;
   POINT target{};
   Scene() {
+    platform::controls::Install();
     platform::ResetForTests();
     owner = std::make_unique<kvtest::MessageSpy>(RECT{0, 0, 200, 150});
   }

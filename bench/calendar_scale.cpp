@@ -5,54 +5,19 @@
 // the counts means nothing walks every window.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
-#include "bench/scene.h"
-#include "calendar/calendar.h"
-#include "platform/api.h"
-#include "platform/win/system.h"
+#include "bench/calendar_scenes.h"
 
 namespace {
 
-struct Screen {
-  // overlap: each calendar twice as wide and high as its place, so that
-  // every point away from the edges is under four of them.
-  explicit Screen(int count, bool overlap = false) : side(overlap ? 2 : 1) {
-    parent = bench::GreyPopup(0, 0, 640, 480);
-    for (int i = 0; i < count; ++i) calendars.push_back(Make(i));
-    platform::PumpUntilIdle();
-  }
-  // Side by side on 40 x 40 places of 16 x 12 pixels, without overlap unless
-  // asked, so that a paint or a destruction touches one calendar's pixels
-  // only; at that size the calendar draws a clipped corner of its face and
-  // title.
-  HWND Make(int i) const { return Make(i, i); }
-  HWND Make(int i, int place) const {
-    return ::CreateWindow(kCalendarClassName, "",
-                          WS_CHILD | WS_VISIBLE | (CALS_DIALOGSTYLE & ~CALS_AUTOSIZE),
-                          (place % 40) * 16, (place / 40 % 40) * 12, 16 * side, 12 * side, parent,
-                          HMENU(100 + i), AfxGetInstanceHandle(), nullptr);
-  }
-  bench::Platform base;
-  int side;
-  HWND parent;
-  std::vector<HWND> calendars;
-};
+using bench::Siblings;
 
-// Creating one more calendar and painting it, then destroying it again. Out
+// Creating one more sliver and painting it, then destroying it again. Out
 // of line, so that callgrind can count it alone:
-//   valgrind --tool=callgrind --toggle-collect='*CreatePaintDestroyOnce*' ...
-[[gnu::noinline]] void CreatePaintDestroyOnce(const Screen& s, int i, int place) {
-  HWND h = s.Make(i, place);
-  ::UpdateWindow(h);
-  ::DestroyWindow(h);
-  platform::PumpUntilIdle();
-}
-
+//   valgrind --tool=callgrind --toggle-collect='*CreatePaintDestroySliver*' ...
 void BM_CreatePaintDestroy(benchmark::State& state) {
-  Screen s(static_cast<int>(state.range(0)));
-  const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) CreatePaintDestroyOnce(s, i, i);
+  const int n = static_cast<int>(state.range(0));
+  Siblings s({.count = n});
+  for (auto _ : state) s.CreatePaintDestroySliver(n);
 }
 BENCHMARK(BM_CreatePaintDestroy)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
@@ -60,38 +25,38 @@ BENCHMARK(BM_CreatePaintDestroy)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 // always in the second place of the second row, lies over the same nine
 // and gives them back their parts when it goes.
 void BM_CreatePaintDestroyOverlapping(benchmark::State& state) {
-  Screen s(static_cast<int>(state.range(0)), true);
-  const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) CreatePaintDestroyOnce(s, i, 41);
+  Siblings s({.count = static_cast<int>(state.range(0)), .overlap = true});
+  for (auto _ : state) s.CreatePaintDestroySliver(41);
 }
 BENCHMARK(BM_CreatePaintDestroyOverlapping)->Arg(100)->Arg(1000);
 
-[[gnu::noinline]] void SelectOnce(CCalendarCtrl* cal, short cell) {
-  cal->SelectCell(cell);
+// A calendar of its dialog size made, painted and destroyed in the free
+// corner beside the slivers, under a parent with and without
+// WS_CLIPCHILDREN (the second argument): the parent repaints the corner.
+void BM_CreatePaintDestroyFullSize(benchmark::State& state) {
+  Siblings s({.count = static_cast<int>(state.range(0)),
+              .clipChildren = state.range(1) != 0,
+              .freeCorner = true});
+  for (auto _ : state) s.CreatePaintDestroyFullSize();
 }
+BENCHMARK(BM_CreatePaintDestroyFullSize)->ArgsProduct({{1, 1000}, {0, 1}});
 
-// A selection change on a calendar of its usual size, in a pop-up of its
-// own beside the others, repainted at once.
+// A selection change on a calendar of its usual size, repainted at once:
+// in a pop-up of its own beside the slivers' (second argument 0), or among
+// them in theirs (1).
 void BM_SelectionChange(benchmark::State& state) {
-  Screen s(static_cast<int>(state.range(0)));
-  HWND popup = bench::GreyPopup(390, 0, 250, 200);
-  HWND h =
-      ::CreateWindow(kCalendarClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | CALS_DIALOGSTYLE,
-                     5, 5, 200, 150, popup, HMENU(99), AfxGetInstanceHandle(), nullptr);
-  platform::PumpUntilIdle();
-  auto* cal = dynamic_cast<CCalendarCtrl*>(CWnd::FromHandlePermanent(h));
-  short cell = 8;
-  for (auto _ : state) {
-    SelectOnce(cal, cell);
-    cell = cell == 8 ? 9 : 8;
-  }
+  bench::SelectionAmongSiblings s(static_cast<int>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) s.Step();
 }
-BENCHMARK(BM_SelectionChange)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_SelectionChange)
+    ->ArgsProduct({{1, 10, 100, 1000}, {0}})
+    ->Args({1, 1})
+    ->Args({1000, 1});
 
 // All of them, created, painted and destroyed: the cost per calendar.
 [[gnu::noinline]] void WholeScreenOnce(int n) {
-  Screen s(n);
-  for (HWND h : s.calendars) ::DestroyWindow(h);
+  Siblings s({.count = n});
+  for (HWND h : s.Slivers()) ::DestroyWindow(h);
   platform::PumpUntilIdle();
 }
 

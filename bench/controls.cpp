@@ -16,6 +16,7 @@ HFONT DialogFont() {
 
 // One typed character at the end of a text of state.range(0) characters.
 void BM_EditTypeAtEnd(benchmark::State& state) {
+  platform::controls::Install();
   platform::ResetForTests();
   const HFONT font = DialogFont();
   const HWND parent = CreateWindow(WC_STATIC, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, HWND{},
@@ -40,6 +41,7 @@ BENCHMARK(BM_EditTypeAtEnd)->Arg(10)->Arg(100)->Arg(1000);
 
 // Jumping to the end of a long text: the view scrolls in one pass.
 void BM_EditSelectToEnd(benchmark::State& state) {
+  platform::controls::Install();
   platform::ResetForTests();
   const HWND parent = CreateWindow(WC_STATIC, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, HWND{},
                                    HMENU{}, HINSTANCE{}, nullptr);
@@ -56,6 +58,7 @@ void BM_EditSelectToEnd(benchmark::State& state) {
 BENCHMARK(BM_EditSelectToEnd)->Arg(100)->Arg(30000);
 
 void BM_CreateDemoSizedDialog(benchmark::State& state) {
+  platform::controls::Install();
   platform::ResetForTests();
   DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;

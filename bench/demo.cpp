@@ -14,6 +14,7 @@
 namespace {
 
 CDemoDlg* StartDemo() {
+  platform::controls::Install();
   platform::ResetForTests();
   theApp.InitApplication();
   if (!theApp.InitInstance()) return nullptr;

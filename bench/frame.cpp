@@ -13,6 +13,7 @@ LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 HWND MakeFrame() {
+  platform::controls::Install();
   platform::ResetForTests();
   WNDCLASS wc{};
   wc.lpfnWndProc = Proc;

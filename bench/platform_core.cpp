@@ -36,6 +36,7 @@ END_MESSAGE_MAP()
 // SendMessage of a message handled in the base class's map: the lookup walks
 // the derived map first, then the base map.
 void BM_SendMessageTwoLevelMap(benchmark::State& state) {
+  platform::controls::Install();
   platform::ResetForTests();
   CDerived w;
   w.CreateEx(0, nullptr, "b", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU());
@@ -49,6 +50,7 @@ BENCHMARK(BM_SendMessageTwoLevelMap);
 // One pointer move injected at the screen: hit test, WM_SETCURSOR, queueing,
 // retrieval and dispatch to the child window under the point.
 void BM_RawPointerMoveRouted(benchmark::State& state) {
+  platform::controls::Install();
   platform::ResetForTests();
   CWnd parent;
   parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 300, 300, HWND(),

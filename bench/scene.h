@@ -24,8 +24,8 @@ class Platform {
   date::testing::ScopedNow now_;
 };
 
-// A plain grey pop-up that stands in for a dialog.
-inline HWND GreyPopup(int x, int y, int width, int height) {
+// A plain grey pop-up that stands in for a dialog (style: more of its styles).
+inline HWND GreyPopup(int x, int y, int width, int height, DWORD style = 0) {
   WNDCLASS wc;
   if (!::GetClassInfo(AfxGetInstanceHandle(), "KvBenchParent", &wc)) {
     wc = WNDCLASS{};
@@ -35,8 +35,8 @@ inline HWND GreyPopup(int x, int y, int width, int height) {
     wc.lpszClassName = "KvBenchParent";
     ::RegisterClass(&wc);
   }
-  return ::CreateWindow("KvBenchParent", "", WS_POPUP | WS_VISIBLE, x, y, width, height, HWND(),
-                        HMENU(), AfxGetInstanceHandle(), nullptr);
+  return ::CreateWindow("KvBenchParent", "", WS_POPUP | WS_VISIBLE | style, x, y, width, height,
+                        HWND(), HMENU(), AfxGetInstanceHandle(), nullptr);
 }
 
 }  // namespace bench

@@ -26,11 +26,6 @@ class CParentRef : public CWnd {
   ~CParentRef() override { m_hWnd = nullptr; }
 };
 
-// True when the owner can receive a message.
-inline bool HasWindow(const CWnd* wnd) {
-  return wnd != nullptr && ::IsWindow(wnd->m_hWnd);
-}
-
 inline WPARAM HandleParam(HWND hwnd) {
   return static_cast<WPARAM>(hwnd);
 }
@@ -40,9 +35,9 @@ inline WPARAM HandleParam(HWND hwnd) {
 // Returns the previous owner.
 inline CWnd* ChangeOwner(HWND button, CWnd*& owner, CWnd* next, UINT detach, UINT attach) {
   CWnd* previous = owner;
-  if (HasWindow(previous)) previous->SendMessage(detach, HandleParam(button), 0);
+  if (CWnd::HasWindow(previous)) previous->SendMessage(detach, HandleParam(button), 0);
   owner = next;
-  if (HasWindow(next)) next->SendMessage(attach, HandleParam(button), 0);
+  if (CWnd::HasWindow(next)) next->SendMessage(attach, HandleParam(button), 0);
   return previous;
 }
 

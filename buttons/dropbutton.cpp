@@ -1,10 +1,25 @@
 #include "buttons/dropbutton.h"
 
+#include <utility>
+
+#include "platform/win/trace.h"
+
 namespace {
 
 using buttons::detail::Chain;
 
 WNDPROC g_dropSuperProc = nullptr;
+
+// The drop-down button's messages by name in a message trace (KV_TRACE),
+// each carrying the button's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  for (auto [m, name] :
+       {std::pair{DROPM_CLICKED, "DROPM_CLICKED"}, std::pair{DROPM_ATTACH, "DROPM_ATTACH"},
+        std::pair{DROPM_DETACH, "DROPM_DETACH"}})
+    platform::trace::RegisterMessage(m, name, nullptr, Param::Window);
+  return true;
+}();
 
 std::int16_t Clamp16(int v) {
   return static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
@@ -50,7 +65,6 @@ int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const int cy = m_requestedHeight > 0 ? m_requestedHeight : ::GetSystemMetrics(SM_CYVSCROLL);
   SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
   m_pOwner = buttons::detail::ParentObject(::GetParent(m_hWnd), m_parentRef);
-  m_state = 0;
   return 0;
 }
 
@@ -63,19 +77,23 @@ void CDropButton::Repaint() {
   UpdateWindow();
 }
 
+std::uint16_t CDropButton::State() const {
+  std::uint16_t state = m_disabled ? DROPF_DISABLED : 0;
+  if (m_press.Tracking()) state |= DROPF_PRESSED;
+  if (m_press.Tracking() && m_press.Off()) state |= DROPF_OUTSIDE;
+  return state;
+}
+
 void CDropButton::OnEnable(BOOL bEnable) {
-  if (bEnable)
-    m_state &= static_cast<std::uint16_t>(~DROPF_DISABLED);
-  else
-    m_state |= DROPF_DISABLED;
+  m_disabled = !bEnable;
   Repaint();
 }
 
 // A press comes with the pointer on the button.
 void CDropButton::Press() {
-  m_state = static_cast<std::uint16_t>((m_state | DROPF_PRESSED) & ~DROPF_OUTSIDE);
+  m_press.Press(Part::Face);
   Repaint();
-  SetCapture();
+  m_press.Capture(m_hWnd);
 }
 
 void CDropButton::OnLButtonDown(UINT, CPoint) {
@@ -87,21 +105,14 @@ void CDropButton::OnLButtonDblClk(UINT, CPoint) {
 }
 
 void CDropButton::OnMouseMove(UINT, CPoint point) {
-  if (!(m_state & DROPF_PRESSED)) return;
+  if (!m_press.Tracking()) return;
   CRect rc;
   GetClientRect(&rc);
-  const std::uint16_t before = m_state;
-  if (rc.PtInRect(point))
-    m_state &= static_cast<std::uint16_t>(~DROPF_OUTSIDE);
-  else
-    m_state |= DROPF_OUTSIDE;
-  if (m_state != before) Repaint();
+  if (m_press.Move(rc.PtInRect(point) != FALSE)) Repaint();
 }
 
 bool CDropButton::EndPress() {
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  const bool drawnPressed = (m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE);
-  m_state &= static_cast<std::uint16_t>(~(DROPF_PRESSED | DROPF_OUTSIDE));
+  const bool drawnPressed = m_press.End(m_hWnd).drawnPressed;
   if (drawnPressed) Repaint();
   return drawnPressed;
 }
@@ -110,7 +121,7 @@ void CDropButton::OnLButtonUp(UINT, CPoint) {
   if (!EndPress()) return;
   // Last, and nothing of the button after it: the owner may open a pop-up,
   // move the focus, or destroy the window or even delete this object.
-  if (buttons::detail::HasWindow(m_pOwner))
+  if (HasWindow(m_pOwner))
     m_pOwner->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
 }
 
@@ -125,7 +136,7 @@ void CDropButton::OnPaint() {
   CRect rc;
   GetClientRect(&rc);
   const int w = rc.Width(), h = rc.Height();
-  const int p = (m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE) ? 1 : 0;
+  const int p = m_press.DrawnPressed() ? 1 : 0;
 
   CPen textPen, shadowPen, lightPen;
   CBrush faceBrush;
@@ -140,7 +151,7 @@ void CDropButton::OnPaint() {
   dc.Rectangle(0, 0, w, h);
 
   // A disabled button shows neither edges nor arrow.
-  if (!(m_state & DROPF_DISABLED)) {
+  if (!m_disabled) {
     if (p) {
       dc.SelectObject(&shadowPen);
       Chain(dc, {{1, h - 2}, {1, 1}, {w - 1, 1}});

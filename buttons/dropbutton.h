@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "buttons/buttonclass.h"
+#include "platform/controls/press.h"
 
 // Messages to the owner; wParam is the button's window, lParam 0.
 constexpr UINT DROPM_CLICKED = WM_USER + 120;
@@ -36,7 +37,8 @@ class CDropButton : public CWnd {
   // to the new one, each only if it has a window.
   CWnd* SetOwner(CWnd* pNewOwner);
 
-  std::uint16_t State() const { return m_state; }
+  // The DROPF_* bits of the state now.
+  std::uint16_t State() const;
 
  protected:
   WNDPROC* GetSuperWndProcAddr() override;
@@ -61,9 +63,12 @@ class CDropButton : public CWnd {
   bool EndPress();
   void Repaint();
 
+  enum class Part : std::uint8_t { None, Face };
+
   std::int16_t m_requestedWidth = 0;
   std::int16_t m_requestedHeight = 0;
   CWnd* m_pOwner = nullptr;
-  std::uint16_t m_state = 0;
+  bool m_disabled = false;
+  platform::controls::PressTracker<Part> m_press;
   std::unique_ptr<buttons::detail::CParentRef> m_parentRef;
 };

@@ -7,7 +7,7 @@ LRESULT CDropButton::OnGetObject(WPARAM, LPARAM lParam) {
   auto* req = reinterpret_cast<platform::access::Request*>(lParam);
   if (!req || req->child != CHILDID_SELF) return 0;
   if (req->ask == platform::access::Request::Ask::Act) {
-    if ((m_state & DROPF_DISABLED) || !buttons::detail::HasWindow(m_pOwner)) return 0;
+    if ((State() & DROPF_DISABLED) || !CWnd::HasWindow(m_pOwner)) return 0;
     m_pOwner->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
     return 1;
   }
@@ -17,7 +17,7 @@ LRESULT CDropButton::OnGetObject(WPARAM, LPARAM lParam) {
   info->name = "Open";
   info->actions[0] = "click";
   info->states |= platform::access::kHasPopup;
-  if ((m_state & DROPF_PRESSED) && !(m_state & DROPF_OUTSIDE))
+  if ((State() & DROPF_PRESSED) && !(State() & DROPF_OUTSIDE))
     info->states |= platform::access::kPressed;
   return 1;
 }

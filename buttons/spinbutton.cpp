@@ -1,6 +1,6 @@
 #include "buttons/spinbutton.h"
 
-#include <cstdlib>
+#include "platform/win/trace.h"
 
 namespace {
 
@@ -8,7 +8,17 @@ using buttons::detail::Chain;
 
 WNDPROC g_spinSuperProc = nullptr;
 
-constexpr std::uint16_t kPressedHalf = SPINF_UPPRESSED | SPINF_DOWNPRESSED;
+// The spin button's messages by name in a message trace (KV_TRACE), each
+// carrying the button's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  platform::trace::RegisterMessage(SPINM_ATTACH, "SPINM_ATTACH", nullptr, Param::Window);
+  platform::trace::RegisterMessage(SPINM_DETACH, "SPINM_DETACH", nullptr, Param::Window);
+  return true;
+}();
+
+constexpr platform::controls::PressRepeat kRepeat{SPIN_DELAY_TIMER, SPIN_REPEAT_TIMER,
+                                                  SPIN_DELAY_MS, SPIN_REPEAT_MS};
 
 // The two halves of the client area, split by the diagonal from the
 // bottom-left to the top-right corner.
@@ -59,7 +69,6 @@ int CSpinButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_style = lpCreateStruct->style;
   if (m_style & SPINS_SQUARE)
     SetWindowPos(nullptr, 0, 0, lpCreateStruct->cy, lpCreateStruct->cy, SWP_NOMOVE | SWP_NOZORDER);
-  m_state = 0;
   return 0;
 }
 
@@ -68,20 +77,25 @@ BOOL CSpinButton::OnEraseBkgnd(CDC*) {
 }
 
 void CSpinButton::OnEnable(BOOL bEnable) {
-  if (bEnable)
-    m_state &= static_cast<std::uint16_t>(~SPINF_DISABLED);
-  else
-    m_state |= SPINF_DISABLED;
+  m_disabled = !bEnable;
   Invalidate(TRUE);
   UpdateWindow();
 }
 
-BOOL CSpinButton::MakePressedRgn(CRgn& rgn) const {
-  if (!(m_state & kPressedHalf)) return FALSE;
+std::uint16_t CSpinButton::State() const {
+  std::uint16_t state = m_disabled ? SPINF_DISABLED : 0;
+  if (m_press.Is(Half::LineUp)) state |= SPINF_UPPRESSED;
+  if (m_press.Is(Half::LineDown)) state |= SPINF_DOWNPRESSED;
+  if (m_press.Tracking() && m_press.Off()) state |= SPINF_OUTSIDE;
+  return state;
+}
+
+BOOL CSpinButton::MakeHalfRgn(CRgn& rgn, Half half) const {
+  if (half == Half::None) return FALSE;
   CRect rc;
   GetClientRect(&rc);
   POINT pts[3];
-  HalfTriangle(rc, (m_state & SPINF_DOWNPRESSED) != 0, pts);
+  HalfTriangle(rc, half == Half::LineDown, pts);
   return rgn.CreatePolygonRgn(pts, 3, WINDING);
 }
 
@@ -95,16 +109,15 @@ void CSpinButton::RepaintRgn(CRgn& rgn) {
 }
 
 bool CSpinButton::SendStep(UINT code) {
-  if (!buttons::detail::HasWindow(m_pOwner)) return true;
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  if (!HasWindow(m_pOwner)) return true;
+  const CWndGuard guard(this);
   m_pOwner->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);
-  return CWnd::StillOwns(self, me);
+  return !guard.Gone();
 }
 
 bool CSpinButton::Notify() {
-  if (!(m_state & kPressedHalf)) return true;
-  return SendStep((m_state & SPINF_DOWNPRESSED) ? SB_LINEDOWN : SB_LINEUP);
+  if (!m_press.Tracking()) return true;
+  return SendStep(m_press.Is(Half::LineDown) ? SB_LINEDOWN : SB_LINEUP);
 }
 
 void CSpinButton::Press(CPoint point) {
@@ -115,18 +128,17 @@ void CSpinButton::Press(CPoint point) {
   const auto w = static_cast<std::int16_t>(rc.Width());
   const bool lineDown = static_cast<std::int16_t>(w - point.y) < static_cast<std::int16_t>(point.x);
   // The press is on the half, whatever an earlier press left behind.
-  m_state = static_cast<std::uint16_t>((m_state & ~(kPressedHalf | SPINF_OUTSIDE)) |
-                                       (lineDown ? SPINF_DOWNPRESSED : SPINF_UPPRESSED));
+  m_press.Press(lineDown ? Half::LineDown : Half::LineUp);
   {
     CRgn rgn;
-    MakePressedRgn(rgn);
+    MakeHalfRgn(rgn, m_press.Tracked());
     RepaintRgn(rgn);
   }
   // The owner may have deleted the button, or cancelled the press (say by
   // disabling the button at a limit); neither leaves anything to track.
-  if (!Notify() || !(m_state & kPressedHalf)) return;
-  SetCapture();
-  SetTimer(SPIN_DELAY_TIMER, SPIN_DELAY_MS);
+  if (!Notify() || !m_press.Tracking()) return;
+  m_press.Capture(m_hWnd);
+  m_press.StartRepeat(m_hWnd, kRepeat);
 }
 
 void CSpinButton::OnLButtonDown(UINT, CPoint point) {
@@ -138,54 +150,29 @@ void CSpinButton::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 void CSpinButton::OnMouseMove(UINT, CPoint point) {
-  if (!(m_state & kPressedHalf)) return;
+  if (!m_press.Tracking()) return;
   CRgn rgn;
-  if (!MakePressedRgn(rgn)) return;
-  const std::uint16_t before = m_state;
-  if (rgn.PtInRegion(point))
-    m_state &= static_cast<std::uint16_t>(~SPINF_OUTSIDE);
-  else
-    m_state |= SPINF_OUTSIDE;
-  if (m_state != before) RepaintRgn(rgn);
+  if (!MakeHalfRgn(rgn, m_press.Tracked())) return;
+  if (m_press.Move(rgn.PtInRegion(point) != FALSE)) RepaintRgn(rgn);
 }
 
 void CSpinButton::OnTimer(UINT nIDEvent) {
-  // Idle, no timer of ours runs; a stray tick must not start the repeat.
-  if (!(m_state & kPressedHalf)) return;
-  if (nIDEvent == SPIN_DELAY_TIMER) {
-    KillTimer(SPIN_DELAY_TIMER);
-    SetTimer(SPIN_REPEAT_TIMER, SPIN_REPEAT_MS);
-  }
-  if (!(m_state & SPINF_OUTSIDE)) Notify();  // last: the owner may delete the button
+  if (m_press.Tick(m_hWnd, nIDEvent)) Notify();  // last: the owner may delete the button
 }
 
-// Whole notches step; a fine-grained wheel's parts add up to one. A turn the
-// other way starts afresh, so a part kept from before never makes a step back.
 BOOL CSpinButton::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
-  if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
-  m_wheelDelta += zDelta;
-  while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
-    const bool up = m_wheelDelta > 0;
-    m_wheelDelta += up ? -WHEEL_DELTA : WHEEL_DELTA;
-    if (!SendStep(up ? SB_LINEUP : SB_LINEDOWN)) break;
-  }
+  for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1)
+    if (!SendStep(n > 0 ? SB_LINEUP : SB_LINEDOWN)) break;
   return TRUE;
 }
 
-void CSpinButton::StopTracking() {
-  KillTimer(SPIN_DELAY_TIMER);
-  KillTimer(SPIN_REPEAT_TIMER);
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-}
-
 void CSpinButton::EndPress() {
-  StopTracking();
-  const bool drawnPressed = (m_state & kPressedHalf) && !(m_state & SPINF_OUTSIDE);
+  const auto ended = m_press.End(m_hWnd);
+  if (!ended.drawnPressed) return;
   CRgn rgn;
-  if (drawnPressed) MakePressedRgn(rgn);  // before the flags change
-  m_state &= static_cast<std::uint16_t>(~(kPressedHalf | SPINF_OUTSIDE));
-  if (drawnPressed) RepaintRgn(rgn);
+  MakeHalfRgn(rgn, ended.part);
+  RepaintRgn(rgn);
 }
 
 void CSpinButton::OnLButtonUp(UINT, CPoint) {
@@ -203,9 +190,8 @@ void CSpinButton::OnPaint() {
   GetClientRect(&rc);
   const int w = rc.Width(), h = rc.Height();
   const int m = h / 2, q = m / 2;
-  const bool inside = !(m_state & SPINF_OUTSIDE);
-  const int p1 = (m_state & SPINF_UPPRESSED) && inside ? 1 : 0;
-  const int p2 = (m_state & SPINF_DOWNPRESSED) && inside ? 1 : 0;
+  const int p1 = m_press.DrawnPressed(Half::LineUp) ? 1 : 0;
+  const int p2 = m_press.DrawnPressed(Half::LineDown) ? 1 : 0;
 
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE), text = ::GetSysColor(COLOR_BTNTEXT);
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
@@ -248,7 +234,7 @@ void CSpinButton::OnPaint() {
   dc.SelectObject(&textPen);
 
   const bool vertical = (m_style & SPINS_VERTICAL) != 0;
-  if (!(m_state & SPINF_DISABLED)) {
+  if (!m_disabled) {
     const int x1 = w / 3 + p1, y1 = q + p1;
     const int x2 = (2 * w) / 3 + p2, y2 = m + q + p2;
     dc.SelectObject(&textBrush);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "buttons/buttonclass.h"
+#include "platform/controls/press.h"
 
 // Style bits (low word of the window style).
 constexpr DWORD SPINS_VERTICAL =
@@ -53,7 +54,8 @@ class CSpinButton : public CWnd {
   // SPINM_ATTACH to the new one, each only if it has a window.
   CWnd* SetOwner(CWnd* pNewOwner);
 
-  std::uint16_t State() const { return m_state; }
+  // The SPINF_* bits of the state now.
+  std::uint16_t State() const;
   DWORD CreationStyle() const { return m_style; }
 
  protected:
@@ -76,21 +78,23 @@ class CSpinButton : public CWnd {
 
  private:
   void Press(CPoint point);
-  // The triangle of the pressed half, from the current client rectangle.
-  BOOL MakePressedRgn(CRgn& rgn) const;
+  enum class Half : std::uint8_t { None, LineUp, LineDown };
+
+  // The triangle of a half, from the current client rectangle.
+  BOOL MakeHalfRgn(CRgn& rgn, Half half) const;
   void RepaintRgn(CRgn& rgn);
   // One step of the pressed half to the owner. False when the button is gone
   // when the send returns: the caller must leave at once.
   bool Notify();
   bool SendStep(UINT code);
-  void StopTracking();
   // Ends a press (release or cancel): timers, capture, and a half drawn
   // pressed drawn raised again.
   void EndPress();
 
   CWnd* m_pOwner = nullptr;
   DWORD m_style = 0;
-  std::uint16_t m_state = 0;
-  int m_wheelDelta = 0;  // the part of a notch not yet stepped
+  bool m_disabled = false;
+  platform::controls::PressTracker<Half> m_press;
+  platform::controls::WheelNotches m_wheel;
   std::unique_ptr<buttons::detail::CParentRef> m_parentRef;
 };

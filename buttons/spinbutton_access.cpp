@@ -7,7 +7,7 @@ LRESULT CSpinButton::OnGetObject(WPARAM, LPARAM lParam) {
   auto* req = reinterpret_cast<platform::access::Request*>(lParam);
   if (!req || req->child != CHILDID_SELF) return 0;
   if (req->ask == platform::access::Request::Ask::Act) {
-    if (m_state & SPINF_DISABLED) return 0;
+    if (State() & SPINF_DISABLED) return 0;
     SendStep(req->action == 0 ? SB_LINEUP : SB_LINEDOWN);
     return 1;
   }
@@ -16,9 +16,9 @@ LRESULT CSpinButton::OnGetObject(WPARAM, LPARAM lParam) {
   info->role = platform::access::Role::SpinButton;
   info->actions[0] = "increment";
   info->actions[1] = "decrement";
-  if (m_state & (SPINF_UPPRESSED | SPINF_DOWNPRESSED)) info->states |= platform::access::kPressed;
+  if (State() & (SPINF_UPPRESSED | SPINF_DOWNPRESSED)) info->states |= platform::access::kPressed;
   // It holds no value: what it steps is its owner's.
-  if (buttons::detail::HasWindow(m_pOwner)) {
+  if (CWnd::HasWindow(m_pOwner)) {
     CString text;
     m_pOwner->GetWindowText(text);
     info->value = static_cast<const char*>(text);

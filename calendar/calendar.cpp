@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "calendar/month.h"
-#include "calendar/testing.h"
+#include "date/command.h"
+#include "platform/win/trace.h"
 
 namespace {
 
@@ -20,15 +22,19 @@ constexpr int kDefaultColour[CALC_COUNT] = {
 // The superclass procedure of both calendar classes.
 WNDPROC g_superProc = &::DefWindowProc;
 
-int g_failAllocations = 0;
+// The calendar's messages by name in a message trace (KV_TRACE), each
+// carrying the calendar's window.
+const bool kNamed = [] {
+  using platform::trace::Param;
+  platform::trace::RegisterClassName(kCalendarClassName);
+  for (auto [m, name] :
+       {std::pair{CALM_DATECHANGED, "CALM_DATECHANGED"}, std::pair{CALM_ATTACH, "CALM_ATTACH"},
+        std::pair{CALM_DETACH, "CALM_DETACH"}, std::pair{CALM_CLOSEUP, "CALM_CLOSEUP"}})
+    platform::trace::RegisterMessage(m, name, nullptr, Param::Window);
+  return true;
+}();
 
 }  // namespace
-
-namespace calendar::testing {
-void FailAllocations(int count) {
-  g_failAllocations = count;
-}
-}  // namespace calendar::testing
 
 // ---- Message maps -------------------------------------------------------------------
 
@@ -38,6 +44,7 @@ ON_WM_ENABLE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_SHOWWINDOW()
+ON_WM_SIZE()
 ON_WM_CANCELMODE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
@@ -71,16 +78,9 @@ void CAutoCalendarCtrl::PostNcDestroy() {
 // ---- Construction and creation ---------------------------------------------------------
 
 CCalendarCtrl::CCalendarCtrl() {
-  m_autoSize = TRUE;
-  m_showArrows = TRUE;
-  m_keyboard = TRUE;
-  m_closeOnPick = TRUE;
   m_monthDate = Today();
-  m_selectedCell = static_cast<short>(DateCell(m_monthDate));
-  if (m_selectedCell < 0) m_selectedCell = 0;
-  for (auto& f : m_useSystemColour) f = TRUE;
-  ClearMarks(false);
-  m_state = 0;
+  m_view.selected = static_cast<short>(std::max(0, DateCell(m_monthDate)));
+  for (auto& f : m_useSystemColour) f = true;
   CreateFonts();
 }
 
@@ -130,14 +130,10 @@ LRESULT CalendarClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   // Without an object the window's creation fails: a plain window would
   // look like a calendar to a dialog and answer nothing.
   CAutoCalendarCtrl* calendar = nullptr;
-  if (g_failAllocations > 0) {
-    --g_failAllocations;
-  } else {
-    try {
-      calendar = new (std::nothrow) CAutoCalendarCtrl;
-    } catch (...) {
-      calendar = nullptr;
-    }
+  try {
+    calendar = new (std::nothrow) CAutoCalendarCtrl;
+  } catch (...) {
+    calendar = nullptr;
   }
   if (!calendar) return FALSE;
   ::SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProc));
@@ -158,28 +154,17 @@ BOOL CCalendarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent) {
 
 int CCalendarCtrl::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  const DWORD style = cs->style;
-  m_autoSize = (style & CALS_AUTOSIZE) ? TRUE : FALSE;
-  m_otherMonths = (style & CALS_OTHERMONTHS) ? TRUE : FALSE;
-  m_pickOtherMonths = (style & CALS_PICKOTHERMONTHS) ? TRUE : FALSE;
-  m_showSelection = (style & CALS_SHOWSELECTION) ? TRUE : FALSE;
-  m_showArrows = (style & CALS_ARROWS) ? TRUE : FALSE;
-  m_keyboard = (style & CALS_KEYBOARD) ? TRUE : FALSE;
-  m_closeOnPick = (style & CALS_CLOSEONPICK) ? TRUE : FALSE;
-  m_dropDown = (style & CALS_DROPDOWN) ? TRUE : FALSE;
-  ComputeMetrics(m_autoSize != 0);
+  m_view.options = cs->style & 0xFF;
+  ComputeMetrics(Has(CALS_AUTOSIZE));
   m_notifyTarget = ::GetParent(m_hWnd);
-  m_state = 0;
-  m_created = TRUE;
+  m_view.disabled = false;
+  m_created = true;
   return 0;
 }
 
 void CCalendarCtrl::OnEnable(BOOL bEnable) {
   Default();
-  if (bEnable)
-    m_state &= static_cast<WORD>(~CALF_DISABLED);
-  else
-    m_state |= CALF_DISABLED;
+  m_view.disabled = !bEnable;
   CRect client;
   GetClientRect(&client);
   Repaint(client);
@@ -203,21 +188,33 @@ void CCalendarCtrl::MeasureFont(int* cellUnit, int* rowHeight) const {
   *rowHeight = tm.tmHeight / 3 + tm.tmHeight;
 }
 
+void CCalendarCtrl::UpdateLayout() {
+  CRect client;
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  const calendar::Layout& now = m_view.layout;
+  m_view.layout = calendar::Layout::For(client.right, client.bottom, now.unit, now.row);
+}
+
 void CCalendarCtrl::ComputeMetrics(bool fromFont) {
   if (fromFont) {
     int w = 0, h = 0;
     MeasureFont(&w, &h);
-    m_cellUnit = static_cast<short>(w);
-    m_rowHeight = static_cast<short>(h);
+    m_view.layout = calendar::Layout::For(m_view.layout.width, m_view.layout.height, w, h);
     if (m_hWnd)
-      SetWindowPos(nullptr, 0, 0, 21 * w + 8, 8 * h + 5,
+      SetWindowPos(nullptr, 0, 0, m_view.layout.PreferredWidth(), m_view.layout.SizedHeight(),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
     CRect client;
     GetClientRect(&client);
-    m_cellUnit = static_cast<short>((client.Width() - 8) / 21);
-    m_rowHeight = static_cast<short>((client.Height() - 4) / 8);
+    m_view.layout = calendar::Layout::For(0, 0, calendar::Layout::UnitFor(client.Width()),
+                                          calendar::Layout::RowFor(client.Height()));
   }
+  UpdateLayout();
+}
+
+void CCalendarCtrl::OnSize(UINT, int, int) {
+  Default();
+  UpdateLayout();
 }
 
 int CCalendarCtrl::PreferredWidth() {
@@ -226,10 +223,10 @@ int CCalendarCtrl::PreferredWidth() {
     GetClientRect(&client);
     return client.Width();
   }
-  if (!m_autoSize) return -1;
+  if (!Has(CALS_AUTOSIZE)) return -1;
   int w = 0, h = 0;
   MeasureFont(&w, &h);
-  return 21 * w + 8;
+  return calendar::Layout::For(0, 0, w, h).PreferredWidth();
 }
 
 int CCalendarCtrl::PreferredHeight() {
@@ -238,10 +235,10 @@ int CCalendarCtrl::PreferredHeight() {
     GetClientRect(&client);
     return client.Height();
   }
-  if (!m_autoSize) return -1;
+  if (!Has(CALS_AUTOSIZE)) return -1;
   int w = 0, h = 0;
   MeasureFont(&w, &h);
-  return 8 * h + 4;
+  return calendar::Layout::For(0, 0, w, h).PreferredHeight();
 }
 
 // ---- Colours ---------------------------------------------------------------------------
@@ -257,32 +254,45 @@ COLORREF CCalendarCtrl::SlotColour(int slot) const {
 
 // ---- State -----------------------------------------------------------------------------
 
-DWORD CCalendarCtrl::Options() const {
-  DWORD options = 0;
-  if (m_autoSize) options |= CALS_AUTOSIZE;
-  if (m_otherMonths) options |= CALS_OTHERMONTHS;
-  if (m_pickOtherMonths) options |= CALS_PICKOTHERMONTHS;
-  if (m_showSelection) options |= CALS_SHOWSELECTION;
-  if (m_showArrows) options |= CALS_ARROWS;
-  if (m_keyboard) options |= CALS_KEYBOARD;
-  if (m_closeOnPick) options |= CALS_CLOSEONPICK;
-  if (m_dropDown) options |= CALS_DROPDOWN;
-  return options;
+WORD CCalendarCtrl::State() const {
+  WORD state = m_view.disabled ? CALF_DISABLED : 0;
+  switch (m_press.Tracked()) {
+    case Tracking::None:
+      return state;
+    case Tracking::PrevArrow:
+      state |= CALF_PREVPRESSED;
+      break;
+    case Tracking::NextArrow:
+      state |= CALF_NEXTPRESSED;
+      break;
+    case Tracking::Days:
+      state |= CALF_TRACKDAY;
+      break;
+  }
+  if (m_press.Off()) state |= CALF_OUTSIDE;
+  return state;
 }
 
 // ---- Dates of cells --------------------------------------------------------------------
 
 DateStamp CCalendarCtrl::Today() {
   // A clock outside the supported days (or one whose local time is still
-  // 1969) gives the nearest one. East of UTC the first of them can lack a
-  // cell date (its midnight has no stamp): then the first day that has one.
-  const DateStamp now = DateStamp::NowInRange();
-  const calendar::detail::Grid grid(now.Year(), now.Month());
-  const int cell = grid.DateCell(now);
-  if (cell < 0 || grid.CellDate(cell).IsValid()) return now;
-  for (int c = cell + 1; c < 42; ++c)
-    if (const DateStamp d = grid.CellDate(c); d.IsValid()) return d;
-  return now;
+  // 1969) gives the nearest one, which always has a cell date.
+  return DateStamp::NowInRange();
+}
+
+date::CommandFrame CCalendarCtrl::Frame() const {
+  date::CommandFrame frame;
+  frame.today = date::DayOf(Today()).value_or(date::FirstClassicDay());
+  frame.year = ShownYear();
+  frame.month = ShownMonth();
+  frame.limits = date::kClassicYears;
+  frame.edge = date::Edge::KeepMonth;
+  return frame;
+}
+
+void CCalendarCtrl::SetDay(date::Day day) {
+  SetDate(date::StampOf(day));
 }
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
@@ -308,20 +318,20 @@ void CCalendarCtrl::Notify(UINT message) {
 }
 
 void CCalendarCtrl::ClearMarks(bool repaint) {
-  for (auto& m : m_marks) m = 0;
+  m_view.marks.reset();
   if (repaint) Repaint(GridRect());
 }
 
 void CCalendarCtrl::SetMark(int c, bool marked, bool repaint) {
   if (c < 0 || c > 41) return;
-  m_marks[c] = marked ? TRUE : FALSE;
+  m_view.marks[c] = marked;
   if (repaint) Repaint(CellRect(c));
 }
 
 void CCalendarCtrl::SetSlotColour(int slot, COLORREF colour, bool repaint) {
   if (slot < 0 || slot >= CALC_COUNT) return;
   m_customColour[slot] = colour;
-  m_useSystemColour[slot] = FALSE;
+  m_useSystemColour[slot] = false;
   if (!repaint || !m_hWnd) return;
   CRect client;
   GetClientRect(&client);
@@ -345,18 +355,18 @@ void CCalendarCtrl::SetDate(DateStamp d) {
     ClearMarks(false);
   }
   if (c < 0) return;
-  m_selectedCell = static_cast<short>(c);
+  m_view.selected = static_cast<short>(c);
   Repaint(TitleRect());
   Repaint(GridRect());
   Notify(CALM_DATECHANGED);
 }
 
 void CCalendarCtrl::SelectCell(short c) {
-  if (c < 0 || c > 41 || c == m_selectedCell) return;
+  if (c < 0 || c > 41 || c == m_view.selected) return;
   if (!CellDate(c).IsValid()) return;
-  const short previous = m_selectedCell;
-  m_selectedCell = c;
-  if (!m_showSelection) return;
+  const short previous = m_view.selected;
+  m_view.selected = c;
+  if (!Has(CALS_SHOWSELECTION)) return;
   Repaint(CellRect(previous));
   Repaint(CellRect(c));
   Notify(CALM_DATECHANGED);
@@ -371,28 +381,22 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
 }
 
 bool CCalendarCtrl::StepMonthImpl(bool forward) {
-  const DateStamp selected = CellDate(m_selectedCell);
-  const auto selectedFields = selected.ToLocal();
-  int day = selectedFields ? selectedFields->tm_mday : 1;
-  int year = ShownYear();
-  int month = ShownMonth() + (forward ? 1 : -1);
-  if (month == 13) month = 1, ++year;
-  if (month == 0) month = 12, --year;
-  if (year < 1970) year = 1970;
-  if (year > 2038) year = 2038;
-  day = std::min(day, DaysInMonth(month, year));
-  // The nearest day of the month that has a stamp: earlier in late January
-  // 2038, later on 1 January 1970 east of UTC.
-  DateStamp target = DateStamp::FromLocal(year, month, day, 0, 0, 0);
-  for (int d = day - 1; !target.IsValid() && d >= 1; --d)
+  const date::Day selected =
+      calendar::detail::Grid(ShownYear(), ShownMonth()).CellDay(m_view.selected);
+  const date::Day day = date::Apply(
+      forward ? date::Command::NextMonth : date::Command::PreviousMonth, selected, Frame());
+  const int year = day.Year(), month = day.Month();
+  // The nearest day of the month that has a stamp: earlier in late January 2038.
+  DateStamp target = date::StampOf(day);
+  for (int d = day.DayOfMonth() - 1; !target.IsValid() && d >= 1; --d)
     target = DateStamp::FromLocal(year, month, d, 0, 0, 0);
-  for (int d = day + 1; !target.IsValid() && d <= DaysInMonth(month, year); ++d)
+  for (int d = day.DayOfMonth() + 1; !target.IsValid() && d <= DaysInMonth(month, year); ++d)
     target = DateStamp::FromLocal(year, month, d, 0, 0, 0);
   if (!target.IsValid()) return false;
   const int cell = calendar::detail::DateCell(year, month, target);
   if (cell < 0 || !calendar::detail::CellDate(year, month, cell).IsValid()) return false;
   m_monthDate = target;
-  m_selectedCell = static_cast<short>(cell);
+  m_view.selected = static_cast<short>(cell);
   ClearMarks(false);
   return true;
 }
@@ -406,59 +410,16 @@ void CCalendarCtrl::StepMonth(bool forward) {
 
 // ---- Geometry --------------------------------------------------------------------------
 
-CRect CCalendarCtrl::ArrowRect(bool next) const {
-  const int w = m_cellUnit, h = m_rowHeight;
-  if (!next) return CRect(4, 4, 3 * w + 4, h);
-  CRect client;
-  ::GetClientRect(m_hWnd, &client);
-  return CRect(client.right - 3 * w - 4, 4, client.right - 4, h);
-}
-
-CRect CCalendarCtrl::TitleRect() const {
-  const int w = m_cellUnit, h = m_rowHeight;
-  CRect client;
-  ::GetClientRect(m_hWnd, &client);
-  return CRect(3 * w + 5, 2, client.right - 3 * w - 5, h + 2);
-}
-
-CRect CCalendarCtrl::WeekdayRect() const {
-  const int h = m_rowHeight;
-  CRect client;
-  ::GetClientRect(m_hWnd, &client);
-  return CRect(4, h + 2, client.right - 4, 2 * h + 2);
-}
-
-CRect CCalendarCtrl::WeekdayCellRect(int i) const {
-  const int w = m_cellUnit, h = m_rowHeight;
-  return CRect(4 + 3 * w * i, h + 2, 4 + 3 * w * (i + 1), 2 * h + 2);
-}
-
-CRect CCalendarCtrl::GridRect() const {
-  const int h = m_rowHeight;
-  CRect client;
-  ::GetClientRect(m_hWnd, &client);
-  return CRect(4, 2 * h + 2, client.right - 2, client.bottom - 1);
-}
-
-CRect CCalendarCtrl::CellRect(int c) const {
-  const int w = m_cellUnit, h = m_rowHeight;
-  const int col = c % 7, row = c / 7;
-  return CRect(4 + 3 * w * col, (row + 2) * h + 2, 4 + 3 * w * (col + 1), (row + 3) * h + 2);
-}
-
-void CCalendarCtrl::CellRange(const RECT& r, int* first, int* last) const {
-  const int w = m_cellUnit, h = m_rowHeight;
-  if (w <= 0 || h <= 0) {
-    *first = 0, *last = -1;
-    return;
-  }
-  *first = ((r.top - 2 * h - 2) / h) * 7 + (r.left - 4) / (3 * w);
-  *last = ((r.bottom - 2 * h - 3) / h) * 7 + (r.right - 5) / (3 * w);
-}
-
 CRect CCalendarCtrl::TrackedRect() const {
-  if (m_state & CALF_PREVPRESSED) return ArrowRect(false);
-  if (m_state & CALF_NEXTPRESSED) return ArrowRect(true);
-  if (m_state & CALF_TRACKDAY) return GridRect();
+  switch (m_press.Tracked()) {
+    case Tracking::PrevArrow:
+      return ArrowRect(false);
+    case Tracking::NextArrow:
+      return ArrowRect(true);
+    case Tracking::Days:
+      return GridRect();
+    case Tracking::None:
+      break;
+  }
   return CRect();
 }

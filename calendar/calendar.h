@@ -23,10 +23,15 @@
 // cannot allocate the object on WM_NCCREATE, the window's creation fails.
 #pragma once
 
+#include <bitset>
+#include <cstdint>
 #include <memory>
 
+#include "calendar/layout.h"
+#include "date/command.h"
 #include "date/datestamp.h"
 #include "platform/afx/afx.h"
+#include "platform/controls/press.h"
 
 // ---- Options: the low byte of the window style -----------------------------------
 constexpr DWORD CALS_AUTOSIZE = 0x01;
@@ -109,43 +114,53 @@ class CCalendarCtrl : public CWnd {
   // One month on or back, keeping the day of the month where it can.
   void StepMonth(bool forward);
   void ClearMarks(bool repaint);
-  void ComputeMetrics(bool fromFont);
   int PreferredWidth();
   int PreferredHeight();
 
   // ---- State a caller can read ----
   // The selected day: CellDate(SelectedCell()), always a valid stamp.
-  DateStamp SelectedDate() const { return CellDate(m_selectedCell); }
-  short SelectedCell() const { return m_selectedCell; }
+  DateStamp SelectedDate() const { return CellDate(m_view.selected); }
+  short SelectedCell() const { return m_view.selected; }
   int ShownYear() const { return m_monthDate.Year(); }
   int ShownMonth() const { return m_monthDate.Month(); }
   // The options the window was created with, as CALS_* bits (before
   // creation: CALS_AUTOSIZE | CALS_ARROWS | CALS_KEYBOARD | CALS_CLOSEONPICK).
-  DWORD Options() const;
+  DWORD Options() const { return m_view.options; }
   // The CALF_* bits: disabled, and what a press is tracking.
-  WORD State() const { return m_state; }
+  WORD State() const;
+  // The window that hears of the calendar's changes; null for none.
+  HWND NotifyTarget() const { return m_notifyTarget; }
+  // The width unit (a cell is three wide) and the row height, in pixels.
+  int CellUnit() const { return m_view.layout.unit; }
+  int RowHeight() const { return m_view.layout.row; }
+  // The window exists and has taken its options.
+  bool Created() const { return m_created; }
 
   // ---- Geometry (client coordinates, right and bottom exclusive) ----
-  CRect ArrowRect(bool next) const;
-  CRect TitleRect() const;
-  CRect WeekdayRect() const;
-  CRect WeekdayCellRect(int i) const;
-  CRect GridRect() const;
-  CRect CellRect(int c) const;
+  // Where everything lies now; the calls below read it.
+  const calendar::Layout& Geometry() const { return m_view.layout; }
+  CRect ArrowRect(bool next) const { return m_view.layout.Arrow(next); }
+  CRect TitleRect() const { return m_view.layout.Title(); }
+  CRect WeekdayRect() const { return m_view.layout.WeekdayRow(); }
+  CRect WeekdayCellRect(int i) const { return m_view.layout.WeekdayCell(i); }
+  CRect GridRect() const { return m_view.layout.Grid(); }
+  CRect CellRect(int c) const { return m_view.layout.Cell(c); }
   // First and last cell index that rect touches (may lie outside 0..41).
-  void CellRange(const RECT& rect, int* first, int* last) const;
+  void CellRange(const RECT& rect, int* first, int* last) const {
+    m_view.layout.CellRange(rect, first, last);
+  }
+  // What the press now tracks: an arrow, the grid, or nothing.
   CRect TrackedRect() const;
 
   // ---- Input helpers ----
   // The cell under a client point: -1 for a day that cannot be chosen,
   // the selected cell for a point in no cell.
   short HitTestCell(CPoint point) const;
-  void MoveSelection(int delta);
 
   // ---- Marks and colours ----
   // A marked day is drawn in the mark colours; marks go when the month changes.
   void SetMark(int c, bool marked, bool repaint);
-  bool IsMarked(int c) const { return c >= 0 && c < 42 && m_marks[c] != 0; }
+  bool IsMarked(int c) const { return c >= 0 && c < 42 && m_view.marks[c]; }
   // Gives a slot a colour of its own in place of its system colour.
   void SetSlotColour(int slot, COLORREF colour, bool repaint);
   // The colour of a slot now: the system colour of its default, or the
@@ -161,6 +176,7 @@ class CCalendarCtrl : public CWnd {
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnCancelMode();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -183,9 +199,18 @@ class CCalendarCtrl : public CWnd {
   void Repaint(const RECT& rect);
   void Notify(UINT message);
   void TellSelection();
+  // The cell unit and row height from the font (and the window sized to
+  // them) or from the client area.
+  void ComputeMetrics(bool fromFont);
+  // Moves the selected day by delta cells (the keys: -1, +1, -7, +7).
+  void MoveSelection(int delta);
   // The day the calendar starts on and the T key selects: now, or the
-  // nearest day of 1970-2037 that has a cell date.
+  // nearest supported day.
   static DateStamp Today();
+  // What the letters and steps work on: the month shown, today, the years shown.
+  date::CommandFrame Frame() const;
+  // SetDate of a day's start.
+  void SetDay(date::Day day);
   // Steps the month; false when the target month has no representable day.
   bool StepMonthImpl(bool forward);
   void Press(CPoint point);
@@ -194,15 +219,18 @@ class CCalendarCtrl : public CWnd {
   bool CloseForKey();
   void CreateFonts();
   void MeasureFont(int* cellUnit, int* rowHeight) const;
+  // The layout for the client area now and the metrics.
+  void UpdateLayout();
 
   // The pieces of one paint, each drawn into the memory bitmap `mem` where
   // it meets the update's `clip`.
+  struct PictureKey;
   struct PaintContext;
   void PaintFrame(PaintContext& p);
-  void PaintTitle(PaintContext& p, int year, int month);
+  void PaintTitle(PaintContext& p);
   void PaintWeekdays(PaintContext& p);
   void PaintArrows(PaintContext& p);
-  void PaintDays(PaintContext& p, int year, int month);
+  void PaintDays(PaintContext& p);
 
   // The memory DC, bitmap, pens and brushes of the paints (calendar_paint.cpp).
   class PaintKit;
@@ -211,27 +239,33 @@ class CCalendarCtrl : public CWnd {
   };
   std::unique_ptr<PaintKit, PaintKitDeleter> m_paintKit;
 
-  WORD m_created = 0;
-  WORD m_autoSize = 0;
-  WORD m_showArrows = 0;
-  WORD m_keyboard = 0;
-  WORD m_closeOnPick = 0;
-  WORD m_dropDown = 0;
-  WORD m_showSelection = 0;
-  WORD m_otherMonths = 0;
-  WORD m_pickOtherMonths = 0;
-  short m_selectedCell = 0;
-  WORD m_marks[42] = {};
+  bool Has(DWORD option) const { return (m_view.options & option) != 0; }
+
+  // What a press tracks; one at a time.
+  enum class Tracking : std::uint8_t { None, PrevArrow, NextArrow, Days };
+
+  // The calendar's own state that its picture shows. The kept picture
+  // compares it whole (calendar_paint.cpp), so a field added here is part
+  // of the picture's key without more ado.
+  struct View {
+    calendar::Layout layout;
+    DWORD options = CALS_AUTOSIZE | CALS_ARROWS | CALS_KEYBOARD | CALS_CLOSEONPICK;
+    bool disabled = false;
+    short selected = 0;
+    std::bitset<42> marks;
+    bool operator==(const View&) const = default;
+  };
+  View m_view;
+
+  bool m_created = false;
   CFont m_normalFont;
   CFont m_boldFont;
   DateStamp m_monthDate;
-  short m_cellUnit = 0;
-  short m_rowHeight = 0;
-  WORD m_useSystemColour[CALC_COUNT] = {};
+  bool m_useSystemColour[CALC_COUNT] = {};
   COLORREF m_customColour[CALC_COUNT] = {};
   HWND m_notifyTarget;
-  WORD m_state = 0;
-  int m_wheelDelta = 0;  // the part of a wheel notch not yet stepped
+  platform::controls::PressTracker<Tracking> m_press;
+  platform::controls::WheelNotches m_wheel;
 };
 
 // The calendar of a "KVCalendar" window: deletes itself after the window's

@@ -34,7 +34,7 @@ RECT OnScreen(const CWnd& wnd, CRect r) {
 void CCalendarCtrl::TellSelection() {
   // The month's name first, so the day is read in its month.
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, kTitle);
-  NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, kFirstCell + m_selectedCell);
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, kFirstCell + SelectedCell());
 }
 
 LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
@@ -42,11 +42,11 @@ LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
   if (!req) return 0;
   const LONG part = req->child;
   if (req->ask == Request::Ask::Act) {
-    if ((part == kPrevious || part == kNext) && m_showArrows) {
+    if ((part == kPrevious || part == kNext) && (Options() & CALS_ARROWS)) {
       StepMonth(part == kNext);
       return 1;
     }
-    if (part >= kFirstCell && part < kFirstCell + 42 && !(m_state & CALF_DISABLED)) {
+    if (part >= kFirstCell && part < kFirstCell + 42 && !(State() & CALF_DISABLED)) {
       const short c = static_cast<short>(part - kFirstCell);
       if (!CellDate(c).IsValid()) return 0;
       if (CellDate(c).Month() != ShownMonth())
@@ -73,12 +73,12 @@ LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
     info->name = title;
     info->bounds = OnScreen(*this, TitleRect());
   } else if (part == kPrevious || part == kNext) {
-    if (!m_showArrows) return 1;  // no such part: Role::None
+    if (!(Options() & CALS_ARROWS)) return 1;  // no such part: Role::None
     info->role = Role::PushButton;
     info->name = part == kNext ? "Next month" : "Previous month";
     info->bounds = OnScreen(*this, ArrowRect(part == kNext));
     info->actions[0] = "click";
-    if (m_state & (part == kNext ? CALF_NEXTPRESSED : CALF_PREVPRESSED))
+    if (State() & (part == kNext ? CALF_NEXTPRESSED : CALF_PREVPRESSED))
       info->states |= platform::access::kPressed;
   } else if (part >= kFirstCell && part < kFirstCell + 42) {
     const int c = part - kFirstCell;
@@ -95,11 +95,11 @@ LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
     if (DateCell(Today()) == c && !other) about = "today";
     if (other) about = "other month";
     info->description = about;
-    if (other && !m_pickOtherMonths)
+    if (other && !(Options() & CALS_PICKOTHERMONTHS))
       info->states |= platform::access::kUnavailable;
     else
       info->states |= platform::access::kSelectable;
-    if (c == m_selectedCell) info->states |= platform::access::kSelected;
+    if (c == SelectedCell()) info->states |= platform::access::kSelected;
     info->actions[0] = "select";
   } else {
     return 0;

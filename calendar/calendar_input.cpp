@@ -5,64 +5,33 @@
 // Every handler finishes the calendar's own state before it sends: the
 // receiver may hide the calendar, move the focus or destroy the window
 // (and with a "KVCalendar" window the object) before the send returns.
-#include <cstdlib>
-
 #include "calendar/calendar.h"
 #include "calendar/month.h"
-
-namespace {
-constexpr WORD kTrackBits = CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
-constexpr WORD kPressBits = CALF_PREVPRESSED | CALF_NEXTPRESSED | CALF_TRACKDAY;
-}  // namespace
+#include "date/command.h"
 
 short CCalendarCtrl::HitTestCell(CPoint point) const {
-  int c = m_selectedCell;
-  for (int cell = 0; cell < 42; ++cell) {
-    if (CellRect(cell).PtInRect(point)) {
-      c = cell;
-      break;
-    }
-  }
-  const int year = ShownYear(), month = ShownMonth();
-  if (!calendar::detail::CellDate(year, month, c).IsValid()) return -1;
-  if (m_otherMonths && m_pickOtherMonths) return static_cast<short>(c);
-  const int f = calendar::detail::FirstWeekday(year, month);
-  const int n = DaysInMonth(month, year);
-  return f <= c && c - f < n ? static_cast<short>(c) : -1;
+  int c = m_view.layout.CellAt(point);
+  if (c < 0) c = m_view.selected;
+  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  if (!grid.CellDate(c).IsValid()) return -1;
+  if (Has(CALS_OTHERMONTHS) && Has(CALS_PICKOTHERMONTHS)) return static_cast<short>(c);
+  return grid.InMonth(c) ? static_cast<short>(c) : -1;
 }
 
 void CCalendarCtrl::MoveSelection(int delta) {
-  const int s = m_selectedCell;
-  const int t = s + delta;
-  int year = ShownYear(), month = ShownMonth();
-  const int f = calendar::detail::FirstWeekday(year, month);
-  const int n = DaysInMonth(month, year);
-  bool previous = false, next = false;
-  if (t < 0) {
-    previous = true;
-  } else if (t > 41) {
-    next = true;
-  } else if (m_otherMonths) {
+  const int t = m_view.selected + delta;
+  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  // Within the grid a move selects the cell; out of the month shown (or of
+  // the grid) it shows the target's month.
+  if (t >= 0 && t <= 41 && (Has(CALS_OTHERMONTHS) || grid.InMonth(t))) {
     SelectCell(static_cast<short>(t));
     return;
-  } else if (t < f) {
-    previous = true;
-  } else if (t - f < n) {
-    SelectCell(static_cast<short>(t));
-    return;
-  } else {
-    next = true;
   }
-  if (previous) {
-    if (--month == 0) month = 12, --year;
-    if (year < 1970) year = 1970;
-    const int p = DaysInMonth(month, year);
-    SetDate(DateStamp::FromLocal(year, month, p + t - f + 1, 0, 0, 0));
-  } else if (next) {
-    if (++month == 13) month = 1, ++year;
-    if (year > 2038) year = 2038;
-    SetDate(DateStamp::FromLocal(year, month, t - n - f + 1, 0, 0, 0));
-  }
+  date::Command command = date::Command::NextDay;
+  if (delta == -1) command = date::Command::PreviousDay;
+  if (delta == 7) command = date::Command::NextWeek;
+  if (delta == -7) command = date::Command::PreviousWeek;
+  SetDay(date::Apply(command, grid.CellDay(m_view.selected), Frame()));
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -70,50 +39,51 @@ void CCalendarCtrl::MoveSelection(int delta) {
 void CCalendarCtrl::Press(CPoint p) {
   CRect client;
   GetClientRect(&client);
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
-  if (m_dropDown && !client.PtInRect(p)) {
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
+  if (Has(CALS_DROPDOWN) && !client.PtInRect(p)) {
     // The hide hands the activation back to the owner, whose focus move
     // sends the close-up from OnKillFocus: the owner may delete us there.
     ::ShowWindow(self, SW_HIDE);
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
     if (::GetCapture() == self) ::ReleaseCapture();
     Notify(CALM_CLOSEUP);
     // A hidden calendar must not keep the keyboard: if the receiver did not
     // take the focus back, it goes to the owner.
-    if (StillOwns(self, me) && ::GetFocus() == self) {
+    if (!guard.Gone() && ::GetFocus() == self) {
       if (HWND owner = ::GetParent(self)) ::SetFocus(owner);
     }
     return;
   }
   if (::GetFocus() != self) {
     ::SetFocus(self);
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
   }
-  WORD bit = 0;
+  // A drop-down calendar holds the capture while it is open; another
+  // takes it for the press.
+  const bool capture = !Has(CALS_DROPDOWN);
+  Tracking part = Tracking::None;
   if (ArrowRect(false).PtInRect(p)) {
-    if (!m_showArrows) return;
-    bit = CALF_PREVPRESSED;
+    if (!Has(CALS_ARROWS)) return;
+    part = Tracking::PrevArrow;
   } else if (ArrowRect(true).PtInRect(p)) {
-    if (!m_showArrows) return;
-    bit = CALF_NEXTPRESSED;
+    if (!Has(CALS_ARROWS)) return;
+    part = Tracking::NextArrow;
   } else if (GridRect().PtInRect(p)) {
-    m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
-    m_state |= CALF_TRACKDAY;
-    if (!m_dropDown) {
+    m_press.Press(Tracking::Days);
+    if (capture) {
       // Taking the capture cancels its holder's mode, which may send anywhere.
-      ::SetCapture(self);
-      if (!StillOwns(self, me)) return;
+      m_press.Capture(self);
+      if (guard.Gone()) return;
     }
     SelectCell(HitTestCell(p));
     return;
   } else {
     return;
   }
-  m_state &= static_cast<WORD>(~(CALF_PREVPRESSED | CALF_NEXTPRESSED));
-  m_state |= bit;
+  m_press.Press(part);
   Repaint(TrackedRect());
-  if (!m_dropDown) ::SetCapture(self);
+  if (capture) m_press.Capture(self);
 }
 
 void CCalendarCtrl::OnLButtonDown(UINT, CPoint point) {
@@ -124,51 +94,41 @@ void CCalendarCtrl::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 void CCalendarCtrl::OnMouseMove(UINT, CPoint p) {
-  if (!(m_state & kPressBits)) return;
+  if (!m_press.Tracking()) return;
   const CRect r = TrackedRect();
-  if (m_state & CALF_TRACKDAY) {
-    if (r.PtInRect(p)) {
-      m_state &= static_cast<WORD>(~CALF_OUTSIDE);
-      SelectCell(HitTestCell(p));
-    } else {
-      m_state |= CALF_OUTSIDE;
-    }
+  const bool on = r.PtInRect(p) != FALSE;
+  if (m_press.Is(Tracking::Days)) {
+    m_press.Move(on);
+    if (on) SelectCell(HitTestCell(p));
     return;
   }
-  const WORD before = m_state;
-  if (r.PtInRect(p))
-    m_state &= static_cast<WORD>(~CALF_OUTSIDE);
-  else
-    m_state |= CALF_OUTSIDE;
-  if (m_state != before) Repaint(r);
+  if (m_press.Move(on)) Repaint(r);
 }
 
 void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
-  if (!m_dropDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
-  const WORD state = m_state;
-  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) {
+  m_press.Release(m_hWnd);
+  const bool arrow = m_press.Is(Tracking::PrevArrow) || m_press.Is(Tracking::NextArrow);
+  if (arrow && m_press.DrawnPressed()) {
     // The month steps, and its own notification goes out, while the arrow
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
-    const bool stepped = StepMonthImpl((state & CALF_NEXTPRESSED) != 0);
+    const CWndGuard guard(this);
+    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow));
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());
       Notify(CALM_DATECHANGED);
-      if (!StillOwns(self, me)) return;
+      if (guard.Gone()) return;
     }
     const CRect tracked = TrackedRect();
-    m_state &= static_cast<WORD>(~kTrackBits);
+    m_press.End(m_hWnd);
     Repaint(tracked);  // drawn raised again
     if (stepped) Notify(CALM_DATECHANGED);
     return;
   }
-  m_state &= static_cast<WORD>(~kTrackBits);
-  if (!(state & kPressBits) || (state & CALF_OUTSIDE)) return;
+  if (!m_press.End(m_hWnd).drawnPressed) return;
   // Day tracking: a pick ends on a day that can be chosen.
-  if (m_closeOnPick && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
+  if (Has(CALS_CLOSEONPICK) && HitTestCell(p) != -1) Notify(CALM_CLOSEUP);
 }
 
 // The wheel steps whenever the calendar is enabled, with or without its
@@ -178,15 +138,10 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
 // and a turn the other way starts afresh.
 BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
-  if ((m_wheelDelta < 0) != (zDelta < 0)) m_wheelDelta = 0;
-  m_wheelDelta += zDelta;
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
-  while (std::abs(m_wheelDelta) >= WHEEL_DELTA) {
-    const bool back = m_wheelDelta > 0;
-    m_wheelDelta += back ? -WHEEL_DELTA : WHEEL_DELTA;
-    StepMonth(!back);
-    if (!StillOwns(self, me)) break;
+  const CWndGuard guard(this);
+  for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
+    StepMonth(n < 0);
+    if (guard.Gone()) break;
   }
   return TRUE;
 }
@@ -196,11 +151,10 @@ void CCalendarCtrl::OnCancelMode() {
   // Every tracking state ends here, the day drag included: after a cancel
   // nothing follows the pointer until the next press. An arrow that was
   // drawn pressed is drawn raised again, so the screen matches the state.
-  const WORD state = m_state;
   const CRect tracked = TrackedRect();
-  m_state &= static_cast<WORD>(~kTrackBits);
+  const auto ended = m_press.End(m_hWnd);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  if ((state & (CALF_PREVPRESSED | CALF_NEXTPRESSED)) && !(state & CALF_OUTSIDE)) Repaint(tracked);
+  if (ended.drawnPressed && ended.part != Tracking::Days) Repaint(tracked);
 }
 
 void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
@@ -209,19 +163,18 @@ void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
 
 void CCalendarCtrl::OnSetFocus(CWnd*) {
   Default();
-  if (m_showSelection) Repaint(CellRect(m_selectedCell));
-  if (m_dropDown && ::GetFocus() == m_hWnd) SetCapture();
+  if (Has(CALS_SHOWSELECTION)) Repaint(CellRect(m_view.selected));
+  if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd) SetCapture();
 }
 
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
-  if (m_dropDown) {
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+  if (Has(CALS_DROPDOWN)) {
+    const CWndGuard guard(this);
     // The hide may activate the owner and move the focus again.
-    ::ShowWindow(self, SW_HIDE);
-    if (!StillOwns(self, me)) return;
-    if (::GetCapture() == self) ::ReleaseCapture();
+    ::ShowWindow(guard.Handle(), SW_HIDE);
+    if (guard.Gone()) return;
+    if (::GetCapture() == guard.Handle()) ::ReleaseCapture();
   }
   Notify(CALM_CLOSEUP);
 }
@@ -237,10 +190,10 @@ UINT CCalendarCtrl::OnGetDlgCode() {
 // the window that has the focus then (the date edit), so Tab moves on to the
 // next control and Alt or F10 enter the dialog's menu bar.
 bool CCalendarCtrl::CloseForKey() {
-  const HWND self = m_hWnd;
-  const CWnd* const me = this;
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
   Notify(CALM_CLOSEUP);
-  if (!StillOwns(self, me)) return false;
+  if (guard.Gone()) return false;
   if (::GetFocus() == self) {
     // From here on only the handle: the hide and the focus move can end us.
     ::ShowWindow(self, SW_HIDE);
@@ -252,7 +205,7 @@ bool CCalendarCtrl::CloseForKey() {
 }
 
 void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
-  if (!m_dropDown || (nChar != VK_MENU && nChar != VK_F10)) {
+  if (!Has(CALS_DROPDOWN) || (nChar != VK_MENU && nChar != VK_F10)) {
     Default();
     return;
   }
@@ -260,26 +213,24 @@ void CCalendarCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
   // Alt is seen here first, so that its release elsewhere still counts as
   // Alt pressed alone.
   if (nChar == VK_MENU) {
-    const HWND self = m_hWnd;
-    const CWnd* const me = this;
+    const CWndGuard guard(this);
     Default();
-    if (!StillOwns(self, me)) return;
+    if (guard.Gone()) return;
   }
   if (CloseForKey() && nChar == VK_F10) ::SendMessage(::GetFocus(), m.message, m.wParam, m.lParam);
 }
 
 void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
-  if (m_dropDown && nChar == VK_TAB) {
+  if (Has(CALS_DROPDOWN) && nChar == VK_TAB) {
     const MSG m = *GetCurrentMessage();
     // Posted, so that the loop gives it to the dialog manager.
     if (CloseForKey()) ::PostMessage(::GetFocus(), m.message, m.wParam, m.lParam);
     return;
   }
-  if (!m_keyboard) {
+  if (!Has(CALS_KEYBOARD)) {
     Default();
     return;
   }
-  const int y = ShownYear();
   switch (nChar) {
     case VK_LEFT:
       MoveSelection(-1);
@@ -300,16 +251,16 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
       StepMonth(true);
       break;
     case VK_HOME:
-      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
+      SetDay(date::Apply(date::Command::FirstOfYear, date::Day(), Frame()));
       break;
     case VK_END:
-      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
+      SetDay(date::Apply(date::Command::LastOfYear, date::Day(), Frame()));
       break;
     case VK_ESCAPE:
       Notify(CALM_CLOSEUP);
       break;
     case VK_RETURN:
-      if (m_closeOnPick) Notify(CALM_CLOSEUP);
+      if (Has(CALS_CLOSEONPICK)) Notify(CALM_CLOSEUP);
       break;
     default:
       Default();
@@ -318,51 +269,29 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
-  if (!m_keyboard) {
+  const std::optional<date::Command> command =
+      Has(CALS_KEYBOARD) ? date::LetterCommand(static_cast<unsigned char>(nChar)) : std::nullopt;
+  if (!command) {
     Default();
     return;
   }
-  const int y = ShownYear(), m = ShownMonth();
-  const short s = m_selectedCell;
-  switch (nChar) {
-    case '+':
-    case '=':
+  switch (*command) {
+    case date::Command::NextDay:
       MoveSelection(+1);
       break;
-    case '-':
-    case '_':
+    case date::Command::PreviousDay:
       MoveSelection(-1);
       break;
-    case 'T':
-    case 't':
-      SetDate(Today());
+    case date::Command::FirstOfWeek:
+    case date::Command::LastOfWeek: {
+      // The week stays in its grid row, whatever month its ends lie in.
+      const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+      const date::Day day = date::Apply(*command, grid.CellDay(m_view.selected), Frame());
+      SelectCell(static_cast<short>(grid.DayCell(day)));
       break;
-    case 'M':
-    case 'm':
-      SetDate(DateStamp::FromLocal(y, m, 1, 0, 0, 0));
-      break;
-    case 'H':
-    case 'h':
-      SetDate(DateStamp::FromLocal(y, m, DaysInMonth(m, y), 0, 0, 0));
-      break;
-    case 'Y':
-    case 'y':
-      SetDate(DateStamp::FromLocal(y, 1, 1, 0, 0, 0));
-      break;
-    case 'R':
-    case 'r':
-      SetDate(DateStamp::FromLocal(y, 12, 31, 0, 0, 0));
-      break;
-    case 'W':
-    case 'w':
-      SelectCell(static_cast<short>(s - s % 7));
-      break;
-    case 'K':
-    case 'k':
-      SelectCell(static_cast<short>(s - s % 7 + 6));
-      break;
+    }
     default:
-      Default();
+      SetDay(date::Apply(*command, date::Day(), Frame()));
       break;
   }
 }

@@ -53,17 +53,17 @@ bool Intersects(const CRect& a, const CRect& b) {
 
 }  // namespace
 
-// Everything the picture of a calendar depends on. Two paints with equal
-// keys draw the same pixels.
-struct PictureKey {
-  int right = -1, bottom = -1, cellUnit = 0, rowHeight = 0;
+// Everything the picture of a calendar depends on: the calendar's View
+// whole, and what the paint reads from elsewhere. The pieces of a paint
+// draw from the key alone, so two paints with equal keys draw the same
+// pixels.
+struct CCalendarCtrl::PictureKey {
+  View view;
+  Tracking pressedArrow = Tracking::None;  // an arrow drawn pressed
   std::uint32_t normalFont = 0, boldFont = 0;
   COLORREF colours[CALC_COUNT] = {};
   int year = 0, month = 0;
-  std::uint64_t representable = 0;  // a bit per cell
-  WORD marks[42] = {};
-  WORD state = 0, showArrows = 0, showSelection = 0, otherMonths = 0;
-  short selected = 0;
+  std::uint64_t representable = 0;  // a bit per cell, when the key is compared
   bool operator==(const PictureKey&) const = default;
 };
 
@@ -108,19 +108,19 @@ class CCalendarCtrl::PaintKit {
   // Whether the bitmap holds a whole picture, and that of `key`.
   bool HoldsAPicture() const { return holdsKey_; }
   bool Holds(const PictureKey& key) const { return holdsKey_ && key == key_; }
-  // The key of the calendar's picture now.
-  PictureKey KeyOf(const CCalendarCtrl& cal, const CRect& client,
-                   const calendar::detail::Grid& days) const {
-    PictureKey key;
-    key.right = client.right;
-    key.bottom = client.bottom;
-    key.cellUnit = cal.m_cellUnit;
-    key.rowHeight = cal.m_rowHeight;
+  // The key of the calendar's picture now; `compared` adds what only a
+  // comparison needs.
+  PictureKey KeyOf(const CCalendarCtrl& cal, const calendar::detail::Grid& days,
+                   bool compared) const {
+    PictureKey key{cal.m_view};
+    for (const Tracking arrow : {Tracking::PrevArrow, Tracking::NextArrow})
+      if (cal.m_press.DrawnPressed(arrow)) key.pressedArrow = arrow;
     key.normalFont = HGDIOBJ(cal.m_normalFont.GetSafeHandle()).value;
     key.boldFont = HGDIOBJ(cal.m_boldFont.GetSafeHandle()).value;
     std::copy(std::begin(colours_), std::end(colours_), key.colours);
     key.year = days.year;
     key.month = days.month;
+    if (!compared) return key;
     // The cells are consecutive days and the stamps one span of days, so
     // with both corner cells representable all are.
     if (days.CellDate(0).IsValid() && days.CellDate(41).IsValid())
@@ -128,12 +128,6 @@ class CCalendarCtrl::PaintKit {
     else
       for (int i = 0; i < 42; ++i)
         if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
-    std::copy(std::begin(cal.m_marks), std::end(cal.m_marks), key.marks);
-    key.state = cal.m_state & (CALF_DISABLED | CALF_OUTSIDE | CALF_PREVPRESSED | CALF_NEXTPRESSED);
-    key.showArrows = cal.m_showArrows;
-    key.showSelection = cal.m_showSelection;
-    key.otherMonths = cal.m_otherMonths;
-    key.selected = cal.m_selectedCell;
     return key;
   }
   // After a paint: the whole picture of `key` drawn, or (null) only a part.
@@ -176,12 +170,13 @@ BOOL CCalendarCtrl::OnEraseBkgnd(CDC*) {
 struct CCalendarCtrl::PaintContext {
   CDC& mem;  // the bitmap of the client area
   PaintKit& kit;
+  const PictureKey& key;               // what the picture shows
+  const calendar::Layout& at;          // the key's layout
   const calendar::detail::Grid& days;  // of the month shown
   CRect clip;                          // the part the update touches
   CRect copy;                          // the client's part of clip: what goes to the screen
-  int right;
-  int bottom;
   bool disabled;
+  bool Has(DWORD option) const { return (key.view.options & option) != 0; }
 };
 
 void CCalendarCtrl::OnPaint() {
@@ -197,32 +192,29 @@ void CCalendarCtrl::OnPaint() {
   PaintKit& kit = *m_paintKit;
   CDC& mem = kit.Mem();
 
-  const auto shown = m_monthDate.ToLocal();
-  const int year = shown ? shown->tm_year + 1900 : 1970;
-  const int month = shown ? shown->tm_mon + 1 : 1;
+  const int year = ShownYear();
+  const int month = ShownMonth();
   const calendar::detail::Grid days(year, month);
   // A part that changed draws on a bitmap that holds no whole picture; no
   // key is needed for it.
   const bool whole = copy == client;
-  PictureKey key;
-  if (whole || kit.HoldsAPicture()) key = kit.KeyOf(*this, client, days);
+  const PictureKey key = kit.KeyOf(*this, days, whole || kit.HoldsAPicture());
 
   // Drawn only when the bitmap does not hold this picture already; what
   // lies outside the update is drawn only as far as a piece spills over.
-  if (!kit.Holds(key)) {
+  if (!(whole || kit.HoldsAPicture()) || !kit.Holds(key)) {
     const HDC h = mem.m_hDC;
     const HGDIOBJ oldBrush = ::SelectObject(h, HGDIOBJ(kit.Brush(CALC_FACE)->GetSafeHandle()));
     const HGDIOBJ oldPen = ::SelectObject(h, HGDIOBJ(kit.Pen(CALC_FACE)));
     const HGDIOBJ oldFont = ::SelectObject(h, HGDIOBJ(m_boldFont.GetSafeHandle()));
     // Every text is drawn on a fill of its background colour (see PaintDays).
     ::SetBkMode(h, TRANSPARENT);
-    PaintContext p{mem,  kit,          days,          clip,
-                   copy, client.right, client.bottom, (m_state & CALF_DISABLED) != 0};
+    PaintContext p{mem, kit, key, key.view.layout, days, clip, copy, key.view.disabled};
     PaintFrame(p);
-    PaintTitle(p, year, month);
+    PaintTitle(p);
     PaintWeekdays(p);
     PaintArrows(p);
-    PaintDays(p, year, month);
+    PaintDays(p);
     kit.Drawn(whole ? &key : nullptr);
     // Nothing of the kit stays selected, so a colour change can remake it.
     ::SelectObject(h, oldFont);
@@ -239,21 +231,21 @@ void CCalendarCtrl::OnPaint() {
 // piece covers every pixel with a fill of its own, the face is left out.
 void CCalendarCtrl::PaintFrame(PaintContext& p) {
   CDC& mem = p.mem;
-  const int R = p.right, B = p.bottom;
-  const int w = m_cellUnit, h = m_rowHeight;
+  const calendar::Layout& at = p.at;
+  const int R = at.width, B = at.height;
   // The day cells where their piece paints them: an update inside them (a
   // selection change) needs nothing of the frame, which lies further out.
-  CRect days = GridRect();
-  days.right = std::min<int>(days.right, 4 + 21 * w);
-  days.bottom = std::min<int>(days.bottom, 8 * h + 2);
+  CRect days = at.Grid();
+  days.right = std::min<int>(days.right, at.CellsRight());
+  days.bottom = std::min<int>(days.bottom, at.CellsBottom());
   if (p.copy.left >= days.left && p.copy.top >= days.top && p.copy.right <= days.right &&
       p.copy.bottom <= days.bottom)
     return;
   // The title, the weekday cells and the day cells, each where its piece
   // paints it, and the arrows when they are drawn.
-  CRect covered[5] = {TitleRect(), WeekdayRect(), days, ArrowRect(false), ArrowRect(true)};
-  covered[1].right = std::min<int>(covered[1].right, 4 + 21 * w);
-  const int pieces = m_showArrows && !p.disabled ? 5 : 3;
+  CRect covered[5] = {at.Title(), at.WeekdayRow(), days, at.Arrow(false), at.Arrow(true)};
+  covered[1].right = std::min<int>(covered[1].right, at.CellsRight());
+  const int pieces = p.Has(CALS_ARROWS) && !p.disabled ? 5 : 3;
   CRect face;
   if (face.IntersectRect(&p.clip, CRect(0, 0, R, B)))
     FillOutside(mem, face, covered, pieces, p.kit.Brush(CALC_FACE));
@@ -268,44 +260,44 @@ void CCalendarCtrl::PaintFrame(PaintContext& p) {
   mem.LineTo(0, B - 1);
 }
 
-void CCalendarCtrl::PaintTitle(PaintContext& p, int year, int month) {
-  CRect title = TitleRect();
+void CCalendarCtrl::PaintTitle(PaintContext& p) {
+  CRect title = p.at.Title();
   if (!Intersects(title, p.clip)) return;
   CDC& mem = p.mem;
   mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
   mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
   mem.FillRect(&title, p.kit.Brush(CALC_TEXTBK));
   char text[32];
-  std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(month - 1) % 12], year);
+  std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(p.key.month - 1) % 12], p.key.year);
   mem.DrawText(text, -1, &title, DT_CENTER | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE);
 }
 
 void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
-  if (!Intersects(WeekdayRect(), p.clip)) return;
+  const calendar::Layout& at = p.at;
+  if (!Intersects(at.WeekdayRow(), p.clip)) return;
   CDC& mem = p.mem;
   mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
   mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
-  CRect row = WeekdayCellRect(0);
-  row.right = WeekdayCellRect(6).right;
+  CRect row = at.WeekdayCell(0);
+  row.right = at.WeekdayCell(6).right;
   mem.FillRect(&row, p.kit.Brush(CALC_TEXTBK));
   for (int i = 0; i < 7; ++i) {
-    CRect r = WeekdayCellRect(i);
+    CRect r = at.WeekdayCell(i);
     mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
   }
   // The rule under the initials.
   ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_SHADOW));
-  mem.MoveTo(4, 2 * m_rowHeight);
-  mem.LineTo(p.right - 4, 2 * m_rowHeight);
+  mem.MoveTo(4, at.RuleY());
+  mem.LineTo(at.width - 4, at.RuleY());
 }
 
 void CCalendarCtrl::PaintArrows(PaintContext& p) {
-  if (!m_showArrows || p.disabled) return;
+  if (!p.Has(CALS_ARROWS) || p.disabled) return;
   CDC& mem = p.mem;
   for (const bool next : {false, true}) {
-    const CRect a = ArrowRect(next);
+    const CRect a = p.at.Arrow(next);
     if (!Intersects(a, p.clip)) continue;
-    const WORD bit = next ? CALF_NEXTPRESSED : CALF_PREVPRESSED;
-    const bool pressed = (m_state & bit) && !(m_state & CALF_OUTSIDE);
+    const bool pressed = p.key.pressedArrow == (next ? Tracking::NextArrow : Tracking::PrevArrow);
     ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_FRAME));
     mem.SelectObject(p.kit.Brush(CALC_FACE));
     mem.Rectangle(&a);
@@ -338,20 +330,25 @@ void CCalendarCtrl::PaintArrows(PaintContext& p) {
   }
 }
 
-void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
-  CRect grid = GridRect();
+void CCalendarCtrl::PaintDays(PaintContext& p) {
+  const calendar::Layout& at = p.at;
+  CRect grid = at.Grid();
   CRect touched;
   if (!touched.IntersectRect(&grid, &p.clip)) return;
-  const int w3 = 3 * m_cellUnit, h = m_rowHeight;
   int first = 0, last = -1;
-  CellRange(touched, &first, &last);
+  at.CellRange(touched, &first, &last);
   // Of those cells, the ones that meet the bitmap: the rest would not show.
   const CRect& bits = p.copy;
-  if (w3 <= 0 || h <= 0 || bits.right <= 4 || bits.bottom <= 2 * h + 2) return;
-  const int rowFirst = std::max(0, (bits.top - 2 * h - 2) / h);
-  const int rowLast = std::min(5, (bits.bottom - 2 * h - 3) / h);
-  const int colFirst = std::max(0, (bits.left - 4) / w3);
-  const int colLast = std::min(6, (bits.right - 5) / w3);
+  if (at.cellWidth <= 0 || at.row <= 0 || bits.right <= at.GridLeft() ||
+      bits.bottom <= 2 * at.row + 2)
+    return;
+  const int rowFirst = std::max(0, at.RowAt(bits.top));
+  const int rowLast = std::min(5, at.RowAt(bits.bottom - 1));
+  const int colFirst = std::max(0, at.ColumnAt(bits.left));
+  const int colLast = std::min(6, at.ColumnAt(bits.right - 1));
+  const View& view = p.key.view;
+  const int year = p.key.year, month = p.key.month;
+  const bool otherMonths = p.Has(CALS_OTHERMONTHS);
   CDC& mem = p.mem;
   const HDC dc = mem.m_hDC;
   PaintKit& kit = p.kit;
@@ -371,10 +368,10 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
   // The plain cells take the face, each run of them in a row in one fill;
   // the others fill themselves below.
   auto plain = [&](int i) {
-    if (m_marks[i]) return false;
-    if (i == m_selectedCell) return false;
+    if (view.marks[i]) return false;
+    if (i == view.selected) return false;
     const bool inMonth = f <= i && i - f + 1 <= days.days;
-    return inMonth || !m_otherMonths || !days.CellDate(i).IsValid();
+    return inMonth || !otherMonths || !days.CellDate(i).IsValid();
   };
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast;) {
@@ -383,8 +380,8 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
              plain(row * 7 + end))
         ++end;
       if (end > col) {
-        CRect run = CellRect(row * 7 + col);
-        run.right = CellRect(row * 7 + end - 1).right;
+        CRect run = at.Cell(row * 7 + col);
+        run.right = at.Cell(row * 7 + end - 1).right;
         mem.FillRect(&run, kit.Brush(CALC_FACE));
         col = end;
       } else {
@@ -395,32 +392,32 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
     for (int col = colFirst; col <= colLast; ++col) {
       const int i = row * 7 + col;
       if (i < first || i > last) continue;
-      CRect cell = CellRect(i);
+      CRect cell = at.Cell(i);
       char label[4] = "";
       bool filled = false, recoloured = false;
       // A day without a stamp stays blank: it cannot be chosen either.
       const bool representable = days.CellDate(i).IsValid();
       if (representable && f <= i && i - f + 1 <= days.days) {
         FormatDay(label, i - f + 1);
-      } else if (representable && m_otherMonths) {
+      } else if (representable && otherMonths) {
         FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
-        if (i != m_selectedCell) {
+        if (i != view.selected) {
           ::SetTextColor(dc, kit.Colour(CALC_OTHERTEXT));
           ::SetBkColor(dc, kit.Colour(CALC_OTHERBK));
           mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
           filled = recoloured = true;
         }
       }
-      if (i == m_selectedCell) {
+      if (i == view.selected) {
         ::SelectObject(dc, bold);
-        if (!m_marks[i]) {
+        if (!view.marks[i]) {
           ::SetTextColor(dc, kit.Colour(CALC_SELECTEDTEXT));
           ::SetBkColor(dc, kit.Colour(CALC_SELECTEDBK));
           mem.FillRect(&cell, kit.Brush(CALC_SELECTEDBK));
           filled = recoloured = true;
         }
       }
-      if (m_marks[i]) {
+      if (view.marks[i]) {
         ::SetTextColor(dc, kit.Colour(CALC_MARKTEXT));
         ::SetBkColor(dc, kit.Colour(CALC_MARKBK));
         mem.FillRect(&cell, kit.Brush(CALC_MARKBK));
@@ -438,9 +435,9 @@ void CCalendarCtrl::PaintDays(PaintContext& p, int year, int month) {
         ::SetTextColor(dc, text);
         ::SetBkColor(dc, textBk);
       }
-      if (i == m_selectedCell) {
+      if (i == view.selected) {
         ::SelectObject(dc, normal);
-        if (m_showSelection && !disabled) {
+        if (p.Has(CALS_SHOWSELECTION) && !disabled) {
           ::SelectObject(dc, kit.Pen(CALC_SHADOW));
           ::MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
           ::LineTo(dc, cell.left, cell.top);

@@ -1,33 +1,37 @@
-// Month arithmetic of the calendar grid: which weekday a month starts on,
-// the date of each of the 42 cells and the cell of a date. Integer
-// arithmetic on calendar days, so nothing here reads the local fields of a
-// stamp that has none.
+// The grid of one month: which weekday the month starts on, the date of each
+// of the 42 cells and the cell of a date. The days come from date::Day, so
+// nothing here reads the local fields of a stamp that has none.
 #pragma once
 
 #include "date/datestamp.h"
+#include "date/day.h"
 
 namespace calendar::detail {
-
-// Days from 1970-01-01 to the given full-year date (negative before it).
-long DaysFromCivil(int year, int month, int day);
-// Weekday (0 = Sunday) of the first of a month.
-int FirstWeekday(int year, int month);
 
 // The grid of one month, worked out once for a run of cell look-ups.
 struct Grid {
   Grid(int year, int month);
+  // The day in cell c (0..41): the first of the month plus (c - f) days.
+  date::Day CellDay(int c) const { return first + (c - firstWeekday); }
   // The cell's date: the first of the month plus (c - f) days plus one
   // hour, so that it stays inside its day across a change of daylight
-  // saving. InvalidDate when that date has no stamp.
+  // saving. InvalidDate when that day has no stamp.
   DateStamp CellDate(int c) const;
+  // The cell of a day, or -1.
+  int DayCell(date::Day d) const {
+    const int c = firstWeekday + (d - first);
+    return c >= 0 && c <= 41 ? c : -1;
+  }
   // The cell of d's local day, or -1.
   int DateCell(DateStamp d) const;
+  // Whether cell c holds a day of the month itself.
+  bool InMonth(int c) const { return c >= firstWeekday && c - firstWeekday < days; }
 
   int year;
   int month;
+  date::Day first;
   int firstWeekday;
   int days;              // of the month
-  long firstDay;         // DaysFromCivil of the first
   DateStamp firstStamp;  // its local midnight; InvalidDate east of UTC in January 1970
 };
 

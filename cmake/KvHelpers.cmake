@@ -22,6 +22,8 @@ function(kv_library name)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kv>)
   target_link_libraries(kv_${name} PUBLIC ${KV_DEPS} PRIVATE ${KV_PRIVATE_DEPS})
+  # The headers are C++20: a program that links a library compiles as C++20.
+  target_compile_features(kv_${name} PUBLIC cxx_std_20)
   set_property(GLOBAL APPEND PROPERTY KV_INSTALL_TARGETS kv_${name})
 endfunction()
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "date/day.h"
 #include "date/detail.h"
 
 namespace {
@@ -18,16 +19,9 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-constexpr bool LeapYear(std::int64_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // Days from 1970-01-01 to the first of January of a full year.
 constexpr std::int64_t DaysBeforeYear(std::int64_t year) {
-  const std::int64_t y = year - 1;
-  constexpr std::int64_t kBase = 1969;
-  return 365 * (year - 1970) + (FloorDiv(y, 4) - kBase / 4) - (FloorDiv(y, 100) - kBase / 100) +
-         (FloorDiv(y, 400) - kBase / 400);
+  return date::Day::FromCivil(static_cast<int>(year), 1, 1).Count();
 }
 
 // Daylight saving of a year as standard-time local seconds since 1970-01-01
@@ -41,8 +35,10 @@ struct DaylightSpan {
 constexpr DaylightSpan DaylightOf(std::int64_t year) {
   if (year < 1967) return {};
   const std::int64_t jan1 = DaysBeforeYear(year);
-  const int leap = LeapYear(year) ? 1 : 0;
-  auto wday = [](std::int64_t day) { return day + 4 - FloorDiv(day + 4, 7) * 7; };  // Thursday
+  const int leap = IsLeapYear(static_cast<int>(year)) ? 1 : 0;
+  auto wday = [](std::int64_t day) {
+    return date::Day::FromCount(static_cast<std::int32_t>(day)).Weekday();
+  };
   const std::int64_t april1 = jan1 + 90 + leap, april30 = april1 + 29;
   const std::int64_t spring =
       year >= 1987 ? april1 + (7 - wday(april1)) % 7 : april30 - wday(april30);
@@ -66,7 +62,7 @@ constexpr std::array<YearInfo, kLastYear - kFirstYear + 1> kYears = [] {
   std::array<YearInfo, kLastYear - kFirstYear + 1> years{};
   for (int i = 0; i < static_cast<int>(years.size()); ++i) {
     const int y = kFirstYear + i;
-    years[static_cast<std::size_t>(i)] = {DaysBeforeYear(y), DaylightOf(y), LeapYear(y)};
+    years[static_cast<std::size_t>(i)] = {DaysBeforeYear(y), DaylightOf(y), IsLeapYear(y)};
   }
   return years;
 }();
@@ -142,19 +138,12 @@ DateFields BreakDown(std::int64_t seconds) {
   f.tm_hour = second / 3600;
   f.tm_min = second / 60 % 60;
   f.tm_sec = second % 60;
-  f.tm_wday = static_cast<int>(days + 4 - FloorDiv(days + 4, 7) * 7);  // 1970-01-01: Thursday
-  // 146097 days per 400 years gives a year that is at most one off.
-  std::int64_t year = 1970 + FloorDiv(days * 400, 146097);
-  while (days < DaysBeforeYear(year)) --year;
-  while (days >= DaysBeforeYear(year + 1)) ++year;
-  const int yday = static_cast<int>(days - DaysBeforeYear(year));
-  const std::int16_t* before = kDaysBefore[LeapYear(year) ? 1 : 0];
-  int month0 = 11;
-  while (before[month0] > yday) --month0;
-  f.tm_year = static_cast<int>(year - 1900);
-  f.tm_mon = month0;
-  f.tm_mday = yday - before[month0] + 1;
-  f.tm_yday = yday;
+  const date::Day day = date::Day() + days;
+  f.tm_wday = day.Weekday();
+  f.tm_year = day.Year() - 1900;
+  f.tm_mon = day.Month() - 1;
+  f.tm_mday = day.DayOfMonth();
+  f.tm_yday = day - date::Day::FromCivil(day.Year(), 1, 1);
   return f;
 }
 
@@ -167,9 +156,19 @@ bool InDaylight(std::int64_t standardLocal) {
 
 }  // namespace
 
+namespace date::detail {
+
+std::int64_t LocalSecondsOfUtc(std::int64_t utc) {
+  const date::testing::ZoneInfo& zone = Zone();
+  const std::int64_t local = utc - zone.secondsWest;
+  return zone.hasDaylight && InDaylight(local) ? local + 3600 : local;
+}
+
+}  // namespace date::detail
+
 int DaysInMonth(int month, int year) {
   if (month < 1 || month > 12) return 0;
-  return kDaysPerMonth[month] + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
+  return kDaysPerMonth[month] + ((month == 2 && IsLeapYear(static_cast<int>(year))) ? 1 : 0);
 }
 
 DateStamp DateStamp::FromLocal(int year, int month, int day, int hour, int minute, int second) {
@@ -274,15 +273,10 @@ int DateStamp::Month() const {
 
 DateStamp DateStamp::NowInRange() {
   const DateStamp now = Now();
-  if (const auto f = now.ToLocal(); f && f->tm_year >= 70 && f->tm_year <= 137) return now;
-  // Invalid or out of the years: which end is nearer is the clock's side of
-  // the middle of the stamps.
-  if (date::detail::ClockUtcSeconds() > (std::int64_t{1} << 30)) {
-    const DateStamp last = FromLocal(2037, 12, 31, 0, 0, 0);
-    if (last.IsValid()) return last;
-  }
-  const DateStamp first = FromLocal(1970, 1, 1, 0, 0, 0);
-  return first.IsValid() ? first : DateStamp(0);
+  const date::DayRange range{date::FirstClassicDay(), date::kClassicDays.last};
+  if (const std::optional<date::Day> day = date::DayOf(now); day && range.Contains(*day))
+    return now;
+  return date::StampOf(date::TodayIn(range));
 }
 
 DateStamp DateStamp::Now() {

@@ -22,3 +22,11 @@ inline const date::testing::ZoneInfo& Zone() {
 std::int64_t ClockUtcSeconds();
 
 }  // namespace date::detail
+
+namespace date::detail {
+
+// Local seconds since 1970-01-01 00:00:00 (no zone) of any UTC second, as
+// the zone in force and its daylight saving give them.
+std::int64_t LocalSecondsOfUtc(std::int64_t utc);
+
+}  // namespace date::detail

@@ -6,14 +6,10 @@
 #include "buttons/dropbutton.h"
 #include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
-#include "calendar/month.h"
-#include "dateedit/guard.h"
+#include "date/command.h"
+#include "date/day.h"
 
 namespace {
-
-using dateedit::detail::HasWindow;
-
-constexpr int kLastYear = 2037;
 
 // The edit box's clipboard and undo keys arrive as these characters too;
 // the keys themselves did the work, so they pass without a beep.
@@ -22,26 +18,24 @@ bool IsClipboardChar(unsigned char ch) {
 }
 
 bool IsCommandLetter(unsigned char ch) {
-  return ch != 0 && std::strchr("TtMmHhYyRrWwKk", ch) != nullptr;
+  const std::optional<date::Command> c = date::LetterCommand(ch);
+  return c && *c != date::Command::NextDay && *c != date::Command::PreviousDay;
 }
 
-// The stamp of day d of a month (d may run past either end of it) at a local
-// time of day, pulled to the nearest of the days 1970-01-01 .. 2037-12-31.
-DateStamp DayAt(int year, int month, int day, int hour, int minute, int second) {
-  static const long kLastDay = calendar::detail::DaysFromCivil(kLastYear, 12, 31);
-  const long n = calendar::detail::DaysFromCivil(year, month, 1) + day - 1;
-  if (n < 0) year = 1970, month = 1, day = 1;
-  if (n > kLastDay) year = kLastYear, month = 12, day = 31;
-  const DateStamp d = DateStamp::FromLocal(year, month, day, hour, minute, second);
-  // East of UTC the first hours of 1 January 1970 come before the first
-  // stamp, which still falls on that day.
-  return d.IsValid() ? d : DateStamp(0);
+// The days the date edit offers in the zone in force.
+date::DayRange Range() {
+  return {date::FirstClassicDay(), date::kClassicDays.last};
 }
 
 // Today when a stamp lies outside the supported days (only today can).
 DateStamp InRange(DateStamp d) {
-  if (d.IsValid() && d.Year() >= 1970 && d.Year() <= kLastYear) return d;
+  if (const std::optional<date::Day> day = date::DayOf(d); day && Range().Contains(*day)) return d;
   return DateStamp::NowInRange();
+}
+
+// The stamp of a day at the time of day of `time`.
+DateStamp AtTimeOf(date::Day day, const DateFields& time) {
+  return date::StampOf(day, time.tm_hour, time.tm_min, time.tm_sec);
 }
 
 std::string WindowText(const CWnd& wnd) {
@@ -96,21 +90,36 @@ void CDateEdit::SelectFirstField() {
 DateStamp CDateEdit::Supported(DateStamp date) {
   const std::optional<DateFields> f = date.ToLocal();
   if (!f) return DateStamp::NowInRange();
-  return DayAt(f->tm_year + 1900, f->tm_mon + 1, f->tm_mday, f->tm_hour, f->tm_min, f->tm_sec);
+  const date::Day day = date::Day::FromCivil(f->tm_year + 1900, f->tm_mon + 1, f->tm_mday);
+  return Range().Contains(day) ? date : AtTimeOf(Range().Clamp(day), *f);
+}
+
+DateStamp CDateEdit::Apply(date::Command command) const {
+  const std::optional<DateFields> f = m_date.ToLocal();
+  if (!f) return DateStamp::NowInRange();
+  if (command == date::Command::Today) return DateStamp::NowInRange();
+  const date::Day day = date::Day::FromCivil(f->tm_year + 1900, f->tm_mon + 1, f->tm_mday);
+  date::CommandFrame frame;
+  frame.today = date::DayOf(DateStamp::NowInRange()).value_or(Range().first);
+  frame.year = day.Year();
+  frame.month = day.Month();
+  frame.limits = Range();
+  const date::Day target = date::Apply(command, day, frame);
+  return date::KeepsTimeOfDay(command) ? AtTimeOf(target, *f) : date::StampOf(target);
 }
 
 void CDateEdit::UpdateText(BOOL takeFocus) {
-  const HWND self = m_hWnd;
-  if (!self) return;
+  if (!m_hWnd) return;
+  const CWndGuard guard(this);
   // The same text again is no change: the box is not rewritten.
   const std::string text = FormatDateText(m_date, m_format);
   if (text != WindowText(*this)) {
     SetWindowText(text.c_str());
     // The parent hears of the change and may destroy the edit, or all of us.
-    if (!StillOwns(self, this)) return;
+    if (guard.Gone()) return;
   }
   SelectFirstField();
-  if (takeFocus && ::GetFocus() != self) SetFocus();
+  if (takeFocus && ::GetFocus() != guard.Handle()) SetFocus();
 }
 
 DateStamp CDateEdit::GetDate() {
@@ -126,11 +135,16 @@ void CDateEdit::SetDateText(std::string& text, BOOL force) {
   m_date = DateStamp::NowInRange();
   if (force || !text.empty()) {
     m_date = InRange(DateFromText(text, m_format));
-    const HWND self = m_hWnd;
+    const CWndGuard guard(this);
     UpdateText(TRUE);
-    if (self && !StillOwns(self, this)) return;
+    if (guard.Handle() && guard.Gone()) return;
   }
   text = WindowText(*this);
+}
+
+void CDateEdit::SetDateText(std::string_view text, BOOL force) {
+  std::string shown(text);
+  SetDateText(shown, force);
 }
 
 void CDateEdit::ReadBack() {
@@ -139,65 +153,16 @@ void CDateEdit::ReadBack() {
   m_bTextChanged = false;
 }
 
-void CDateEdit::StepDays(int days) {
-  const std::optional<DateFields> f = m_date.ToLocal();
-  if (!f) {
-    m_date = DateStamp::NowInRange();
-    return;
-  }
-  m_date =
-      DayAt(f->tm_year + 1900, f->tm_mon + 1, f->tm_mday + days, f->tm_hour, f->tm_min, f->tm_sec);
-}
-
 void CDateEdit::NextDay() {
   ReadBack();
-  StepDays(+1);
+  m_date = Apply(date::Command::NextDay);
   UpdateText(TRUE);
 }
 
 void CDateEdit::PreviousDay() {
   ReadBack();
-  StepDays(-1);
+  m_date = Apply(date::Command::PreviousDay);
   UpdateText(TRUE);
-}
-
-bool CDateEdit::CommandDate(unsigned char ch, DateStamp* date) const {
-  const std::optional<DateFields> f = m_date.ToLocal();
-  if (!f) return false;
-  const int y = f->tm_year + 1900, m = f->tm_mon + 1, d = f->tm_mday, wday = f->tm_wday;
-  const int h = f->tm_hour, mi = f->tm_min, s = f->tm_sec;
-  switch (ch) {
-    case 'T':
-    case 't':
-      *date = DateStamp::NowInRange();
-      return true;
-    case 'M':
-    case 'm':
-      *date = DayAt(y, m, 1, 0, 0, 0);
-      return true;
-    case 'H':
-    case 'h':
-      *date = DayAt(y, m, DaysInMonth(m, y), 0, 0, 0);
-      return true;
-    case 'Y':
-    case 'y':
-      *date = DayAt(y, 1, 1, 0, 0, 0);
-      return true;
-    case 'R':
-    case 'r':
-      *date = DayAt(y, 12, 31, 0, 0, 0);
-      return true;
-    case 'W':
-    case 'w':
-      *date = DayAt(y, m, d - wday, h, mi, s);
-      return true;
-    case 'K':
-    case 'k':
-      *date = DayAt(y, m, d + 6 - wday, h, mi, s);
-      return true;
-    default:
-      return false;
-  }
 }
 
 void CDateEdit::SelectNextField() {
@@ -232,7 +197,7 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
   // The letter commands work on the date the user typed, like the steps.
   if (IsCommandLetter(ch)) {
     ReadBack();
-    if (DateStamp date; CommandDate(ch, &date)) m_date = date;
+    m_date = Apply(*date::LetterCommand(ch));
     UpdateText(TRUE);
     return;
   }
@@ -254,10 +219,10 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
 }
 
 LRESULT CDateEdit::DefaultMarkingChange() {
-  const HWND self = m_hWnd;
+  const CWndGuard guard(this);
   const std::string before = WindowText(*this);
   const LRESULT result = Default();
-  if (StillOwns(self, this) && WindowText(*this) != before) m_bTextChanged = true;
+  if (!guard.Gone() && WindowText(*this) != before) m_bTextChanged = true;
   return result;
 }
 
@@ -294,13 +259,10 @@ void CDateEdit::OnVScroll(UINT nSBCode, UINT, CWnd*) {
 
 // One day per notch, up for the next day as the spin button's upper arrow.
 BOOL CDateEdit::OnMouseWheel(UINT, short zDelta, CPoint) {
-  const HWND self = m_hWnd;
-  m_wheelDelta += zDelta;
-  while (m_wheelDelta >= WHEEL_DELTA || m_wheelDelta <= -WHEEL_DELTA) {
-    const bool up = m_wheelDelta > 0;
-    m_wheelDelta += up ? -WHEEL_DELTA : WHEEL_DELTA;
-    up ? NextDay() : PreviousDay();
-    if (!StillOwns(self, this)) return TRUE;
+  const CWndGuard guard(this);
+  for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
+    n > 0 ? NextDay() : PreviousDay();
+    if (guard.Gone()) return TRUE;
   }
   return TRUE;
 }

@@ -30,10 +30,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "date/command.h"
 #include "date/datestamp.h"
 #include "dateedit/shortdate.h"
 #include "platform/afx/afx.h"
+#include "platform/controls/press.h"
 
 class CCalendarCtrl;
 class CDropButton;
@@ -50,6 +53,8 @@ class CDateEdit : public CEdit {
   // when it cannot be read); with `force` false an empty text leaves the
   // window text alone. `text` receives the text shown.
   void SetDateText(std::string& text, BOOL force);
+  // The same for a text that need not receive the text shown (a literal).
+  void SetDateText(std::string_view text, BOOL force);
   // Reads the text back, shows the date again, takes the focus and returns it.
   DateStamp GetDate();
   // Writes the date into the window and selects the first field; with
@@ -102,11 +107,9 @@ class CDateEdit : public CEdit {
   void ReadBack();
   // The nearest stamp of the supported days, at the same time of day.
   static DateStamp Supported(DateStamp date);
-  // Moves the date by whole local calendar days, keeping its time of day,
-  // within the supported days.
-  void StepDays(int days);
-  // The date of a letter command, or false for another character.
-  bool CommandDate(unsigned char ch, DateStamp* date) const;
+  // The date a letter command or a step moves the date to, within the
+  // supported days; the steps and the week keep the time of day.
+  DateStamp Apply(date::Command command) const;
   void SelectFirstField();
   // Runs the edit box's default processing of the current message and marks
   // the text changed if that changed it.
@@ -123,5 +126,5 @@ class CDateEdit : public CEdit {
   // the button's window is already gone.
   int m_dropRoom = 0;
   int m_spinRoom = 0;
-  int m_wheelDelta = 0;  // part of a notch not yet stepped
+  platform::controls::WheelNotches m_wheel;
 };

@@ -3,18 +3,15 @@
 //
 // Every send can re-enter: the owner may detach, destroy the dialog (the
 // date edit with it) or destroy an attachment's window. So after each call
-// that sends, the date edit checks that its window is still its own and that
-// the attachment is still there before it goes on.
+// that sends, the date edit asks its guard, and checks that the attachment
+// is still there, before it goes on.
 #include "buttons/dropbutton.h"
 #include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
 #include "dateedit/dateedit.h"
-#include "dateedit/guard.h"
 #include "platform/win/accessible.h"
 
 namespace {
-
-using dateedit::detail::HasWindow;
 
 constexpr int kDropGap = 5;  // between the box and the drop-down button
 constexpr int kSpinGap = 7;  // the spin button's gap, its border included
@@ -48,7 +45,7 @@ void SetBoxWidth(CWnd& edit, const CRect& box, int width) {
 template <class T>
 void Discard(T* attachment) {
   if (!attachment) return;
-  if (HasWindow(attachment)) attachment->DestroyWindow();
+  if (CWnd::HasWindow(attachment)) attachment->DestroyWindow();
   delete attachment;
 }
 
@@ -139,8 +136,8 @@ LRESULT CDateEdit::OnDropClicked(WPARAM wParam, LPARAM) {
 // ---- The drop-down calendar --------------------------------------------------------------
 
 void CDateEdit::DropDown() {
-  const HWND self = m_hWnd;
-  if (!self) return;
+  if (!m_hWnd) return;
+  const CWndGuard guard(this);
   CRect c;
   GetClientRect(&c);
   ClientToScreen(&c);
@@ -149,17 +146,19 @@ void CDateEdit::DropDown() {
     delete m_pPopup;
     m_pPopup = nullptr;
   }
-  if (!m_pPopup) {
-    auto* popup = new CCalendarCtrl;
+  CCalendarCtrl* popup = m_pPopup;
+  // After a send: the date edit and this calendar are still there together.
+  auto gone = [&] { return guard.Gone() || m_pPopup != popup || !HasWindow(popup); };
+  if (!popup) {
+    popup = new CCalendarCtrl;
     if (!popup->Create(kPopupStyle, c, GetParent())) {
       delete popup;
       return;
     }
     m_pPopup = popup;
     popup->SetNotifyTarget(this);
-    if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+    if (gone()) return;
   }
-  CCalendarCtrl* const popup = m_pPopup;
   const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
   const int pw = popup->PreferredWidth(), ph = popup->PreferredHeight();
   int x = c.left;
@@ -171,12 +170,12 @@ void CDateEdit::DropDown() {
   if (y + ph > sy) y = c.top - ph - 1;  // no room below: it opens above the edit
 
   const DateStamp date = GetDate();
-  if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  if (gone()) return;
   popup->SetDate(date);  // its notification writes the date back into the edit
-  if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
+  if (gone()) return;
   popup->SetWindowPos(nullptr, x, y, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
-  if (!StillOwns(self, this) || m_pPopup != popup || !HasWindow(popup)) return;
-  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, self, OBJID_CLIENT, CHILDID_SELF);
+  if (gone()) return;
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
   popup->SetFocus();
 }
 
@@ -185,29 +184,32 @@ LRESULT CDateEdit::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   CCalendarCtrl* const popup = m_pPopup;
   const DateStamp picked = popup->SelectedDate();
   if (!picked.IsValid()) return 0;
-  const HWND self = m_hWnd;
+  const CWndGuard guard(this);
   // The calendar goes on into January 2038, the date edit does not: the
   // calendar is taken back to the day the edit shows.
-  const bool beyond = picked.Year() > 2037;
+  const bool beyond = Supported(picked) != picked;
   m_date = beyond ? Supported(picked) : picked;
   UpdateText(FALSE);
-  if (beyond && StillOwns(self, this) && m_pPopup == popup && HasWindow(popup))
-    popup->SetDate(m_date);
+  if (beyond && !guard.Gone() && m_pPopup == popup && HasWindow(popup)) popup->SetDate(m_date);
   return 0;
 }
 
 LRESULT CDateEdit::OnCalendarCloseUp(WPARAM wParam, LPARAM) {
   if (!HasWindow(m_pPopup) || wParam != static_cast<WPARAM>(m_pPopup->m_hWnd.value)) return 0;
-  const HWND self = m_hWnd;
+  const CWndGuard guard(this);
+  const HWND self = guard.Handle();
   const HWND popup = m_pPopup->m_hWnd;
   // Closed from inside the pair (a key, a pick, a press outside) the focus
-  // is still in the calendar or nowhere; closed because the focus went to
-  // another window, it stays there.
+  // is still in the calendar or nowhere, or on the window the calendar's
+  // hide handed the activation back to (outside a dialog nothing moves it on
+  // to the edit); closed because the focus went to another window, it stays
+  // there.
   const HWND focus = ::GetFocus();
-  const bool inside = !focus || focus == popup || focus == self;
+  const bool inside =
+      !focus || focus == popup || focus == self || focus == ::GetWindow(popup, GW_OWNER);
   m_pPopup->ShowWindow(SW_HIDE);
   NotifyWinEvent(EVENT_OBJECT_STATECHANGE, self, OBJID_CLIENT, CHILDID_SELF);
-  if (!inside || !StillOwns(self, this)) return 0;
+  if (!inside || guard.Gone()) return 0;
   SelectFirstField();
   if (::GetFocus() != self) SetFocus();
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "date/day.h"
 #include "platform/ansi.h"
 #include "platform/profile.h"
 
@@ -46,11 +47,11 @@ void AppendNumber(std::string& text, Field f) {
   while (n > 0) text += digits[--n];
 }
 
+// The classic table: two digits name the century that puts them within the
+// supported years, four digits name themselves; 0 for a year outside them.
 int FullYear(int v) {
-  if (v <= 37) return 2000 + v;
-  if (v >= 70 && v <= 99) return 1900 + v;
-  if (v >= 1970 && v <= 2037) return v;
-  return 0;
+  if (v < 100) v += v + 2000 <= date::kClassicLastYear ? 2000 : 1900;
+  return v >= date::kClassicFirstYear && v <= date::kClassicLastYear ? v : 0;
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ std::string FormatDateText(DateStamp date, const ShortDateFormat& format) {
   int month = fields->tm_mon + 1;
   int year = fields->tm_year + 1900;
 
-  int year2 = year > 1999 ? year - 2000 : year - 1900;
+  int year2 = year % 100;
   Field dayField{day, format.dayTwoDigits ? 2 : 1};
   Field monthField{month, format.monthTwoDigits ? 2 : 1};
   Field yearField{format.yearFourDigits ? year : year2, format.yearFourDigits ? 4 : 2};
@@ -196,7 +197,8 @@ bool ParseDateFields(std::string_view text, const ShortDateFormat& format, std::
 }
 
 DateStamp DateFromText(std::string_view text, const ShortDateFormat& format) {
-  DateStamp now = DateStamp::Now();
+  // Today is the clock's day as far as the supported days reach.
+  DateStamp now = DateStamp::NowInRange();
   std::int16_t year = 0, month = 0, day = 0;
   if (text.empty() || !ParseDateFields(text, format, year, month, day)) return now;
   if (year == 0 || day == 0) {
@@ -208,12 +210,8 @@ DateStamp DateFromText(std::string_view text, const ShortDateFormat& format) {
     if (day == 0)
       day = static_cast<std::int16_t>(std::min(today->tm_mday, DaysInMonth(month, year)));
   }
-  DateStamp date = DateStamp::FromLocal(year, month, day, 0, 0, 0);
-  if (!date.IsValid()) {
-    // In a zone east of UTC the local midnight of 1 January 1970 lies before
-    // the first stamp; that first stamp still falls on the same local day.
-    if (year == 1970 && month == 1 && day == 1) return DateStamp(0);
-    return now;
-  }
-  return date;
+  // East of UTC the first day's midnight lies before the first stamp, which
+  // still falls on that day.
+  const DateStamp date = date::StampOf(date::Day::FromCivil(year, month, day));
+  return date.IsValid() ? date : now;
 }

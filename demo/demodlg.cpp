@@ -140,7 +140,8 @@ void CDemoDlg::OnDateEditChange() {
   const int id = static_cast<int>(GET_WM_COMMAND_ID(GetCurrentMessage()->wParam, 0));
   char buffer[64] = {};
   GetDlgItemText(id, buffer, sizeof buffer);
-  // A step writes the text again even when it stays the same.
+  // A step leaves a text that stays the same alone, but typing can bring it
+  // back to what was printed last (a digit typed over itself): one line per text.
   std::string& last = m_tracedText[id - IDC_COMBOEDIT];
   if (last == buffer) return;
   last = buffer;

@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
-#include "date/datestamp.h"
 #include "demo/demoapp.h"
 #include "demo/tour.h"
-#include "platform/host/record.h"
-#include "platform/host/script.h"
+#include "platform/afx/program.h"
 #include "platform/host/select.h"
-#include "platform/profile.h"
 #ifdef KV_HAVE_SDL_HOST
 #include "platform/host/sdl/sdl_host.h"
 #endif
@@ -56,96 +54,65 @@ class TraceProbe : public platform::Host {
   bool seen_ = false;
 };
 
-int RunTour() {
-  std::string error;
-  auto script = platform::script::LoadTour(demo::kTour, demo::kTourName, &error);
-  if (!script) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 2;
-  }
-  // Where the screenshots go is known before anything runs: a tour that
-  // cannot keep them would run for nothing.
-  const std::string dir = platform::script::OutputDirectory();
-  if (!platform::script::PrepareOutputDirectory(*script, dir, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 2;
-  }
-  // Real time, as for a person: on the virtual clock the loop would jump to
-  // each due timer and never come back for input while one is running (a
-  // held spin button repeats forever).
-  platform::clock::UseReal();
-  platform::script::ScriptHost host(std::move(*script), dir);
-  host.SetVerbose(true);
-  TraceProbe probe(&host);
-  platform::SetHost(&probe);
-  const int code = AfxWinMain();
-  platform::SetHost(nullptr);
-  if (host.Failed()) {
-    std::fprintf(stderr, "demo: %s\n", host.Error().c_str());
-    return code ? code : platform::script::ScriptHost::kFailedExitCode;
-  }
-  std::printf("tour: %zu screenshot(s) in %s\n", host.Screenshots().size(),
-              platform::script::AbsolutePath(dir).c_str());
-  return code;
-}
-
 }  // namespace
 
 static int Run() {
-  // A zone the dates cannot follow as written is used as parsed, and said so.
-  if (const std::string w = TimeZoneWarning(); !w.empty())
-    std::fprintf(stderr, "demo: %s\n", w.c_str());
-  // A settings file named but unreadable would otherwise look like one
-  // whose settings were ignored.
-  if (const std::string why = platform::ProfileProblem(); !why.empty())
-    std::fprintf(stderr, "demo: KV_WININI=%s cannot be read (%s); every setting has its default\n",
-                 platform::host::Printable(std::getenv("KV_WININI")).c_str(), why.c_str());
-  // So is a platform setting it cannot use: the default goes in its place.
-  for (const std::string& w : platform::host::SettingWarnings())
-    std::fprintf(stderr, "demo: %s\n", w.c_str());
+  platform::afx::Program program;
+  program.name = "demo";
 #ifdef KV_HAVE_SDL_HOST
-  const platform::host::DisplayFactory display = &platform::sdl::CreateHost;
-#else
-  const platform::host::DisplayFactory display = nullptr;
+  program.display = &platform::sdl::CreateHost;
 #endif
-  std::string message;
-  if (!platform::host::Install(display, &message)) {
-    std::fprintf(stderr, "demo: %s\n", message.c_str());
-    return 1;
-  }
-  if (!message.empty()) std::fprintf(stderr, "demo: %s\n", message.c_str());
-  if (!platform::record::FromEnvironment(&message)) {
-    std::fprintf(stderr, "demo: %s\n", message.c_str());
-    return 1;
-  }
-  // Closed however the program ends, so the recording is complete.
-  struct StopRecording {
-    ~StopRecording() { platform::record::Stop(); }
-  } stopRecording;
-  if (platform::host::Installed() == platform::host::Kind::Headless) return RunTour();
-  platform::Host* window = platform::CurrentHost();
-  TraceProbe probe(window);
-  platform::SetHost(&probe);
-  // The probe lives on this stack: should the loop throw, the window's host
-  // is back before it goes.
-  struct Restore {
-    const TraceProbe* probe;
-    platform::Host* host;
-    ~Restore() {
-      if (platform::CurrentHost() == probe) platform::SetHost(host);
-    }
-  } restore{&probe, window};
-  const int code = AfxWinMain();
-  // What the host does as it shuts is no input of the person's.
-  platform::record::Stop();
-  platform::SetHost(window);
-  platform::host::Uninstall();
-  return code;
+  program.tour = demo::kTour;
+  program.tourName = demo::kTourName;
+  program.wrap = [](platform::Host* inner) -> std::unique_ptr<platform::Host> {
+    return std::make_unique<TraceProbe>(inner);
+  };
+  return platform::afx::RunProgram(program);
 }
+
+namespace {
+
+// The settings, one a line, as the README's table has them.
+constexpr const char* kUsage =
+    "Usage: demo [--help | --version]\n"
+    "The demo of the Korvel custom controls: a dialog with a month calendar and three\n"
+    "date edits. In a real window when there is a display, else on the headless\n"
+    "screen through its tour. It takes its settings from the environment:\n"
+    "  TZ              the time zone: a classic rule (PST8PDT, CET-1CEST) or a zone\n"
+    "                  database name (Europe/Paris); unset: 8 hours west with DST\n"
+    "  KV_WININI       the WIN.INI-format settings file (section Intl: sShortDate, sDate)\n"
+    "  KV_SCREEN       the screen size, WIDTHxHEIGHT, each 64-8192 (default 640x480)\n"
+    "  KV_HOST         x11, sdl or headless: forces the host\n"
+    "  KV_SCALE        the display host's whole scale factor, 1-8 (default: from the DPI)\n"
+    "  KV_TOUR         a tour script to run on the headless screen (or a recording)\n"
+    "  KV_TOUR_OUTPUT  the directory for the tour's screenshots\n"
+    "  KV_REPLAY       realtime: a replay waits as long as the recording did\n"
+    "  KV_DEMO_TRACE   1: date changes, beeps and the first frame's time on stdout\n"
+    "  KV_RECORD       a file to record every input event in, for KV_TOUR to replay\n"
+    "  KV_TRACE        messages[:NAME,...]: each message sent and posted, on stderr\n"
+    "  KV_DEBUG        1: the SDL2 host's own complaints on stderr\n";
+
+}  // namespace
 
 // A failure the program cannot go on from (a missing font, a window class the
 // platform refuses) ends it with its reason, not an abort.
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string arg = argv[1];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("demo %s\n", KV_VERSION);
+      return 0;
+    }
+    std::fprintf(
+        stderr,
+        "demo: %s is no option; the demo takes its settings from the environment (demo --help)\n",
+        platform::host::Printable(arg).c_str());
+    return 1;
+  }
   try {
     return Run();
   } catch (const std::exception& e) {

@@ -475,6 +475,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("KV_WININI", g_path.c_str(), 1);
   const char* trace = std::getenv("KV_FUZZ_TRACE");
   g_trace = trace && *trace == '1';
+  platform::controls::Install();
   return 0;
 }
 

@@ -1,9 +1,12 @@
 // Reads random WIN.INI text. Holds: nothing crashes or overruns the buffer,
 // the count is within the buffer and matches what was written, a cut value is
-// a prefix of the whole value, and the file gives what its text gives.
+// a prefix of the whole value, a listing names each section or key once, and
+// the file gives what its text gives. fuzz/profile.dict brings inputs of many
+// sections and keys.
 #include "platform/profile.h"
 
 #include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -74,6 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(buffer[static_cast<std::size_t>(n) + 1] == '\0');  // a cut list ends in two NULs
   } else {
     Check(n == m && std::memcmp(buffer.data(), whole.data(), static_cast<std::size_t>(n)) == 0);
+  }
+
+  if (section == nullptr || key == nullptr) {
+    // A listing names each section (or key) once, whatever its spelling.
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(m) && whole[at] != '\0';) {
+      names.emplace_back(whole.data() + at);
+      at += names.back().size() + 1;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+      for (std::size_t j = i + 1; j < names.size(); ++j)
+        Check(strcasecmp(names[i].c_str(), names[j].c_str()) != 0);
   }
 
   if (viaFile) {

@@ -1,6 +1,7 @@
 // Reads random tour scripts. Holds: nothing crashes; a script that parses has
 // steps in line order within the text, waits that are not negative and keys
-// for every key step; a fault names the script and a line.
+// for every key step, every number within its range; a fault names the script
+// and a line. fuzz/tourscript.dict holds the ends of each range.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,7 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& step : script->steps) {
     Check(step.line > previous && step.line <= lines);
     previous = step.line;
-    if (step.op == platform::script::Op::Wait) Check(step.ms >= 0);
+    using platform::script::Op;
+    if (step.op == Op::Wait) Check(step.ms >= 0);
+    if (step.op == Op::Wheel)
+      Check(step.notches != 0 && step.notches >= -100 && step.notches <= 100);
+    if (step.op == Op::Scroll)
+      Check(step.notches != 0 && step.notches >= -12000 && step.notches <= 12000);
+    if (step.at) {
+      Check(step.at->x >= -32768 && step.at->x <= 32767);
+      Check(step.at->y >= -32768 && step.at->y <= 32767);
+      Check(step.at->id >= 0 && step.at->id <= 65535);
+    }
     if (step.op == platform::script::Op::Key) Check(!step.keys.empty());
     if (step.op == platform::script::Op::Screenshot) Check(!step.text.empty());
   }

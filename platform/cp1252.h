@@ -36,27 +36,62 @@ inline char32_t ToCodePoint(unsigned char b) {
   return b;
 }
 
+// The one UTF-8 decoder: the code point of the well-formed sequence at s[i]
+// in *cp, and its length; 0 where none starts at i (a stray or cut byte, an
+// overlong form such as C0 AF for '/', a surrogate, beyond U+10FFFF).
+inline std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return *cp = c, 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // overlong
+    if (c == 0xED) hi = 0x9F;  // surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;  // overlong
+    if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > s.size() || b(i + 1) < lo || b(i + 1) > hi) return 0;
+  char32_t v = c & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    v = (v << 6) | (b(i + k) & 0x3F);
+  }
+  *cp = v;
+  return n;
+}
+
 // Decodes UTF-8; malformed sequences and characters outside the set are dropped.
 inline std::string FromUtf8(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-      ++i;
-      continue;
-    }
-    char32_t c = len == 1 ? b : (b & (0x7F >> len));
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cb & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    i += ok ? static_cast<std::size_t>(len) : 1;
-    if (!ok) continue;
+    char32_t c = 0;
+    const std::size_t n = DecodeUtf8(s, i, &c);
+    i += n ? n : 1;
+    if (!n) continue;
     if (auto byte = FromCodePoint(c)) out += static_cast<char>(*byte);
   }
+  return out;
+}
+
+// The desktop's text for pasting: as FromUtf8, and without the control
+// characters (an escape, a NUL) except Tab and the line breaks, which the
+// edit control takes as it takes them from its own clipboard.
+inline std::string FromUtf8Text(std::string_view s) {
+  std::string out = FromUtf8(s);
+  std::size_t to = 0;
+  for (char ch : out) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 0x20 && c != 0x7F) || c == '\t' || c == '\r' || c == '\n') out[to++] = ch;
+  }
+  out.resize(to);
   return out;
 }
 

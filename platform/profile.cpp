@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ansi.h"
@@ -103,11 +104,31 @@ int CopyList(const std::vector<std::string_view>& names, LPSTR buffer, int size)
   return static_cast<int>(at);
 }
 
-void AddDistinct(std::vector<std::string_view>& names, std::string_view name) {
-  for (std::string_view n : names)
-    if (SameName(n, name)) return;
-  names.push_back(name);
-}
+// Names compared as SameName does, hashed alike: a listing of many
+// sections or keys costs one look-up a name, not a pass over those before.
+struct NameHash {
+  std::size_t operator()(std::string_view s) const {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(AnsiUpper(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct NameEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+
+// The names in file order, each once (the first spelling).
+class DistinctNames {
+ public:
+  void Add(std::string_view name) {
+    if (seen_.insert(name).second) names_.push_back(name);
+  }
+  const std::vector<std::string_view>& names() const { return names_; }
+
+ private:
+  std::vector<std::string_view> names_;
+  std::unordered_set<std::string_view, NameHash, NameEqual> seen_;
+};
 
 std::string ReadFile(const std::string& path) {
   std::string text;
@@ -155,18 +176,18 @@ int GetProfileStringFromText(std::string_view iniText, LPCSTR section, LPCSTR ke
                              LPCSTR defaultValue, LPSTR buffer, int size) {
   if (buffer == nullptr || size < 1) return 0;
   if (section == nullptr) {
-    std::vector<std::string_view> names;
+    DistinctNames names;
     ForEachSetting(iniText, [&](std::string_view s, std::string_view, std::string_view) {
-      if (!s.empty()) AddDistinct(names, s);  // an empty name would end the list
+      if (!s.empty()) names.Add(s);  // an empty name would end the list
     });
-    return CopyList(names, buffer, size);
+    return CopyList(names.names(), buffer, size);
   }
   if (key == nullptr) {
-    std::vector<std::string_view> names;
+    DistinctNames names;
     ForEachSetting(iniText, [&](std::string_view s, std::string_view k, std::string_view) {
-      if (!k.empty() && SameName(s, section)) AddDistinct(names, k);
+      if (!k.empty() && SameName(s, section)) names.Add(k);
     });
-    return CopyList(names, buffer, size);
+    return CopyList(names.names(), buffer, size);
   }
   std::optional<std::string_view> found;
   ForEachSetting(iniText, [&](std::string_view s, std::string_view k, std::string_view v) {

@@ -7,6 +7,7 @@
 set -euo pipefail
 dir="$1"; secs="${2:-20}"
 shopt -s nullglob
+src="$(cd "$(dirname "$0")/.." && pwd)"
 logs="$dir/fuzz-logs"; artifacts="$dir/fuzz-artifacts"
 mkdir -p "$logs" "$artifacts"
 for f in "$dir"/fuzz/fuzz_*; do
@@ -14,8 +15,10 @@ for f in "$dir"/fuzz/fuzz_*; do
   name=$(basename "$f")
   corpus="$dir/corpus/$name"; mkdir -p "$corpus"
   log="$logs/$name.log"
+  # fuzz/NAME.dict, where there is one, gives the target the words of its input.
+  dict=(); [ -f "$src/fuzz/${name#fuzz_}.dict" ] && dict=(-dict="$src/fuzz/${name#fuzz_}.dict")
   if ! "$f" -max_total_time="$secs" -rss_limit_mb=2048 -artifact_prefix="$artifacts/$name-" \
-       "$corpus" >"$log" 2>&1; then
+       "${dict[@]}" "$corpus" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "fuzz: $name failed (its log: $log)" >&2
     exit 1

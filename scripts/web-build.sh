@@ -14,14 +14,16 @@ export EM_NODE_JS_FLAGS=--no-experimental-fetch
 
 cmake -S tools/fontbake -B "$out/fontbake" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out/fontbake" -j "$jobs" >/dev/null
-# A folder configured from another source folder is configured anew.
+# A folder configured from another source folder, or for speed, is configured anew.
 if [ -f "$out/emcc/CMakeCache.txt" ] &&
-  ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$out/emcc/CMakeCache.txt"; then
+  { ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$out/emcc/CMakeCache.txt" ||
+    ! grep -qxF "CMAKE_BUILD_TYPE:STRING=MinSizeRel" "$out/emcc/CMakeCache.txt"; }; then
   rm -rf "$out/emcc"
 fi
 if [ ! -f "$out/emcc/build.ninja" ]; then
   # emcmake names the configure line it runs on stderr; only errors are of interest.
-  emcmake cmake -S . -B "$out/emcc" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Optimised for size: a page is fetched before it runs.
+  emcmake cmake -S . -B "$out/emcc" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DKV_FONTBAKE="$PWD/$out/fontbake/fontbake" 2> >(grep -v '^configure: ' >&2) >/dev/null
 fi
 cmake --build "$out/emcc" -j "$jobs" --target kvdemo

@@ -13,6 +13,7 @@ on PATH. Prints one line per check and "N passed, N failed".
 """
 
 import base64
+import gzip
 import json
 import os
 import shutil
@@ -27,6 +28,8 @@ import zlib
 import websocket
 
 W, H = 640, 480
+# The page's files together, gzipped as a server would send them.
+PAGE_LIMIT_KB = 400
 
 
 def read_png(path):
@@ -292,6 +295,17 @@ def main():
         base = f"http://127.0.0.1:{port}/"
         page = Page(chromium, profile)
 
+        # What a browser fetches, as served and as gzip sends it.
+        sizes = {}
+        for name in ("index.html", "index.js", "index.wasm"):
+            with open(os.path.join(page_dir, name), "rb") as f:
+                data = f.read()
+            sizes[name] = (len(data), len(gzip.compress(data, 9)))
+        whole = sum(z for _, z in sizes.values())
+        check(f"the page is at most {PAGE_LIMIT_KB} KB gzipped", whole <= PAGE_LIMIT_KB * 1024,
+              ", ".join(f"{n} {r / 1024:.0f} KB ({z / 1024:.0f} KB gzipped)"
+                        for n, (r, z) in sizes.items()))
+
         # The first frame, on the native tour's date, against its first screenshot.
         started = time.time()
         ms = page.open(f"{base}?now={native_date}")
@@ -299,6 +313,11 @@ def main():
         if not ms:
             return 1
         print(f"     (page load to first frame, wall clock: {(time.time() - started) * 1000:.0f} ms)")
+        # A figure, not a check: the median of a few more loads, the files cached.
+        again = sorted(page.open(f"{base}?now={native_date}&load={i}") for i in range(5))
+        print(f"     (first frame of 5 more loads: median {again[2]:.0f} ms, "
+              f"{again[0]:.0f}-{again[-1]:.0f} ms)")
+        page.open(f"{base}?now={native_date}")
         w, h, rows = read_png(native_png)
         diffs, box, first = compare(page.pixels(), rows) if (w, h) == (W, H) else (-1, None, None)
         check("first frame equals the native tour's first screenshot", diffs == 0,

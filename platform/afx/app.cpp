@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/controls/msgbox.h"
 #include "platform/win/system.h"
 
@@ -12,7 +14,24 @@ void AfxInstallHooks();
 
 namespace {
 CWinApp* g_app = nullptr;
+
+BOOL CollectTopLevel(HWND hwnd, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
 }
+
+// Windows the loop left behind (it ended without input, or on a quit while
+// they were open) go while the window system is still there: their objects
+// (a static date edit, a dialog's members) are destroyed after main returns,
+// when it may not be.
+void DestroyRemainingWindows() {
+  std::vector<HWND> tops;
+  EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
+  for (HWND h : tops)
+    if (IsWindow(h)) DestroyWindow(h);
+  CWnd::DeleteTempMap();
+}
+}  // namespace
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
   if (g_app) throw std::logic_error("only one application object may exist");
@@ -131,11 +150,15 @@ int AfxWinMain() {
     std::fprintf(stderr, "no application object\n");
     return -1;
   }
+  platform::controls::Install();
   if (!app->InitApplication() || !app->InitInstance()) {
     const int code = app->ExitInstance();
+    DestroyRemainingWindows();
     return code ? code : -1;
   }
-  return app->Run();
+  const int code = app->Run();
+  DestroyRemainingWindows();
+  return code;
 }
 
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {

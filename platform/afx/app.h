@@ -56,7 +56,8 @@ int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
 // The text is the string resource `promptId`.
 int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 
-// The program's entry: main() calls it. Runs InitApplication and
+// The program's entry: main() calls it. Makes the platform's start-up
+// (platform::controls::Install), runs InitApplication and
 // InitInstance of the global application object, the loop, ExitInstance,
 // and returns the exit code (nonzero if there is no application object or
 // start-up failed).

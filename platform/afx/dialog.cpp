@@ -59,10 +59,12 @@ int CDialog::DoModal() {
   if (!::IsWindow(owner)) owner = HWND{};
   DialogTemplate modal = *t;
   modal.style &= ~WS_VISIBLE;
+  m_modal = true;
   const HWND h = platform::dialogs::CreateFromTemplate(
       AfxGetInstanceHandle(), modal, owner, nullptr, 0, [this](HWND dlg) { SubclassWindow(dlg); });
-  if (!h) return -1;
+  if (!h) return m_modal = false, -1;
   const INT_PTR result = platform::dialogs::RunModalLoop(h, owner);
+  m_modal = false;
   if (::IsWindow(h)) ::DestroyWindow(h);
   return static_cast<int>(result);
 }
@@ -72,11 +74,21 @@ BOOL CDialog::OnInitDialog() {
 }
 
 void CDialog::OnOK() {
-  EndDialog(IDOK);
+  if (IsModelessMain())
+    DestroyWindow();
+  else
+    EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() {
-  EndDialog(IDCANCEL);
+  if (IsModelessMain())
+    DestroyWindow();
+  else
+    EndDialog(IDCANCEL);
+}
+
+bool CDialog::IsModelessMain() const {
+  return m_hWnd && !m_modal && AfxGetMainWnd() == this;
 }
 
 void CDialog::EndDialog(int nResult) {

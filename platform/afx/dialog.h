@@ -25,6 +25,8 @@ class CDialog : public CWnd {
   // Called on WM_INITDIALOG; nonzero lets the dialog manager set the focus.
   virtual BOOL OnInitDialog();
   // IDOK and IDCANCEL (Enter and Escape): end the dialog with that result.
+  // The program's modeless main dialog is destroyed instead: hidden, it
+  // would leave a program running that no one can reach.
   virtual void OnOK();
   virtual void OnCancel();
   void EndDialog(int nResult);
@@ -48,6 +50,10 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd = nullptr;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  bool IsModelessMain() const;
+  bool m_modal = false;  // within DoModal
 };
 
 class CEdit : public CWnd {

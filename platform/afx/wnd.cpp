@@ -152,7 +152,13 @@ LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       perm.erase(it);
       bound->m_hWnd = HWND();
       bound->m_pfnSuper = nullptr;
+      // The program's main window gone, the program ends, however it was
+      // closed (Alt+F4 on a modeless dialog, the desktop, a signal).
+      CWinApp* app = AfxGetApp();
+      const bool main = app && app->m_pMainWnd == bound;
+      if (main) app->m_pMainWnd = nullptr;
       bound->PostNcDestroy();
+      if (main && !platform::QuitPending(nullptr)) ::PostQuitMessage(0);
     }
   }
   return r;

@@ -104,6 +104,8 @@ class CWnd : public CCmdTarget {
   static bool StillOwns(HWND hwnd, const CWnd* object) {
     return hwnd && ::IsWindow(hwnd) && FromHandlePermanent(hwnd) == object;
   }
+  // True when there is an object and it has a window.
+  static bool HasWindow(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->m_hWnd); }
   // Deletes the temporary objects (called at idle time).
   static void DeleteTempMap();
   BOOL Attach(HWND hwnd);
@@ -297,6 +299,33 @@ class CWnd : public CCmdTarget {
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
   friend struct CWndAccess;
   bool m_bTemporary = false;
+};
+
+// The re-entry guard of a handler that sends. Any send may destroy the
+// window and delete its object before it returns, so a handler does its own
+// work first, sends last, and asks the guard before it touches its object
+// again:
+//
+//   const CWndGuard guard(this);
+//   Notify(CALM_DATECHANGED);
+//   if (guard.Gone()) return;
+//
+// The guard notes the handle and the object's address and compares them with
+// the handle map; it never reads the object, so asking is safe once it is gone.
+class CWndGuard {
+ public:
+  explicit CWndGuard(const CWnd* object)
+      : m_hWnd(object ? object->m_hWnd : HWND()), m_object(object) {}
+  CWndGuard(const CWndGuard&) = delete;
+  CWndGuard& operator=(const CWndGuard&) = delete;
+  // The window is destroyed, or no longer the object's.
+  bool Gone() const { return !CWnd::StillOwns(m_hWnd, m_object); }
+  // The window as it was when the guard was made.
+  HWND Handle() const { return m_hWnd; }
+
+ private:
+  HWND m_hWnd;
+  const CWnd* m_object;
 };
 
 // ---- Message-map machinery ----------------------------------------------------------

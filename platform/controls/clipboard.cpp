@@ -9,6 +9,9 @@ struct Clipboard {
   HWND openBy;
   bool open = false;
   HWND owner;
+  HWND asking;                        // the window whose paste waits for the host
+  HWND answered;                      // the window the host's text is for
+  std::optional<std::string> answer;  // that text, for its WM_PASTE
 };
 
 Clipboard& Board() {
@@ -70,9 +73,47 @@ void SetText(const std::string& text) {
 }
 
 std::optional<std::string> Text() {
-  if (HostHooks().get)
-    if (std::optional<std::string> desktop = HostHooks().get()) Board().text = desktop;
-  return Board().text;
+  if (!HostHooks().get) return Board().text;
+  std::optional<std::string> desktop = HostHooks().get();
+  if (desktop) Board().text = desktop;
+  return desktop;
+}
+
+std::optional<std::string> TextToPaste(HWND hwnd) {
+  Clipboard& b = Board();
+  if (b.answer && b.answered == hwnd) {
+    std::optional<std::string> t = std::move(b.answer);
+    b.answer.reset();
+    b.answered = HWND{};
+    return t;
+  }
+  if (!HostHooks().ask) return Text();
+  switch (HostHooks().ask()) {
+    case HostClipboard::Ask::kNow:
+      return Text();
+    case HostClipboard::Ask::kLater:
+      b.asking = hwnd;
+      b.answer.reset();  // an answer never taken is not for this paste
+      return std::nullopt;
+    case HostClipboard::Ask::kBusy:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void Delivered(std::optional<std::string> text) {
+  Clipboard& b = Board();
+  const HWND to = b.asking;
+  b.asking = HWND{};
+  if (!text) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  b.text = text;
+  if (!IsWindow(to)) return;
+  b.answer = std::move(text);
+  b.answered = to;
+  PostMessage(to, WM_PASTE, 0, 0);
 }
 
 void SetHostClipboard(HostClipboard hooks) {

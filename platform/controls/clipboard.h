@@ -24,10 +24,29 @@ void Clear();
 // A host that shares the clipboard with the desktop (the display host)
 // installs these: SetText also hands the text to the desktop, and Text
 // reads the desktop's text, so copy and paste work with other programs.
-// Null functions: the clipboard stays in memory only.
+// While a host is installed its answer is the one truth: nothing from it
+// is nothing, never an older copy. Null functions: the clipboard stays in
+// memory only.
 struct HostClipboard {
+  enum class Ask {
+    kNow,    // get answers at once (the program's own copy, say)
+    kLater,  // asked; the host calls Delivered when the answer comes
+    kBusy,   // a request is already out: this paste is dropped
+  };
   void (*set)(const std::string& text) = nullptr;
   std::optional<std::string> (*get)() = nullptr;
+  // A desktop that answers in its own time (the X server): a paste asks
+  // through this and waits in the message loop, not in the paste.
+  Ask (*ask)() = nullptr;
 };
 void SetHostClipboard(HostClipboard hooks);
+
+// What a paste into `hwnd` inserts now, if anything. With a host that
+// answers later the paste asks and returns nothing; the answer comes to
+// `hwnd` as WM_PASTE, whose paste then finds it here.
+std::optional<std::string> TextToPaste(HWND hwnd);
+// The host's answer to the last ask: the text (it becomes the clipboard's
+// and goes to the window that asked), or nothing: the paste cannot be read,
+// and the program beeps.
+void Delivered(std::optional<std::string> text);
 }  // namespace platform::clipboard

@@ -3,6 +3,7 @@
 #include "platform/controls/control_util.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/frame.h"
+#include "platform/win/trace.h"
 
 namespace platform::controls {
 
@@ -20,11 +21,66 @@ bool Register(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor, int wndExtra
   return RegisterClass(&wc) != 0;
 }
 
+// The standard controls' own messages by name in a message trace (KV_TRACE):
+// each class numbers them from WM_USER, so each name holds for its class.
+const bool kNamed = [] {
+  struct Name {
+    UINT message;
+    const char* name;
+    const char* cls;
+  };
+  static const Name kNames[] = {
+      {EM_GETSEL, "EM_GETSEL", WC_EDIT},
+      {EM_SETSEL, "EM_SETSEL", WC_EDIT},
+      {EM_GETRECT, "EM_GETRECT", WC_EDIT},
+      {EM_SETRECT, "EM_SETRECT", WC_EDIT},
+      {EM_SETRECTNP, "EM_SETRECTNP", WC_EDIT},
+      {EM_LINESCROLL, "EM_LINESCROLL", WC_EDIT},
+      {EM_GETMODIFY, "EM_GETMODIFY", WC_EDIT},
+      {EM_SETMODIFY, "EM_SETMODIFY", WC_EDIT},
+      {EM_GETLINECOUNT, "EM_GETLINECOUNT", WC_EDIT},
+      {EM_LINEINDEX, "EM_LINEINDEX", WC_EDIT},
+      {EM_LINELENGTH, "EM_LINELENGTH", WC_EDIT},
+      {EM_REPLACESEL, "EM_REPLACESEL", WC_EDIT},
+      {EM_GETLINE, "EM_GETLINE", WC_EDIT},
+      {EM_LIMITTEXT, "EM_LIMITTEXT", WC_EDIT},
+      {EM_CANUNDO, "EM_CANUNDO", WC_EDIT},
+      {EM_UNDO, "EM_UNDO", WC_EDIT},
+      {EM_LINEFROMCHAR, "EM_LINEFROMCHAR", WC_EDIT},
+      {EM_SETPASSWORDCHAR, "EM_SETPASSWORDCHAR", WC_EDIT},
+      {EM_EMPTYUNDOBUFFER, "EM_EMPTYUNDOBUFFER", WC_EDIT},
+      {EM_GETFIRSTVISIBLELINE, "EM_GETFIRSTVISIBLELINE", WC_EDIT},
+      {EM_SETREADONLY, "EM_SETREADONLY", WC_EDIT},
+      {EM_GETPASSWORDCHAR, "EM_GETPASSWORDCHAR", WC_EDIT},
+      {BM_GETCHECK, "BM_GETCHECK", WC_BUTTON},
+      {BM_SETCHECK, "BM_SETCHECK", WC_BUTTON},
+      {BM_GETSTATE, "BM_GETSTATE", WC_BUTTON},
+      {BM_SETSTATE, "BM_SETSTATE", WC_BUTTON},
+      {BM_SETSTYLE, "BM_SETSTYLE", WC_BUTTON},
+      {STM_SETICON, "STM_SETICON", WC_STATIC},
+      {STM_GETICON, "STM_GETICON", WC_STATIC},
+      {DM_GETDEFID, "DM_GETDEFID", WC_DIALOG},
+      {DM_SETDEFID, "DM_SETDEFID", WC_DIALOG},
+  };
+  using platform::trace::Param;
+  for (const Name& n : kNames) {
+    const bool pointer = n.message == EM_GETRECT || n.message == EM_SETRECT ||
+                         n.message == EM_SETRECTNP || n.message == EM_GETLINE ||
+                         n.message == EM_REPLACESEL;
+    platform::trace::RegisterMessage(n.message, n.name, n.cls, Param::Value,
+                                     pointer ? Param::Pointer : Param::Value);
+  }
+  for (const char* cls : {WC_EDIT, WC_BUTTON, WC_STATIC, WC_DIALOG})
+    platform::trace::RegisterClassName(cls);
+  return true;
+}();
+
 }  // namespace
 
-bool RegisterStandardClasses() {
+bool Install() {
   static const bool frameInstalled = (platform::frame::Install(), true);
   (void)frameInstalled;
+  // A class the window system refused (its limit reached) is tried again.
   static bool done = false;
   if (done) return true;
   bool ok = Register(WC_EDIT, &EditWndProc, CS_DBLCLKS, IDC_IBEAM);

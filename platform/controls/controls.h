@@ -133,17 +133,14 @@ constexpr WORD DC_HASDEFID = 0x534B;
 constexpr UINT CF_TEXT = 1;
 
 namespace platform::controls {
-// Registers EDIT, BUTTON, STATIC and the dialog class once, and installs the
-// window frame (platform/controls/frame.h); later calls do nothing. Runs
-// before main in every program that includes this header, and again from the
-// dialog manager, so the classes and the frame are there before any use.
-bool RegisterStandardClasses();
+// The platform's start-up: registers EDIT, BUTTON, STATIC and the dialog
+// class and installs the window frame (platform/controls/frame.h). A program
+// calls it once before it makes a window; the class library's AfxWinMain and
+// the test support make the call for the programs built on them. Later calls
+// do nothing; the dialog manager makes it too. Nothing runs before main.
+bool Install();
 // The procedures of the classes, for subclassing code that forwards to them.
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
-namespace detail {
-inline const bool kStandardClassesRegistered = RegisterStandardClasses();
-}
 }  // namespace platform::controls

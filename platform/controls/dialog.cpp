@@ -308,7 +308,7 @@ namespace platform::dialogs {
 
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc,
                         LPARAM param, const std::function<void(HWND)>& onWindow) {
-  platform::controls::RegisterStandardClasses();
+  platform::controls::Install();
   const HFONT font = CreateTemplateFont(t);
   const SIZE base = BaseUnitsOf(font);
   auto px = [&](int v) { return MulDivRound(v, base.cx, 4); };

@@ -210,7 +210,7 @@ void Cut(HWND hwnd) {
 
 void Paste(HWND hwnd) {
   if (ReadOnly(hwnd)) return;
-  if (auto t = platform::clipboard::Text()) ReplaceSel(hwnd, *t);
+  if (auto t = platform::clipboard::TextToPaste(hwnd)) ReplaceSel(hwnd, *t);
 }
 
 void Clear(HWND hwnd) {

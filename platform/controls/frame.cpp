@@ -152,7 +152,7 @@ int FreeIconSlot(HWND except) {
   for (int slot = 0;; ++slot) {
     bool used = false;
     // Minimized windows are top-level: the desktop's children.
-    if (const Window* d = Get(S().desktop))
+    if (const Window* d = Get(Windows().desktop))
       for (HWND h : d->children)
         if (const FrameState* st = g_frames.Get(h);
             st && h != except && st->iconSlot == slot && IsIconic(h))
@@ -199,7 +199,7 @@ void PaintDesktop(HWND desktop) {
       Window* w = Get(t);
       if (!w || !(w->style & WS_VISIBLE) || !(w->style & WS_MINIMIZE)) continue;
       RECT tr = IconTitleRect(t);
-      const bool active = S().active == t;
+      const bool active = Input().active == t;
       if (active) Fill(dc, tr, GetSysColor(COLOR_ACTIVECAPTION));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
@@ -432,7 +432,7 @@ void EndMode(bool accept) {
     // The window moves where its outline was left.
     Window* w = Get(m.hwnd);
     POINT origin{o.left, o.top};
-    if (Window* p = w ? Get(w->parent) : nullptr; p && p->self != S().desktop)
+    if (Window* p = w ? Get(w->parent) : nullptr; p && p->self != Windows().desktop)
       ScreenToClient(p->self, &origin);
     MoveTopLevel(m.hwnd, origin.x, origin.y);
   } else if (accept && m.iconic && m.kind == InputMode::Drag) {
@@ -557,7 +557,7 @@ bool IsHelperClass(const Window* w) {
 // The hidden windows of the input modes go with the last program window, so
 // that a program that closed all its windows leaves none of ours behind.
 void ReleaseHelpersAfter(HWND going) {
-  Window* d = Get(S().desktop);
+  Window* d = Get(Windows().desktop);
   if (!d) return;
   for (HWND t : d->children) {
     const Window* w = Get(t);
@@ -704,7 +704,7 @@ void RestoreWindow(HWND h) {
               MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
   if (!Valid(h)) return;
   if (IsWindowVisible(h)) {
-    if (S().active != h) SetActiveWindow(h);
+    if (Input().active != h) SetActiveWindow(h);
     if (Valid(st.focusBeforeMinimize) && IsChild(h, st.focusBeforeMinimize) && GetFocus() == h)
       SetFocus(st.focusBeforeMinimize);
   }
@@ -769,8 +769,7 @@ bool NcDefProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   Window* w = Get(hwnd);
   if (!w) return false;
   *result = 0;
-  State& s = S();
-  if (hwnd == s.desktop) {
+  if (hwnd == Windows().desktop) {
     if (msg != WM_PAINT) return false;
     PaintDesktop(hwnd);
     return true;

@@ -247,6 +247,17 @@ std::string StrikePath(const char* family, const BitmapStrikeFile& s, bool bold,
   return std::string(kFontRoot) + s.dir + "/" + family + style + s.size + ".pcf.gz";
 }
 
+// Where only some strikes are baked (the web page holds its demo's), the
+// baked one of the family and weight nearest in size; null when none is.
+const BitmapStrikeFile* NearestBaked(const char* family, int pixelSize, bool bold) {
+  const BitmapStrikeFile* best = nullptr;
+  for (const BitmapStrikeFile& s : kStrikes)
+    if (FindBakedStrike(StrikePath(family, s, bold, false)) &&
+        (!best || std::abs(s.pixelSize - pixelSize) < std::abs(best->pixelSize - pixelSize)))
+      best = &s;
+  return best;
+}
+
 struct Cache {
   std::map<std::string, std::unique_ptr<Strike>> byFile;  // file|size|bold
   std::map<std::tuple<std::string, int, int, bool, bool, BYTE>, Strike*> byRequest;
@@ -273,6 +284,9 @@ Strike* MapFont(const LOGFONT& lf) {
     if (!FindBakedStrike(path) && r.italic) path = StrikePath(family, s, r.bold, false);
     if (FindBakedStrike(path))
       if (Strike* st = OpenCached(path, s.pixelSize, false)) return st;
+    if (const BitmapStrikeFile* near = NearestBaked(family, s.pixelSize, r.bold))
+      if (Strike* st = OpenCached(StrikePath(family, *near, r.bold, false), near->pixelSize, false))
+        return st;
   }
   // Other faces, or the strikes are missing: fontconfig, scaled so that a
   // character-height request gets that em size and a cell-height request

@@ -1,6 +1,11 @@
 #include "platform/host/record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +18,8 @@ namespace platform::record {
 namespace {
 struct State {
   std::FILE* file = nullptr;
+  std::string path;
+  std::string failure;  // why a line could not be written; the file is closed then
   bool started = false;
   DWORD last = 0;
 };
@@ -25,17 +32,61 @@ const char* ButtonName(int b) {
   return b == input::kRight ? "right" : b == input::kMiddle ? "middle" : "left";
 }
 
+std::string Why(const std::string& path, int error) {
+  return "KV_RECORD=" + host::Printable(path) + ": cannot write it: " + std::strerror(error);
+}
+
+// A full disk or a device that takes nothing: the recording stops there and
+// the run ends saying so (Stop), rather than leave a cut file unnoticed.
+void Check(State& r) {
+  if (std::ferror(r.file) == 0 && std::fflush(r.file) == 0) return;
+  const int error = errno ? errno : EIO;
+  input::SetObserver(nullptr);
+  std::fclose(r.file);
+  r.file = nullptr;
+  r.failure = Why(r.path, error) + " (the recording is incomplete)";
+}
+
 void Write(const std::string& line) {
   State& r = R();
   if (!r.file) return;
   // The gap carries timers (a held spin button repeats) into the replay.
   const DWORD now = clock::Now();
+  errno = 0;
   if (r.started && now != r.last)
     std::fprintf(r.file, "wait %u\n", static_cast<unsigned>(now - r.last));
   r.started = true;
   r.last = now;
   std::fprintf(r.file, "%s\n", line.c_str());
-  std::fflush(r.file);
+  Check(r);
+}
+
+// The same file, by another name (a link, "./x" for "x") included.
+bool SameFile(const char* a, const char* b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Opens for writing without waiting: a FIFO that no one reads is refused
+// (ENXIO) rather than hold the program before its first window.
+std::FILE* OpenForWriting(const std::string& path, int* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    *error = errno == ENXIO ? ENXIO : errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, 0) != 0 ||
+      (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)) {
+    *error = errno;
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) *error = errno, ::close(fd);
+  return f;
 }
 
 void Observe(const input::Event& e) {
@@ -68,21 +119,42 @@ std::string Line(const input::Event& e) {
 
 bool Start(const std::string& path, std::string* error) {
   Stop();
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  // Written over, the tour would be lost before it is read.
+  if (const char* tour = std::getenv("KV_TOUR"); tour && *tour && SameFile(tour, path.c_str())) {
+    if (error)
+      *error = "KV_RECORD=" + host::Printable(path) +
+               " is the tour that KV_TOUR reads; record to another file";
+    return false;
+  }
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG instead of
+  // ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  int why = 0;
+  std::FILE* f = OpenForWriting(path, &why);
   if (!f) {
     if (error)
-      *error = "KV_RECORD=" + host::Printable(path) + ": cannot write it: " + std::strerror(errno);
+      *error = why == ENXIO ? "KV_RECORD=" + host::Printable(path) +
+                                  ": cannot write it: it is a FIFO that no program reads"
+                            : Why(path, why);
     return false;
   }
   State& r = R();
   r.file = f;
+  r.path = path;
+  r.failure.clear();
   // The first wait is from the start, so timers begun then keep their time.
   r.started = true;
   r.last = clock::Now();
   // The state the host set before recording began.
+  errno = 0;
   std::fprintf(f, "# recorded input (KV_RECORD); play it with KV_TOUR\nhosttext %s\n",
                input::TextFromHost() ? "on" : "off");
-  std::fflush(f);
+  Check(r);
+  if (!r.file) {
+    if (error) *error = r.failure;
+    r.failure.clear();
+    return false;
+  }
   input::SetObserver(&Observe);
   return true;
 }
@@ -91,12 +163,21 @@ void Closed() {
   Write("close");
 }
 
-void Stop() {
+bool Stop(std::string* error) {
   State& r = R();
-  if (!r.file) return;
-  input::SetObserver(nullptr);
-  std::fclose(r.file);
-  r.file = nullptr;
+  if (r.file) {
+    input::SetObserver(nullptr);
+    errno = 0;
+    const bool ok = std::ferror(r.file) == 0 && std::fflush(r.file) == 0;
+    const int why = errno ? errno : EIO;
+    if (std::fclose(r.file) != 0 || !ok) r.failure = Why(r.path, ok ? errno : why);
+    r.file = nullptr;
+  }
+  const std::string failure = std::move(r.failure);
+  r.failure.clear();
+  if (failure.empty()) return true;
+  if (error) *error = failure;
+  return false;
 }
 
 bool Recording() {
@@ -114,8 +195,16 @@ bool FromEnvironment(std::string* error) {
                  " is not a trace: use messages or messages:NAME,NAME (classes or messages)";
       return false;
     }
-    trace::SetMessages(true, v.size() > kWord.size() ? std::string_view(v).substr(kWord.size() + 1)
-                                                     : std::string_view());
+    const std::string_view filter =
+        v.size() > kWord.size() ? std::string_view(v).substr(kWord.size() + 1) : std::string_view();
+    // A filter that names nothing known would trace nothing, silently.
+    if (const std::string unknown = trace::UnknownFilterNames(filter); !unknown.empty()) {
+      if (error)
+        *error = "KV_TRACE=" + host::Printable(v) +
+                 ": the trace knows no window class or message called " + host::Printable(unknown);
+      return false;
+    }
+    trace::SetMessages(true, filter, true);
   }
   if (const char* p = std::getenv("KV_RECORD"); p && *p) return Start(p, error);
   return true;

@@ -13,15 +13,18 @@
 namespace platform::record {
 
 // Starts writing to `path` (replacing it); false with *error when it cannot
-// be made. Lines are flushed as they are written, so a run that crashes
-// leaves its recording.
+// be made, when it is the file KV_TOUR names (by any name), or when it is a
+// FIFO that no program reads (refused at once, never waited on). Lines are flushed as they are
+// written, so a run that crashes leaves its recording.
 bool Start(const std::string& path, std::string* error);
 // The person closed the program's windows from the desktop (the close box,
 // a log-off): no input event carries that, so the host says so, and the
 // recording ends in a `close` step where a replay closes the dialog too.
 void Closed();
 // Stops and closes the file; nothing happens when no recording runs.
-void Stop();
+// False, with a line for the user, when a line of the recording could not
+// be written (a full disk, /dev/full): the file is incomplete.
+bool Stop(std::string* error = nullptr);
 bool Recording();
 
 // The script line for an event ("move 10 20", "keydown alt", "type \"a\"").

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "platform/gdi/png.h"
@@ -41,6 +42,24 @@ bool ToInt(const std::string& s, int* out) {
   const char* e = b + s.size();
   auto r = std::from_chars(b, e, *out);
   return r.ec == std::errc() && r.ptr == e;
+}
+
+// The ranges of the numbers a step takes. Each is checked as a range, never
+// through abs(), which has no answer for the smallest int.
+constexpr int kMostNotches = 100;
+constexpr int kMostDelta = kMostNotches * WHEEL_DELTA;
+constexpr int kMostCoordinate = 32767;  // what a message's point can carry
+constexpr int kMostId = 65535;          // what WM_COMMAND can carry
+
+bool ToIntIn(const std::string& s, int lo, int hi, int* out) {
+  int v = 0;
+  if (!ToInt(s, &v) || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+bool ToCoordinate(const std::string& s, int* out) {
+  return ToIntIn(s, -kMostCoordinate - 1, kMostCoordinate, out);
 }
 
 std::string Lower(std::string s) {
@@ -132,10 +151,10 @@ bool ParsePoint(const std::vector<std::string>& tok, std::size_t& i, Point* out,
       p.base = Point::Base::Frame;
     } else if (Lower(what) == "focus") {
       p.base = Point::Base::Focus;
-    } else if (ToInt(what, &p.id)) {
+    } else if (ToIntIn(what, 0, kMostId, &p.id)) {
       p.base = Point::Base::Client;
     } else {
-      *why = "'" + first + "' names no window: use #ID, #focus or #frame";
+      *why = "'" + first + "' names no window: use #ID (0-65535), #focus or #frame";
       return false;
     }
     ++i;
@@ -146,6 +165,10 @@ bool ParsePoint(const std::vector<std::string>& tok, std::size_t& i, Point* out,
         *why = "the point after '" + first + "' needs both X and Y";
         return false;
       }
+      if (!ToCoordinate(tok[i], &x) || !ToCoordinate(tok[i + 1], &y)) {
+        *why = "the point after '" + first + "' is off every screen (X and Y -32768..32767)";
+        return false;
+      }
       p.x = x, p.y = y, i += 2;
     } else {
       p.center = true;
@@ -153,6 +176,10 @@ bool ParsePoint(const std::vector<std::string>& tok, std::size_t& i, Point* out,
   } else {
     if (i + 1 >= tok.size() || !ToInt(tok[i], &p.x) || !ToInt(tok[i + 1], &p.y)) {
       *why = "expected a point: X Y, #ID [X Y], #focus [X Y] or #frame [X Y]";
+      return false;
+    }
+    if (!ToCoordinate(tok[i], &p.x) || !ToCoordinate(tok[i + 1], &p.y)) {
+      *why = "the point " + tok[i] + " " + tok[i + 1] + " is off every screen (-32768..32767)";
       return false;
     }
     i += 2;
@@ -211,9 +238,8 @@ bool ParseLine(std::string_view line, Step* step, std::string* why) {
   if (op == "wheel") {
     step->op = Op::Wheel;
     // The count is the last word, so "#ID N" is not read as "#ID X".
-    constexpr int kMostNotches = 100;
-    if (tok.size() < 3 || !ToInt(tok.back(), &step->notches) || step->notches == 0 ||
-        std::abs(step->notches) > kMostNotches) {
+    if (tok.size() < 3 || !ToIntIn(tok.back(), -kMostNotches, kMostNotches, &step->notches) ||
+        step->notches == 0) {
       *why = "wheel needs a point and a number of notches (-100..100, not 0; up is positive)";
       return false;
     }
@@ -269,9 +295,8 @@ bool ParseLine(std::string_view line, Step* step, std::string* why) {
   }
   if (op == "scroll") {
     step->op = Op::Scroll;
-    constexpr int kMost = 100 * WHEEL_DELTA;
-    if (tok.size() != 2 || !ToInt(tok[1], &step->notches) || step->notches == 0 ||
-        std::abs(step->notches) > kMost) {
+    if (tok.size() != 2 || !ToIntIn(tok[1], -kMostDelta, kMostDelta, &step->notches) ||
+        step->notches == 0) {
       *why = "scroll needs a wheel delta (-12000..12000, not 0; 120 a notch up)";
       return false;
     }
@@ -299,8 +324,8 @@ bool ParseLine(std::string_view line, Step* step, std::string* why) {
   }
   if (op == "wait") {
     step->op = Op::Wait;
-    if (tok.size() != 2 || !ToInt(tok[1], &step->ms) || step->ms < 0) {
-      *why = "wait needs a number of milliseconds";
+    if (tok.size() != 2 || !ToIntIn(tok[1], 0, std::numeric_limits<int>::max(), &step->ms)) {
+      *why = "wait needs a number of milliseconds (0-2147483647)";
       return false;
     }
     return true;
@@ -379,8 +404,8 @@ int Along(int v, int size) {
   return v < 0 ? size + v : v;
 }
 
-// A tour is a few hundred bytes; anything near this is no tour.
-constexpr std::size_t kMaxScriptBytes = 1u << 20;
+// A recording of hours of use fits; anything near this is no tour.
+constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
 
 const char* KindOfFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -723,6 +748,7 @@ bool ScriptHost::WaitForInput(int timeoutMs) {
     return true;
   }
   const Step& step = script_.steps[next_];
+  if (progress_) ShowProgress(step);
   if (step.op == Op::Wait) {
     if (clock::IsVirtual()) {
       // Virtual time moves only when told to; timers fire in order on the way.
@@ -745,6 +771,22 @@ bool ScriptHost::WaitForInput(int timeoutMs) {
   Run(step);
   if (!pending_.empty()) return WaitForInput(timeoutMs);
   return true;
+}
+
+void ScriptHost::ShowProgress(const Step& step) {
+  using namespace std::chrono;
+  const long long now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  if (progressStart_ < 0) progressStart_ = now;
+  const bool final = next_ + 1 >= script_.steps.size();
+  // Short runs stay quiet; a long one says where it is twice a second, and
+  // a line it started is finished at the last step.
+  if (!(final && progressLast_ > 0) && (now - progressStart_ < 3000 || now - progressLast_ < 500))
+    return;
+  progressLast_ = now;
+  const int last = script_.steps.empty() ? 0 : script_.steps.back().line;
+  std::fprintf(stderr, "\r%s: line %d of %d%s", script_.name.c_str(), step.line, last,
+               final ? "\n" : "");
+  std::fflush(stderr);
 }
 
 }  // namespace platform::script

@@ -146,6 +146,11 @@ class ScriptHost : public Host {
   explicit ScriptHost(Script script, std::string outputDir = OutputDirectory());
 
   bool WaitForInput(int timeoutMs) override;
+  // On the virtual clock the waits move it: a replay runs as fast as it can.
+  bool MovesVirtualTime() const override { return clock::IsVirtual(); }
+  // Shows "NAME: line N of M" on stderr, now and then, once the script has
+  // run for a few seconds (for a long replay, when stderr is a terminal).
+  void SetProgress(bool on) { progress_ = on; }
 
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -181,6 +186,10 @@ class ScriptHost : public Host {
   DWORD waitUntil_ = 0;
   bool ended_ = false;
   bool verbose_ = false;
+  bool progress_ = false;
+  long long progressStart_ = -1;  // steady-clock milliseconds
+  long long progressLast_ = 0;
+  void ShowProgress(const Step& step);
   std::string error_;
   std::vector<std::string> shots_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cp1252.h"
 #include "platform/gdi/surface.h"
 
 namespace platform::host {
@@ -101,29 +102,10 @@ std::vector<std::string> SettingWarnings() {
 namespace {
 // The length of the UTF-8 sequence of a printable character at s[i], or 0.
 std::size_t PrintableSequence(std::string_view s, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  if (c >= 0x20 && c < 0x7F) return 1;
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;  // overlong
-    if (c == 0xED) hi = 0x9F;  // surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size() || b(i + 1) < lo || b(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  char32_t c = 0;
+  const std::size_t n = platform::cp1252::DecodeUtf8(s, i, &c);
   // U+0080..U+009F are control characters too; a terminal may obey them.
-  if (c == 0xC2 && b(i + 1) < 0xA0) return 0;
+  if (n == 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
   return n;
 }
 }  // namespace

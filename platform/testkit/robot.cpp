@@ -116,7 +116,9 @@ std::string Robot::Screenshot(const std::string& name, std::string* error) const
 }
 
 std::string Robot::Screenshot(const std::string& name, const RECT& area, std::string* error) const {
-  const std::string path = TestOutputPath(name + ".png");
+  // A name that already ends in .png is the file's whole name.
+  const bool hasSuffix = name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+  const std::string path = TestOutputPath(hasSuffix ? name : name + ".png");
   std::string err;
   if (!WritePng(ScreenSurface(), area, path, &err) && error)
     *error = "screenshot " + path + ": " + err;

@@ -42,7 +42,8 @@ class Robot {
   void Wait(DWORD ms);
   void Pump();
   // Writes the screen (or an area of it) to <TestOutputDir()>/<name>.png (a
-  // name may hold folders, made when missing) and returns the path; when the
+  // name may hold folders, made when missing; one ending in .png is taken
+  // as given) and returns the path; when the
   // file cannot be written, *error says why.
   std::string Screenshot(const std::string& name, std::string* error = nullptr) const;
   std::string Screenshot(const std::string& name, const RECT& area,

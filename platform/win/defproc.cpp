@@ -17,7 +17,7 @@ HBRUSH ClassBrush(const Window* w) {
 }
 
 void PaintFrame(HWND hwnd) {
-  if (auto paint = S().nonClient.paint) paint(hwnd);
+  if (auto paint = Windows().nonClient.paint) paint(hwnd);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Get(hwnd);
   if (!w) return 0;
   // The frame (caption, system menu, minimize, menu bar) answers first.
-  const NonClientHandler& nc = S().nonClient;
+  const NonClientHandler& nc = Windows().nonClient;
   if (LRESULT r = 0; nc.defProc && nc.defProc(hwnd, msg, wParam, lParam, &r)) return r;
   switch (msg) {
     case WM_NCCREATE:

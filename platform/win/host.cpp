@@ -23,7 +23,7 @@ void platform::SetScreenSize(int width, int height) {
   using namespace platform::win;
   if (width < 1 || height < 1) return;
   gdi::NewScreen(SIZE{width, height});
-  if (Window* d = Get(S().desktop)) {
+  if (Window* d = Get(Windows().desktop)) {
     d->rect = {0, 0, width, height};
     d->client = d->rect;
   }

@@ -1,8 +1,9 @@
 // What the window system needs from the frame of top-level windows, and what
 // the frame and the menus need from the window system. The frame itself (the
 // caption, its boxes, the menu bar, minimized icons) lives above, in
-// platform/controls/frame.cpp, and installs its handler at start-up; until
-// then windows have no frame and their client area is the whole window.
+// platform/controls/frame.cpp, and installs its handler from the program's
+// start-up call (platform::controls::Install); until then windows have no
+// frame and their client area is the whole window.
 #pragma once
 
 #include "platform/types.h"

@@ -1,4 +1,5 @@
-// Visible regions, invalidation, and the paint and window device contexts.
+// Visible regions, invalidation, the search for the next window to paint,
+// and the paint and window device contexts.
 #include <algorithm>
 #include <utility>
 
@@ -62,7 +63,7 @@ void GiveScreen(HWND h, Region part) {
   Region own = part;
   const RECT clip = ClientScreenRect(w);
   const RECT bounds = part.Bounds();
-  const State& s = S();
+  const WindowTable& s = Windows();
   Scratch near;
   ChildrenMeeting(s, w, Moved(platform::IntersectRects(clip, bounds), -clip.left, -clip.top),
                   *near);
@@ -103,10 +104,20 @@ void SubtractIfMeets(Region& r, const RECT& bounds, const RECT& rect) {
 
 }  // namespace
 
+PaintState& platform::win::Painting() {
+  static PaintState paint;
+  return paint;
+}
+
+// Windows owed a paint are left to the search, which drops the dead.
+void platform::win::ResetPaint() {
+  Painting().paintLog.clear();
+}
+
 void platform::win::NeedsPaint(Window* w) {
   if (w->paintListed) return;
   w->paintListed = true;
-  S().paintPending.push_back(w->self);
+  Painting().paintPending.push_back(w->self);
 }
 
 Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
@@ -115,21 +126,26 @@ Region platform::VisibleRegion(HWND hwnd, bool clientOnly) {
   return r;
 }
 
-void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r) {
+void platform::win::VisibleRegionInto(HWND hwnd, bool clientOnly, Region& r, const RECT* within) {
   Window* w = Get(hwnd);
   if (!w || !VisibleChain(w)) {
     r.Clear();
     return;
   }
   POINT co = ClientOrigin(w);
-  r.Assign(clientOnly ? RECT{co.x, co.y, co.x + w->client.right - w->client.left,
-                             co.y + w->client.bottom - w->client.top}
-                      : WindowScreenRect(w));
   const SIZE scr = ScreenSize();
-  r.Intersect(RECT{0, 0, scr.cx, scr.cy});
+  RECT start = platform::IntersectRects(
+      clientOnly ? RECT{co.x, co.y, co.x + w->client.right - w->client.left,
+                        co.y + w->client.bottom - w->client.top}
+                 : WindowScreenRect(w),
+      RECT{0, 0, scr.cx, scr.cy});
+  // Built where it is asked for only: the children and siblings elsewhere
+  // are never met.
+  if (within) start = platform::IntersectRects(start, *within);
+  r.Assign(start);
   // Subtracting only shrinks r, so bounds taken once stay a safe test.
   RECT bounds = r.Bounds();
-  const State& s = S();
+  const WindowTable& s = Windows();
   if (hwnd == s.desktop) {
     for (HWND t : w->children)
       if (Window* tw = Get(t); tw && (tw->style & WS_VISIBLE))
@@ -172,7 +188,7 @@ void platform::win::InvalidateScreen(const Region& screen) {
   Region rest = screen;
   const SIZE scr = platform::ScreenSize();
   rest.Intersect(RECT{0, 0, scr.cx, scr.cy});
-  Window* d = Get(S().desktop);
+  Window* d = Get(Windows().desktop);
   for (HWND t : std::vector<HWND>(d->children)) {
     Window* tw = Get(t);
     if (!tw || !(tw->style & WS_VISIBLE) || rest.IsEmpty()) continue;
@@ -183,7 +199,7 @@ void platform::win::InvalidateScreen(const Region& screen) {
     rest.Subtract(part);
   }
   if (!rest.IsEmpty()) {
-    d = Get(S().desktop);
+    d = Get(Windows().desktop);
     d->update.Union(rest);
     d->erase = true;
     NeedsPaint(d);
@@ -207,7 +223,7 @@ namespace {
 // too, for a parent that paints over them.
 void InvalidateChildrenUnder(Window* w, const Region& r, bool erase) {
   Scratch near;
-  ChildrenMeeting(S(), w, r.Bounds(), *near);
+  ChildrenMeeting(Windows(), w, r.Bounds(), *near);
   for (Window* cw : *near) {
     const HWND c = cw->self;
     if (!(cw->style & WS_VISIBLE)) continue;
@@ -363,6 +379,87 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
   return TRUE;
 }
 
+HWND platform::win::FindPaintWindow() {
+  // The first dirty window in pre-order, front to back, under visible
+  // ancestors (a parent paints before its children), sought among the listed
+  // windows only, so the cost follows the windows that need paint. The order
+  // found stands while the tree and the list stay as they were: the windows
+  // that paint in turn then cost one look each.
+  EnsureInit();
+  const WindowTable& s = Windows();
+  Window* d = Get(s, s.desktop);
+  PaintState& p = Painting();
+  auto& list = p.paintPending;
+  auto& order = p.paintOrder;
+  if (order.treeSerial == s.treeSerial && order.listed == list.size()) {
+    for (; order.next < order.windows.size(); ++order.next) {
+      Window* w = Get(s, order.windows[order.next]);
+      if (!w) continue;
+      if (!w->update.IsEmpty() || w->ncDirty) return w->self;
+      w->paintListed = false;  // dirty again, it is listed again
+    }
+    return d->update.IsEmpty() ? HWND() : s.desktop;
+  }
+  static std::vector<Window*> listed;
+  listed.clear();
+  for (HWND h : list)
+    if (Window* w = Get(s, h)) {
+      w->paintListed = false;
+      listed.push_back(w);
+    }
+  constexpr int kMaxDepth = 8;
+  struct Candidate {
+    Window* w;
+    int depth;                // 1 for a top-level window
+    Window* path[kMaxDepth];  // ancestors from the top level, while they fit
+  };
+  static std::vector<Candidate> candidates;
+  candidates.clear();
+  list.clear();
+  for (Window* w : listed) {
+    if (w->paintListed || (w->update.IsEmpty() && !w->ncDirty)) continue;
+    w->paintListed = true;
+    list.push_back(w->self);
+    if (w == d) continue;
+    int depth = 0;
+    Window* a = w;
+    for (; a && a != d && (a->style & WS_VISIBLE); a = Get(s, a->parent)) ++depth;
+    if (a != d) continue;
+    Candidate c{w, depth, {}};
+    a = w;
+    for (int level = depth - 1; level >= 0; --level, a = Get(s, a->parent))
+      if (level < kMaxDepth) c.path[level] = a;
+    // A top-level window the reset dropped from the desktop's list keeps
+    // its parent but paints no more.
+    if (ChildPosition(d, c.path[0]) == std::size_t(-1)) continue;
+    candidates.push_back(c);
+  }
+  const auto ancestorAt = [&s](const Candidate& c, int level) {
+    if (level < kMaxDepth) return c.path[level];
+    Window* a = c.w;
+    for (int i = c.depth - 1; i > level; --i) a = Get(s, a->parent);
+    return a;
+  };
+  // Pre-order: at the first level where the paths part, the front-most
+  // sibling; an ancestor before what lies under it.
+  std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+    const int common = std::min(a.depth, b.depth);
+    for (int level = 0; level < common; ++level) {
+      const Window* x = ancestorAt(a, level);
+      const Window* y = ancestorAt(b, level);
+      if (x != y) return x->zOrder > y->zOrder;
+    }
+    return a.depth < b.depth;
+  });
+  order.windows.clear();
+  for (const Candidate& c : candidates) order.windows.push_back(c.w->self);
+  order.next = 0;
+  order.treeSerial = s.treeSerial;
+  order.listed = list.size();
+  if (!candidates.empty()) return candidates.front().w->self;
+  return d->update.IsEmpty() ? HWND() : s.desktop;
+}
+
 // ---- Device contexts -----------------------------------------------------------------
 
 namespace {
@@ -392,8 +489,13 @@ HDC OpenScreenDC(HWND hwnd, bool client, const Region* update, bool beginPaint) 
   if (!w) return HDC();
   // Filled and handed to the DC (which copies it) with no message between.
   static Region clip;
-  VisibleRegionInto(hwnd, client, clip);
   const RECT origin = client ? ClientScreenRect(w) : WindowScreenRect(w);
+  if (update) {
+    const RECT u = Moved(update->Bounds(), origin.left, origin.top);
+    VisibleRegionInto(hwnd, client, clip, &u);
+  } else {
+    VisibleRegionInto(hwnd, client, clip);
+  }
   Region rec = TakeSpareRecord();
   if (update) {
     // The update region is in the DC's coordinates: meet it there.
@@ -410,7 +512,7 @@ HDC OpenScreenDC(HWND hwnd, bool client, const Region* update, bool beginPaint) 
     GiveBackRecord(std::move(rec));
     return dc;
   }
-  S().openDCs.push_back(
+  Painting().openDCs.push_back(
       OpenDC{dc, hwnd, platform::ScreenSurface().pixelsWritten, std::move(rec), beginPaint});
   return dc;
 }
@@ -421,7 +523,7 @@ RecordState g_recording = RecordState::kUnset;
 
 void Record(platform::PaintRecord record) {
   if (g_recording != RecordState::kOn) return;
-  auto& log = S().paintLog;
+  auto& log = Painting().paintLog;
   // A full log drops its older half at once, so a record costs O(1) on average.
   if (log.size() >= platform::paint::kLogLimit)
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2));
@@ -429,7 +531,7 @@ void Record(platform::PaintRecord record) {
 }
 
 bool CloseScreenDC(HDC dc) {
-  auto& open = S().openDCs;
+  auto& open = Painting().openDCs;
   auto it = std::find_if(open.begin(), open.end(), [dc](const OpenDC& o) { return o.hdc == dc; });
   if (it == open.end()) return false;
   OpenDC o = std::move(*it);
@@ -449,7 +551,7 @@ bool CloseScreenDC(HDC dc) {
 
 void platform::win::DestroyDCsOf(HWND h) {
   std::vector<HDC> dcs;
-  for (const OpenDC& o : S().openDCs)
+  for (const OpenDC& o : Painting().openDCs)
     if (o.hwnd == h) dcs.push_back(o.hdc);
   for (HDC dc : dcs) CloseScreenDC(dc);
 }
@@ -498,19 +600,19 @@ int ReleaseDC(HWND, HDC hdc) {
 
 const std::vector<platform::PaintRecord>& platform::PaintLog() {
   if (g_recording == RecordState::kUnset) g_recording = RecordState::kOn;
-  return S().paintLog;
+  return Painting().paintLog;
 }
 void platform::ClearPaintLog() {
   if (g_recording == RecordState::kUnset) g_recording = RecordState::kOn;
   // A log read and cleared after each change gives its buffers to the next records.
-  auto& log = S().paintLog;
+  auto& log = Painting().paintLog;
   for (std::size_t i = 0; i < log.size() && SpareRecords().size() < 8; ++i)
     GiveBackRecord(std::move(log[i].update));
   log.clear();
 }
 void platform::paint::SetRecording(bool on) {
   g_recording = on ? RecordState::kOn : RecordState::kOff;
-  if (!on) S().paintLog.clear();
+  if (!on) Painting().paintLog.clear();
 }
 bool platform::paint::Recording() {
   return g_recording == RecordState::kOn;

@@ -48,6 +48,8 @@ struct Services {
   std::vector<platform::IconImage> icons;  // HICON value = index + 1
   std::map<std::string, HICON> iconNames;
   std::map<std::string, std::map<std::string, std::any>> resources;
+  std::vector<platform::BeepRecord> beeps;  // the latest kBeepLimit
+  int beepCount = 0;                        // since the last clear
   Services() { std::memcpy(colors, kDefaultColors, sizeof colors); }
 };
 Services& V() {
@@ -269,24 +271,25 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
 
 BOOL MessageBeep(UINT type) {
   // A long-running program beeps without end: only the latest are kept.
-  auto& beeps = S().beeps;
+  Services& v = V();
+  auto& beeps = v.beeps;
   if (beeps.size() >= platform::kBeepLimit)
     beeps.erase(beeps.begin(), beeps.begin() + static_cast<std::ptrdiff_t>(beeps.size() / 2));
   beeps.push_back(platform::BeepRecord{type, platform::clock::Now()});
-  ++S().beepCount;
+  ++v.beepCount;
   if (platform::Host* h = platform::CurrentHost()) h->Beep(type);
   return TRUE;
 }
 
 const std::vector<platform::BeepRecord>& platform::Beeps() {
-  return S().beeps;
+  return V().beeps;
 }
 int platform::BeepCount() {
-  return S().beepCount;
+  return V().beepCount;
 }
 void platform::ClearBeeps() {
-  S().beeps.clear();
-  S().beepCount = 0;
+  V().beeps.clear();
+  V().beepCount = 0;
 }
 
 // ---- Resources ----------------------------------------------------------------------------

@@ -91,6 +91,11 @@ class Host {
   // Waits up to timeoutMs (-1: forever) for input and delivers it through
   // platform::input. Returns false if no input can ever come.
   virtual bool WaitForInput(int timeoutMs) = 0;
+  // On the virtual clock the loop jumps to the next due timer by itself; a
+  // host that moves virtual time itself (a replay's waits) says so here, and
+  // the loop asks it for input before each jump, so a running timer (a held
+  // spin button) does not keep the input from ever coming.
+  virtual bool MovesVirtualTime() const { return false; }
   virtual void Beep(UINT type) { (void)type; }
   virtual void SetCursorShape(HCURSOR cursor) { (void)cursor; }
 };

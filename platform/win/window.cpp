@@ -22,7 +22,7 @@ std::uint32_t IndexOf(HWND h) {
 }
 
 HWND Allocate(std::unique_ptr<Window> w) {
-  State& s = S();
+  WindowTable& s = Windows();
   std::uint32_t index;
   if (!s.freeSlots.empty()) {
     index = s.freeSlots.back();
@@ -40,7 +40,7 @@ HWND Allocate(std::unique_ptr<Window> w) {
 }
 
 void Free(HWND h) {
-  State& s = S();
+  WindowTable& s = Windows();
   auto& slot = s.slots[IndexOf(h)];
   slot.w.reset();
   // The generation stays within the bits the handle layout gives it (see
@@ -58,7 +58,7 @@ void Unlink(Window* w) {
 // seldom renumbers them all.
 constexpr std::int64_t kZGap = std::int64_t{1} << 20;
 
-void Renumber(const State& s, Window* p) {
+void Renumber(const WindowTable& s, Window* p) {
   const auto n = static_cast<std::int64_t>(p->children.size());
   for (std::int64_t i = 0; i < n; ++i)
     if (Window* c = Get(s, p->children[static_cast<std::size_t>(i)])) c->zOrder = (n - i) * kZGap;
@@ -84,9 +84,9 @@ LONG_PTR WriteLong(std::vector<BYTE>& bytes, std::unordered_map<int, LONG_PTR>& 
 
 }  // namespace
 
-State& S() {
-  static State state;
-  return state;
+WindowTable& Windows() {
+  static WindowTable table;
+  return table;
 }
 
 namespace {
@@ -94,11 +94,11 @@ const bool kResetRegistered = (RegisterResetHandlers(), true);
 }
 
 Window* Get(HWND h) {
-  return Get(S(), h);
+  return Get(Windows(), h);
 }
 
 void EnsureInit() {
-  State& s = S();
+  WindowTable& s = Windows();
   if (s.desktop) return;
   WNDCLASS wc{};
   wc.lpfnWndProc = DesktopProc;
@@ -117,12 +117,46 @@ void EnsureInit() {
   s.desktop = Allocate(std::move(w));
 }
 
+// Top-level windows first, each taking its children and owned pop-ups
+// along. Classes stay; the create hook a test set goes (the class library
+// puts its own back at its stage).
+void ResetWindowTable() {
+  EnsureInit();
+  WindowTable& s = Windows();
+  for (int guard = 0; guard < 100000; ++guard) {
+    Window* d = Get(s, s.desktop);
+    if (!d || d->children.empty()) break;
+    HWND t = d->children.back();
+    if (!DestroyWindow(t) || Valid(t)) {
+      // A window that refuses to die is dropped from the tree.
+      if (Window* d2 = Get(s, s.desktop)) {
+        d2->children.pop_back();
+        TreeChanged();
+      }
+    }
+  }
+  s.classLimit = WindowTable{}.classLimit;
+  s.createHook = nullptr;
+}
+
+// The screen is new: the desktop takes its size, and nothing is owed to it.
+void FitDesktop() {
+  WindowTable& s = Windows();
+  const SIZE size = ScreenSize();
+  if (Window* d = Get(s, s.desktop)) {
+    d->rect = {0, 0, size.cx, size.cy};
+    d->client = d->rect;
+    d->update.Clear();
+    d->erase = false;
+  }
+}
+
 bool IsTopLevel(const Window* w) {
-  return w->parent == S().desktop || !w->parent;
+  return w->parent == Windows().desktop || !w->parent;
 }
 
 POINT ClientOrigin(const Window* w) {
-  const State& s = S();
+  const WindowTable& s = Windows();
   POINT p{w->rect.left + w->client.left, w->rect.top + w->client.top};
   for (const Window* a = Get(s, w->parent); a; a = Get(s, a->parent)) {
     p.x += a->rect.left + a->client.left;
@@ -132,7 +166,7 @@ POINT ClientOrigin(const Window* w) {
 }
 
 RECT WindowScreenRect(const Window* w) {
-  const State& s = S();
+  const WindowTable& s = Windows();
   POINT o{w->rect.left, w->rect.top};
   for (const Window* a = Get(s, w->parent); a; a = Get(s, a->parent)) {
     o.x += a->rect.left + a->client.left;
@@ -147,7 +181,7 @@ RECT ClientScreenRect(const Window* w) {
 }
 
 void LinkChild(Window* parent, HWND child, std::size_t pos) {
-  const State& s = S();
+  const WindowTable& s = Windows();
   Window* c = Get(s, child);
   if (!c) return;
   auto& list = parent->children;
@@ -173,7 +207,7 @@ void LinkChild(Window* parent, HWND child, std::size_t pos) {
 }
 
 void UnlinkChild(Window* parent, HWND child) {
-  const State& s = S();
+  const WindowTable& s = Windows();
   Window* c = Get(s, child);
   if (!c) return;
   const std::size_t pos = ChildPosition(parent, c);
@@ -184,7 +218,7 @@ void UnlinkChild(Window* parent, HWND child) {
 }
 
 std::size_t ChildPosition(const Window* parent, const Window* child) {
-  const State& s = S();
+  const WindowTable& s = Windows();
   const auto& list = parent->children;
   // The keys fall from the front; halve on them.
   std::size_t lo = 0, hi = list.size();
@@ -213,7 +247,8 @@ void SetChildRect(Window* w, const RECT& r) {
   w->rect = r;
 }
 
-void ChildrenMeeting(const State& s, const Window* p, const RECT& r, std::vector<Window*>& out) {
+void ChildrenMeeting(const WindowTable& s, const Window* p, const RECT& r,
+                     std::vector<Window*>& out) {
   out.clear();
   // A hash look-up per cell against a few instructions per child: the grid
   // pays once it spares several children per cell.
@@ -234,7 +269,7 @@ void ChildrenMeeting(const State& s, const Window* p, const RECT& r, std::vector
 }
 
 bool VisibleChain(const Window* w) {
-  const State& s = S();
+  const WindowTable& s = Windows();
   for (; w; w = Get(s, w->parent))
     if (!(w->style & WS_VISIBLE)) return false;
   return true;
@@ -242,7 +277,7 @@ bool VisibleChain(const Window* w) {
 
 WndClass* FindClass(LPCSTR name) {
   if (!name) return nullptr;
-  for (auto& c : S().classes) {
+  for (auto& c : Windows().classes) {
     if (IS_INTRESOURCE(name) ? c->atom == RESOURCE_ID(name)
                              : strcasecmp(c->name.c_str(), name) == 0)
       return c.get();
@@ -260,7 +295,7 @@ using platform::VisibleRegion;
 // ---- Classes ---------------------------------------------------------------
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-  State& s = S();
+  WindowTable& s = Windows();
   if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
       !*wc->lpszClassName || wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 4096 ||
       wc->cbWndExtra > 4096)
@@ -282,7 +317,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 }
 
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-  State& s = S();
+  WindowTable& s = Windows();
   WndClass* c = FindClass(className);
   if (!c) return FALSE;
   for (auto& slot : s.slots)
@@ -401,7 +436,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
   EnsureInit();
-  State& s = S();
+  WindowTable& s = Windows();
   WndClass* cls = FindClass(className);
   if (!cls) return HWND();
   const bool child = (style & WS_CHILD) != 0;
@@ -505,17 +540,6 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
 
 namespace {
 
-// The capture goes to `next` (null: nobody). A holder that loses it other
-// than through its own ReleaseCapture is told with WM_CANCELMODE, the
-// classic "your mode ends", after the move: so the check "is the capture
-// mine" in its handler leaves the new holder alone.
-void MoveCapture(HWND next) {
-  State& s = S();
-  const HWND prev = Valid(s.capture) ? s.capture : HWND();
-  s.capture = next;
-  if (prev && prev != next) SendMessage(prev, WM_CANCELMODE, 0, 0);
-}
-
 bool InSubtree(HWND h, HWND root) {
   for (Window* w = Get(h); w; w = Get(w->parent))
     if (w->self == root) return true;
@@ -544,11 +568,7 @@ void DestroyTree(HWND h) {
   RemoveTimersOf(h);
   SendMessage(h, WM_NCDESTROY, 0, 0);
   if (Window* w = Get(h)) {
-    State& s = S();
-    if (s.focus == h) s.focus = HWND();
-    if (s.capture == h) s.capture = HWND();
-    if (s.active == h) s.active = HWND();
-    if (s.lastClickHwnd == h) s.lastClickHwnd = HWND();
+    ForgetInputOf(h);
     DestroyDCsOf(h);
     for (HWND c : std::vector<HWND>(w->children))
       if (Window* cw = Get(c)) {
@@ -563,7 +583,7 @@ void DestroyTree(HWND h) {
 }  // namespace
 
 BOOL DestroyWindow(HWND hwnd) {
-  State& s = S();
+  WindowTable& s = Windows();
   Window* w = Get(hwnd);
   if (!w || hwnd == s.desktop) return FALSE;
   if (w->destroying) return TRUE;
@@ -585,14 +605,15 @@ BOOL DestroyWindow(HWND hwnd) {
     TreeChanged();
     InvalidateScreen(uncovered);
   }
-  if (Valid(s.capture) && InSubtree(s.capture, hwnd)) MoveCapture(HWND());
-  if (s.focus && InSubtree(s.focus, hwnd)) {
+  InputState& in = Input();
+  if (Valid(in.capture) && InSubtree(in.capture, hwnd)) MoveCapture(HWND());
+  if (in.focus && InSubtree(in.focus, hwnd)) {
     Window* cw = Get(hwnd);
     HWND to = (cw && !IsTopLevel(cw) && !Get(cw->parent)->destroying) ? cw->parent : HWND();
     SetFocus(to);
   }
-  if (s.active == hwnd) {
-    s.active = HWND();
+  if (in.active == hwnd) {
+    in.active = HWND();
     Window* cw = Get(hwnd);
     HWND next = cw ? cw->owner : HWND();
     if (!Valid(next) || !IsWindowVisible(next)) {
@@ -754,14 +775,14 @@ BOOL IsZoomed(HWND hwnd) {
 
 HWND GetParent(HWND hwnd) {
   Window* w = Get(hwnd);
-  if (!w || hwnd == S().desktop) return HWND();
+  if (!w || hwnd == Windows().desktop) return HWND();
   if (IsTopLevel(w)) return Valid(w->owner) ? w->owner : HWND();
   return w->parent;
 }
 
 HWND SetParent(HWND child, HWND newParent) {
   Window* w = Get(child);
-  State& s = S();
+  WindowTable& s = Windows();
   if (!w || child == s.desktop) return HWND();
   if (!newParent) newParent = s.desktop;
   if (!Valid(newParent) || InSubtree(newParent, child)) return HWND();
@@ -809,7 +830,7 @@ HWND GetNextWindow(HWND hwnd, UINT cmd) {
 
 HWND GetDesktopWindow() {
   EnsureInit();
-  return S().desktop;
+  return Windows().desktop;
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
@@ -827,7 +848,7 @@ int GetDlgCtrlID(HWND hwnd) {
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
   EnsureInit();
-  for (HWND t : Get(S().desktop)->children) {
+  for (HWND t : Get(Windows().desktop)->children) {
     Window* w = Get(t);
     if (!w) continue;
     if (className &&
@@ -909,7 +930,7 @@ namespace {
 // The children of p that may hold the point (p's client coordinates), front first.
 const std::vector<Window*>& ChildrenAt(const Window* p, POINT client) {
   static std::vector<Window*> near;
-  ChildrenMeeting(S(), p, RECT{client.x, client.y, client.x + 1, client.y + 1}, near);
+  ChildrenMeeting(Windows(), p, RECT{client.x, client.y, client.x + 1, client.y + 1}, near);
   return near;
 }
 
@@ -935,7 +956,7 @@ HWND HitChild(HWND h, POINT screen, bool skipDisabled) {
 
 HWND WindowFromPoint(POINT screen) {
   EnsureInit();
-  for (HWND t : Get(S().desktop)->children) {
+  for (HWND t : Get(Windows().desktop)->children) {
     Window* w = Get(t);
     if (!w || !(w->style & WS_VISIBLE)) continue;
     RECT r = WindowScreenRect(w);
@@ -967,7 +988,9 @@ void Relink(Window* p, HWND child, std::size_t pos) {
   LinkChild(p, child, pos);
 }
 
-void BringToFront(Window* w) {
+}  // namespace
+
+void platform::win::BringToFront(Window* w) {
   Window* p = Get(w->parent);
   if (!p) return;
   Relink(p, w->self, 0);
@@ -979,6 +1002,8 @@ void BringToFront(Window* w) {
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) Relink(p, *it, 0);
   }
 }
+
+namespace {
 
 void SetZ(Window* w, HWND after) {
   Window* p = Get(w->parent);
@@ -997,7 +1022,7 @@ void SetZ(Window* w, HWND after) {
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   Window* w = Get(hwnd);
-  if (!w || hwnd == S().desktop) return FALSE;
+  if (!w || hwnd == Windows().desktop) return FALSE;
   if (flags & SWP_HIDEWINDOW) {
     ShowWindow(hwnd, SW_HIDE);
     if (!(w = Get(hwnd))) return FALSE;
@@ -1070,7 +1095,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Get(hwnd);
-  if (!w || hwnd == S().desktop) return FALSE;
+  if (!w || hwnd == Windows().desktop) return FALSE;
   const bool was = (w->style & WS_VISIBLE) != 0;
   // Minimizing to the icon and restoring belong to the frame.
   if (IsTopLevel(w) &&
@@ -1078,7 +1103,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
        (cmd == SW_RESTORE && (w->style & WS_MINIMIZE)))) {
     if (!was) ShowWindow(hwnd, cmd == SW_RESTORE ? SW_SHOW : SW_SHOWNA);
     if (!Valid(hwnd)) return was;
-    const NonClientHandler& nc = S().nonClient;
+    const NonClientHandler& nc = Windows().nonClient;
     if (auto change = cmd == SW_RESTORE ? nc.restore : nc.minimize) change(hwnd);
     return was;
   }
@@ -1092,14 +1117,15 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     TreeChanged();
     InvalidateScreen(covered);
     NotifyWinEvent(EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
-    State& s = S();
+    WindowTable& s = Windows();
+    InputState& in = Input();
     // A hidden window gets no more input: its mode ends.
-    if (Valid(s.capture) && InSubtree(s.capture, hwnd)) {
+    if (Valid(in.capture) && InSubtree(in.capture, hwnd)) {
       MoveCapture(HWND());
       if (!(w = Get(hwnd))) return TRUE;
     }
-    if (s.active == hwnd) {
-      s.active = HWND();
+    if (in.active == hwnd) {
+      in.active = HWND();
       HWND next = Valid(w->owner) && IsWindowVisible(w->owner) ? w->owner : HWND();
       if (!next)
         for (HWND t : Get(s.desktop)->children)
@@ -1138,21 +1164,21 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!w) return FALSE;
   const bool wasDisabled = (w->style & WS_DISABLED) != 0;
   if (wasDisabled == !enable) return wasDisabled;
-  State& s = S();
+  InputState& in = Input();
   if (!enable) {
     SendMessage(hwnd, WM_CANCELMODE, 0, 0);
     if (!(w = Get(hwnd))) return wasDisabled;
     // A disabled window, or one inside it, keeps no capture; the window
     // itself has heard already.
-    if (Valid(s.capture) && InSubtree(s.capture, hwnd)) {
-      if (s.capture == hwnd)
-        s.capture = HWND();
+    if (Valid(in.capture) && InSubtree(in.capture, hwnd)) {
+      if (in.capture == hwnd)
+        in.capture = HWND();
       else
         MoveCapture(HWND());
       if (!(w = Get(hwnd))) return wasDisabled;
     }
     w->style |= WS_DISABLED;
-    if (s.focus && InSubtree(s.focus, hwnd)) SetFocus(HWND());
+    if (in.focus && InSubtree(in.focus, hwnd)) SetFocus(HWND());
   } else {
     w->style &= ~WS_DISABLED;
   }
@@ -1166,124 +1192,10 @@ BOOL BringWindowToTop(HWND hwnd) {
   return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-// ---- Activation, focus, capture ------------------------------------------------------
-
-HWND SetActiveWindow(HWND hwnd) {
-  State& s = S();
-  Window* w = Get(hwnd);
-  if (w && !IsTopLevel(w)) {
-    while (w && !IsTopLevel(w)) w = Get(w->parent);
-    hwnd = w ? w->self : HWND();
-  }
-  HWND old = s.active;
-  if (hwnd == old || hwnd == s.desktop) return old;
-  if (hwnd && !w) return HWND();
-  s.active = hwnd;
-  if (Valid(old)) {
-    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)),
-                static_cast<LPARAM>(hwnd.value));
-  }
-  if (s.active != hwnd || !Valid(hwnd)) return old;
-  if (Window* nw = Get(hwnd)) BringToFront(nw);
-  SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-  if (s.active == hwnd)
-    SendMessage(hwnd, WM_ACTIVATE,
-                MAKEWPARAM(s.clickActivating ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(hwnd)),
-                static_cast<LPARAM>(old.value));
-  return old;
-}
-
-HWND GetActiveWindow() {
-  return Valid(S().active) ? S().active : HWND();
-}
-
-HWND SetFocus(HWND hwnd) {
-  State& s = S();
-  if (hwnd && !Valid(hwnd)) return HWND();
-  HWND prev = Valid(s.focus) ? s.focus : HWND();
-  if (hwnd == s.focus) return prev;
-  // Focus inside an inactive top-level window activates it first.
-  if (hwnd) {
-    Window* t = Get(hwnd);
-    while (t && !IsTopLevel(t)) t = Get(t->parent);
-    if (t && t->self != s.active) {
-      SetActiveWindow(t->self);
-      if (!Valid(hwnd)) return prev;
-      if (s.focus == hwnd) return prev;
-      prev = Valid(s.focus) ? s.focus : HWND();
-    }
-  }
-  // The focus going elsewhere takes the capture with it: a press held on a
-  // control that loses the keyboard to the program's move ends as a cancel.
-  if (Valid(s.capture) && s.capture != hwnd) {
-    MoveCapture(HWND());
-    if (hwnd && !Valid(hwnd)) return prev;
-    if (s.focus == hwnd) return prev;
-    prev = Valid(s.focus) ? s.focus : HWND();
-  }
-  const bool prevTold = !s.focusPending;
-  s.focus = hwnd;
-  s.focusPending = true;
-  const std::uint64_t serial = ++s.focusSerial;
-  if (prev && prevTold) SendMessage(prev, WM_KILLFOCUS, static_cast<WPARAM>(hwnd.value), 0);
-  if (serial != s.focusSerial) return prev;  // a handler moved the focus again: that move stands
-  s.focusPending = false;
-  if (hwnd && !Valid(hwnd)) {
-    s.focus = HWND();
-    return prev;
-  }
-  if (hwnd) SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(prev.value), 0);
-  if (hwnd && s.focus == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
-  return prev;
-}
-
-HWND GetFocus() {
-  State& s = S();
-  return Valid(s.focus) ? s.focus : HWND();
-}
-
-HWND SetCapture(HWND hwnd) {
-  State& s = S();
-  HWND prev = Valid(s.capture) ? s.capture : HWND();
-  if (hwnd && !Valid(hwnd)) return prev;
-  MoveCapture(hwnd);
-  return prev;
-}
-
-void ReleaseCapture() {
-  S().capture = HWND();
-}
-
-HWND GetCapture() {
-  State& s = S();
-  return Valid(s.capture) ? s.capture : HWND();
-}
-
 HWND platform::win::TopLevelOf(HWND h) {
   Window* w = Get(h);
   while (w && !IsTopLevel(w)) w = Get(w->parent);
   return w ? w->self : HWND();
-}
-
-void platform::win::TakeInput(HWND tracker) {
-  State& s = S();
-  Window* t = Get(tracker);
-  if (!t) return;
-  SetCapture(tracker);
-  if (s.focus != tracker) t->focusBeforeInput = Valid(s.focus) ? s.focus : HWND();
-  // Keys go to the focus window: the mode takes them without telling the
-  // window that had the focus, as the classic menu loop does.
-  s.focus = tracker;
-}
-
-void platform::win::ReturnInput(HWND tracker) {
-  State& s = S();
-  if (GetCapture() == tracker) ReleaseCapture();
-  Window* t = Get(tracker);
-  const HWND back = t ? t->focusBeforeInput : HWND();
-  if (s.focus == tracker) s.focus = Valid(back) ? back : HWND();
-  if (t) t->focusBeforeInput = HWND();
 }
 
 void* platform::win::detail::FindWindowData(HWND hwnd, const void* kind) {
@@ -1314,20 +1226,6 @@ void* platform::win::detail::StoreWindowData(HWND hwnd, const void* kind, DataPt
   return stored;
 }
 
-void platform::win::ActivateOnShow(HWND h) {
-  SetActiveWindow(h);
-}
-
-void platform::win::RemoveTimersOf(HWND h) {
-  auto& t = S().timers;
-  t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
-}
-
-void platform::win::RemoveMessagesOf(HWND h) {
-  auto& q = S().queue;
-  q.erase(std::remove_if(q.begin(), q.end(), [h](const MSG& m) { return m.hwnd == h; }), q.end());
-}
-
 bool platform::WindowScreenRects(HWND hwnd, RECT* window, RECT* client) {
   Window* w = Get(hwnd);
   if (!w) return false;
@@ -1336,6 +1234,13 @@ bool platform::WindowScreenRects(HWND hwnd, RECT* window, RECT* client) {
   return true;
 }
 
+void platform::SetCreateHook(void (*hook)(HWND, const CREATESTRUCT*)) {
+  Windows().createHook = hook;
+}
+void platform::win::SetNonClientHandler(const NonClientHandler& handler) {
+  Windows().nonClient = handler;
+}
+
 void platform::SetClassLimitForTests(int limit) {
-  S().classLimit = limit < 0 ? 4096 : static_cast<std::size_t>(limit);
+  Windows().classLimit = limit < 0 ? WindowTable{}.classLimit : static_cast<std::size_t>(limit);
 }

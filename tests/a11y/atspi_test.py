@@ -10,6 +10,7 @@ Usage: atspi_test.py DEMO_BINARY [HOST]   (exit 77: a service is not installed)
 """
 
 import datetime
+import faulthandler
 import os
 import re
 import shutil
@@ -77,14 +78,14 @@ class Services:
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stderr=subprocess.DEVNULL)
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         self.pids.append(self.xvfb.pid)
         with os.fdopen(r) as f:
             self.display = ":" + f.readline().strip()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1", "--print-pid=1"],
-            stdout=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.pids.append(self.bus.pid)
         self.address = self.bus.stdout.readline().strip()
         self.bus.stdout.readline()
@@ -93,7 +94,7 @@ class Services:
         for k in ("AT_SPI_BUS_ADDRESS", "KV_ACCESSIBILITY", "KV_SCREEN", "KV_TOUR"):
             self.env.pop(k, None)
         self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], env=self.env,
-                                         stderr=subprocess.DEVNULL)
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.pids.append(self.launcher.pid)
         deadline = time.time() + 10
         while time.time() < deadline and not self.has_a11y_bus():
@@ -132,7 +133,8 @@ class Demo:
         ini = os.path.join(services.tmp, "win.ini")
         open(ini, "w").close()
         env = dict(services.env, KV_HOST=HOST, KV_SCALE="1", KV_WININI=ini)
-        self.proc = subprocess.Popen([DEMO], env=env, stderr=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen([DEMO], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE, text=True)
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.s.env, check=True,
@@ -244,7 +246,10 @@ class DemoTest(unittest.TestCase):
             return None
 
         cls.app = wait_for(app, 10)
-        assert cls.app is not None, "the demo never appeared on the accessibility bus"
+        if cls.app is None:
+            cls.demo.proc.kill()
+            raise AssertionError("the demo never appeared on the accessibility bus: "
+                                 + cls.demo.proc.communicate()[1])
         cls.dialog = wait_for(lambda: find(cls.app, "dialog"), 5)
         cls.events = Events()
         os.environ["TZ"] = "UTC"
@@ -256,7 +261,6 @@ class DemoTest(unittest.TestCase):
         if cls.demo.proc.poll() is None:
             cls.demo.proc.kill()
         cls.demo.proc.wait()
-        SERVICES.stop()
 
     def calendar(self):
         return find(self.dialog, "calendar")
@@ -426,6 +430,7 @@ class DemoTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    faulthandler.dump_traceback_later(90, exit=True)  # a hang says where it hangs
     why = missing()
     if why:
         print(f"skipped: {why} is not installed (scripts/deps.sh test)")
@@ -436,5 +441,8 @@ if __name__ == "__main__":
     import pyatspi  # noqa: E402,F811
     from gi.repository import GLib  # noqa: E402,F811
 
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    try:
+        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    finally:
+        SERVICES.stop()
     sys.exit(0 if result.wasSuccessful() else 1)

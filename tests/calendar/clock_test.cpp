@@ -28,10 +28,11 @@ TEST_F(CalendarClock, NewCalendarAndTheTKeyTakeTheNearestSupportedDay) {
       {"EST5EDT", 4 * kHour, "1970-01-01"},
       {nullptr, -400LL * 86400, "1970-01-01"},
       {nullptr, -(1LL << 40), "1970-01-01"},
-      // East of UTC the first hours of 1 January have no stamp, so neither
-      // has its cell: the next day that has one.
-      {"JST-9", 0, "1970-01-02"},
-      {"XXX-24:59:59", 0, "1970-01-03"},
+      // East of UTC the first hours of 1 January have no stamp; the day
+      // still has one, the first stamp, as the date edit's first day does.
+      // More than 24 hours east the first day is the one stamp 0 falls on.
+      {"JST-9", 0, "1970-01-01"},
+      {"XXX-24:59:59", 0, "1970-01-02"},
       {"JST-9", 30 * kHour, "1970-01-02"},
       // Past the supported days: the last one.
       {nullptr, kEnd2037 + 9 * kHour, "2037-12-31"},

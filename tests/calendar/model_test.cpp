@@ -269,22 +269,25 @@ TEST_F(CalendarModel, UnrepresentableCellsCannotBeSelected) {
   EXPECT_EQ(Selected(), "2038-01-18");
 }
 
-// East of UTC the first of January 1970 has no stamp: the month still works
-// from its second day on.
+// East of UTC the midnight of 1 January 1970 has no stamp, but the day
+// does: its cell takes the first stamp, and the month works from its first day.
 TEST_F(CalendarModel, January1970EastOfUtc) {
   date::testing::ScopedTimeZone cet("CET-1");
   CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
   cal->SetDate(Day(1970, 1, 2));
   EXPECT_EQ(Selected(), "1970-01-02");
   EXPECT_EQ(cal->SelectedCell(), 5);
-  EXPECT_FALSE(cal->CellDate(4).IsValid());
+  EXPECT_EQ(cal->CellDate(4), DateStamp(0));
+  EXPECT_FALSE(cal->CellDate(3).IsValid());
   EXPECT_EQ(Ymd(cal->CellDate(6)), "1970-01-03");
   EXPECT_EQ(cal->DateCell(cal->CellDate(6)), 6);
-  cal->SelectCell(4);
+  cal->SelectCell(3);
   EXPECT_EQ(cal->SelectedCell(), 5);
+  cal->SelectCell(4);
+  EXPECT_EQ(Selected(), "1970-01-01");
   cal->SetDate(Day(1970, 2, 1));
-  cal->StepMonth(false);  // to the nearest day that has a stamp
-  EXPECT_EQ(Selected(), "1970-01-02");
+  cal->StepMonth(false);
+  EXPECT_EQ(Selected(), "1970-01-01");
 }
 
 // A clock past the supported years starts on the nearest day, the last one.
@@ -294,6 +297,28 @@ TEST_F(CalendarModel, ClockOutsideTheSupportedYearsStartsOnADay) {
   EXPECT_EQ(cal.ShownYear(), 2037);
   EXPECT_EQ(cal.ShownMonth(), 12);
   EXPECT_EQ(Ymd(cal.SelectedDate()), "2037-12-31");
+}
+
+}  // namespace
+}  // namespace caltest
+
+namespace caltest {
+namespace {
+
+// What a caller reads of a calendar: before its window, and once it has one.
+TEST_F(CalendarModel, CallersReadTheTargetTheMetricsAndWhetherItIsCreated) {
+  CCalendarCtrl before;
+  EXPECT_FALSE(before.Created());
+  EXPECT_FALSE(before.NotifyTarget());
+  CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+  EXPECT_TRUE(cal->Created());
+  EXPECT_EQ(cal->NotifyTarget(), spy_->hwnd());
+  EXPECT_EQ(cal->CellUnit(), 9);
+  EXPECT_EQ(cal->RowHeight(), 18);
+  CCalendarCtrl* dropDown = MakeDropDown();
+  EXPECT_EQ(dropDown->NotifyTarget(), spy_->hwnd());
+  dropDown->SetNotifyTarget(nullptr);
+  EXPECT_FALSE(dropDown->NotifyTarget());
 }
 
 }  // namespace

@@ -753,6 +753,52 @@ TEST_F(DateEditDropDownClose, ClosedFromInsideTheFocusComesBackToTheEdit) {
   }
 }
 
+// Outside a dialog no dialog manager puts the focus back: a press outside
+// the open calendar is still a close-up from inside the pair, with the edit
+// in a plain window, and in a panel inside one.
+TEST_F(DateEditDropDownClose, APressOutsideGivesTheFocusBackUnderAnyParent) {
+  struct Case {
+    const char* what;
+    bool panel;
+  };
+  for (const Case c : {Case{"a plain window", false}, Case{"a panel in a plain window", true}}) {
+    SCOPED_TRACE(c.what);
+    date::testing::ScopedNow now(detest::kNowUtc);
+    kvtest::MessageSpy frame(RECT{20, 20, 420, 320}, HWND(), WS_POPUP | WS_VISIBLE | WS_CAPTION);
+    std::optional<kvtest::MessageSpy> panel;
+    if (c.panel) panel.emplace(RECT{10, 10, 380, 260}, frame.hwnd(), WS_CHILD | WS_VISIBLE);
+    const HWND parent = c.panel ? panel->hwnd() : frame.hwnd();
+    const HWND box = ::CreateWindow(WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 40, 30, 90, 20,
+                                    parent, HMENU(112), HINSTANCE(), nullptr);
+    CDateEdit edit;
+    ASSERT_TRUE(edit.SubclassWindow(box));
+    std::string text = "12/1/95";
+    edit.SetDateText(text, TRUE);
+    edit.AttachDropButton();
+    robot.Pump();
+    robot.Click(Robot::CenterOf(box));
+    robot.Key(VK_F4);
+    ASSERT_TRUE(edit.Popup() && ::IsWindowVisible(edit.Popup()->m_hWnd));
+    const HWND cal = edit.Popup()->m_hWnd;
+    robot.Key(VK_RIGHT);
+    RECT fr;
+    ::GetWindowRect(frame.hwnd(), &fr);
+    robot.Click(POINT{fr.right - 12, fr.bottom - 12});  // on the window, clear of the calendar
+    EXPECT_FALSE(::IsWindowVisible(cal));
+    EXPECT_EQ(::GetFocus(), box);
+    const auto sel = static_cast<std::uintptr_t>(::SendMessage(box, EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(sel), 0);
+    EXPECT_EQ(HIWORD(sel), 2) << "the month is selected, as after any close-up";
+    EXPECT_FALSE(::GetCapture());
+    // And the focus taken to the window by code afterwards stays there.
+    ::SetFocus(frame.hwnd());
+    robot.Pump();
+    EXPECT_EQ(::GetFocus(), frame.hwnd());
+    edit.DestroyWindow();
+    robot.Pump();
+  }
+}
+
 // Tab in the open calendar closes it and moves on from the edit as Tab in
 // the edit would; the day chosen stays.
 TEST_F(DateEditDropDownClose, TabClosesAndMovesOnThroughTheDialog) {

@@ -35,6 +35,19 @@ TEST_F(DateEditKeys, StartsOnTodayWithTheFirstFieldSelected) {
   EXPECT_EQ(Selected(1), "3");
 }
 
+// A program may hand over a literal; the text it gets back is only for the
+// form that takes a string to fill.
+TEST_F(DateEditKeys, SetDateTextTakesALiteralAndAStringToFill) {
+  CDateEdit* edit = OpenDialog();
+  edit->SetDateText("12/25/96", TRUE);
+  EXPECT_EQ(Text(), "12/25/96");
+  std::string text = "03/07/95";
+  edit->SetDateText(text, TRUE);
+  EXPECT_EQ(text, "3/7/95");
+  edit->SetDateText("", FALSE);  // an empty text without force leaves the box alone
+  EXPECT_EQ(Text(), "3/7/95");
+}
+
 TEST_F(DateEditKeys, TypedDigitsAreReadBackByTheNextStep) {
   CDateEdit& edit = Start();
   robot.Type("4");

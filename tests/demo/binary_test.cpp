@@ -240,11 +240,18 @@ TEST_F(DemoBinaryTest, AZoneItCannotReadIsOneLineOnStderr) {
        "demo: TZ=XXX-99999999 has an offset beyond 24:59:59 (a rule looks like PST8PDT, EST5EDT "
        "or CET-1CEST; zone database names are not read); using \"XXX\", 24:59:59 east of UTC, "
        "no daylight saving\n"},
+      // What reaches the terminal from outside is in the printable form.
+      {"TZ=E\x1B[2J\x1B]0;pwned\aX5",
+       "demo: TZ=E\\x1B[2J\\x1B]0;pwned\\x07X5 is not a zone rule this program understands (a "
+       "rule looks like PST8PDT, EST5EDT or CET-1CEST; zone database names are not read); "
+       "using \"E\\x1B[\", 2:00:00 west of UTC, with daylight saving \"J\\x1B]\"\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
     const fs::path dir = Scratch("zone" + std::to_string(n++));
-    const Result r = RunDemo(dir, std::string(c.tz) + " KV_TOUR_OUTPUT=" + Quote(dir.string()));
+    const std::string tz = c.tz;
+    const Result r =
+        RunDemo(dir, "TZ=" + Quote(tz.substr(3)) + " KV_TOUR_OUTPUT=" + Quote(dir.string()));
     EXPECT_EQ(r.code, 0) << c.tz << "\n" << r.err;
     EXPECT_EQ(r.err, c.says) << c.tz;
   }
@@ -506,10 +513,13 @@ struct Child {
 };
 
 // Xvfb on a free display that it picks itself; *name is the display.
-bool StartXvfb(const fs::path& dir, const std::string& screen, Child* server, std::string* name) {
-  server->pid =
-      Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-dpi", "96", "-nolisten", "tcp"},
-            {}, dir / "xvfb.out", dir / "xvfb.err");
+// more: further arguments of the server's.
+bool StartXvfb(const fs::path& dir, const std::string& screen, Child* server, std::string* name,
+               const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "1",  "-screen",   "0",
+                                   screen, "-dpi",       "96", "-nolisten", "tcp"};
+  args.insert(args.end(), more.begin(), more.end());
+  server->pid = Spawn(args, {}, dir / "xvfb.out", dir / "xvfb.err");
   if (server->pid <= 0) return false;
   if (!Eventually([&] { return ReadFile(dir / "xvfb.out").find('\n') != std::string::npos; }, 10))
     return false;
@@ -1021,6 +1031,61 @@ TEST_P(DemoWindowTest, UnderXvfbLosingTheDisplayEndsTheProgramAtOnce) {
     EXPECT_EQ(code, 4) << "beeped: " << beeped << "; after " << took << " s\n" << demo.Err();
     EXPECT_EQ(demo.Err(), "demo: the display went away\n") << "beeped: " << beeped;
     EXPECT_TRUE(Entries(demo.tmp).empty()) << "a runtime directory stayed";
+  }
+}
+
+// The X11 host's two ways into the window, a shared image and put-image
+// requests (a server without MIT-SHM), both show the headless tour's first
+// picture, each of its pixels a block of the scale's size.
+TEST_F(DemoBinaryTest, TheX11HostShowsTheHeadlessPixelsWithAndWithoutSharedMemory) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwd"))
+    GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+  const fs::path dir = Scratch("xpixels");
+  const Result tour = RunDemo(dir, "KV_TOUR_OUTPUT=" + Quote((dir / "shots").string()));
+  ASSERT_EQ(tour.code, 0) << tour.err;
+  const auto shots = LinesStarting(tour.out, "screenshot: ");
+  ASSERT_FALSE(shots.empty()) << tour.out;
+  platform::Surface want;
+  ASSERT_TRUE(platform::ReadPng(shots[0], &want));
+  const struct {
+    bool shared;
+    int scale;
+  } cases[] = {{true, 2}, {false, 2}, {false, 3}};
+  for (const auto& c : cases) {
+    const std::string what =
+        std::string(c.shared ? "shared" : "requests") + ", scale " + std::to_string(c.scale);
+    const fs::path run = dir / (std::string(c.shared ? "shm-" : "put-") + std::to_string(c.scale));
+    fs::create_directories(run);
+    Child xvfb;
+    std::string display;
+    std::vector<std::string> more;
+    if (!c.shared) more = {"-extension", "MIT-SHM"};
+    ASSERT_TRUE(StartXvfb(run, "2000x1500x24", &xvfb, &display, more))
+        << ReadFile(run / "xvfb.err");
+    XDemo demo;
+    std::string why;
+    ASSERT_TRUE(
+        demo.Start(run, display, {"KV_HOST=x11", "KV_SCALE=" + std::to_string(c.scale)}, &why))
+        << what << ": " << why;
+    const int k = c.scale;
+    platform::Surface real;
+    int differ = -1;
+    // The first frame may still be on its way: the picture once it is there.
+    Eventually(
+        [&] {
+          if (!CaptureXWindow(display, demo.wid, run / "real.xwd", &real) ||
+              real.width != want.width * k || real.height != want.height * k)
+            return false;
+          differ = 0;
+          for (int y = 0; y < real.height; ++y)
+            for (int x = 0; x < real.width; ++x) differ += real.At(x, y) != want.At(x / k, y / k);
+          return differ == 0;
+        },
+        5);
+    EXPECT_EQ(real.width, want.width * k) << what;
+    EXPECT_EQ(differ, 0) << what << ": pixels differ; see " << run.string();
+    ASSERT_EQ(std::system(XDoTool(display, "key alt+F4").c_str()), 0);
+    EXPECT_EQ(demo.process.Wait(10), 0) << what << "\n" << demo.Err();
   }
 }
 

@@ -24,6 +24,8 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
       if (LOWORD(wp) == kButton && HIWORD(wp) == BN_CLICKED) Say("clicked");
+      if (LOWORD(wp) == kEdit && HIWORD(wp) == EN_CHANGE)
+        Say("changed " + std::to_string(GetWindowTextLength(g_edit)));
       if (LOWORD(wp) == kHelp) Say("help");
       if (LOWORD(wp) == kExit) {
         Say("exit");
@@ -62,6 +64,7 @@ std::string Centre(const char* name, const RECT& r) {
 }  // namespace
 
 int main() {
+  platform::controls::Install();
   std::string error;
   if (!platform::host::Install(&platform::sdl::CreateHost, &error)) {
     std::fprintf(stderr, "e2e_app: %s\n", error.c_str());
@@ -106,6 +109,7 @@ int main() {
   const platform::sdl::Stats stats = platform::sdl::CurrentStats();
   Say("uploaded " + std::to_string(stats.uploadedPixels) + " " + std::to_string(stats.presents) +
       " " + std::to_string(stats.pushedPixels));
+  Say("beeps " + std::to_string(stats.beeps));
   platform::host::Uninstall();
   return static_cast<int>(m.wParam);
 }

@@ -205,6 +205,66 @@ TEST_F(EditTest, LongTextScrollsAndTheCaretStaysInTheBox) {
   EXPECT_EQ(SendMessage(fixed, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+// A desktop that answers in its own time, as the X server does: what the
+// host was asked, and its answer given by the test.
+struct LateDesktop {
+  static inline int asked = 0;
+  static inline bool busy = false;
+  static platform::clipboard::HostClipboard Hooks() {
+    asked = 0, busy = false;
+    return {[](const std::string&) {}, []() -> std::optional<std::string> { return std::nullopt; },
+            []() {
+              ++asked;
+              if (busy) return platform::clipboard::HostClipboard::Ask::kBusy;
+              busy = true;
+              return platform::clipboard::HostClipboard::Ask::kLater;
+            }};
+  }
+  static void Answer(std::optional<std::string> text) {
+    busy = false;
+    platform::clipboard::Delivered(std::move(text));
+  }
+};
+
+// A paste waits for the desktop in the loop: the answer goes in when it
+// comes, a paste while one waits is dropped, and one that cannot be read
+// pastes nothing, never the program's own older copy, and beeps.
+TEST_F(EditTest, APasteFromADesktopThatAnswersLaterGoesInWhenTheAnswerComes) {
+  SetText("ab");
+  Focus();
+  robot.Key(VK_END);
+  platform::clipboard::SetText("own copy");
+  platform::clipboard::SetHostClipboard(LateDesktop::Hooks());
+  platform::ClearBeeps();
+  robot.CtrlKey('V');
+  robot.CtrlKey('V');  // a repeat while the first waits
+  EXPECT_EQ(LateDesktop::asked, 2);
+  EXPECT_EQ(TextOf(edit), "ab") << "nothing goes in before the answer";
+  LateDesktop::Answer("\tcd");
+  robot.Pump();
+  EXPECT_EQ(TextOf(edit), "ab\tcd") << "the answer, once; Tab as the edit takes it";
+  EXPECT_EQ(Notes(EN_CHANGE), 1);
+  robot.CtrlKey('V');
+  LateDesktop::Answer(std::nullopt);
+  robot.Pump();
+  EXPECT_EQ(TextOf(edit), "ab\tcd") << "no older copy in place of the unreadable one";
+  EXPECT_EQ(platform::BeepCount(), 1);
+  platform::clipboard::SetHostClipboard({});
+}
+
+// A host that answers at once: nothing from it is nothing.
+TEST_F(EditTest, APasteOfNothingFromTheDesktopPastesNothing) {
+  SetText("ab");
+  Focus();
+  robot.Key(VK_END);
+  platform::clipboard::SetText("own copy");
+  platform::clipboard::SetHostClipboard(
+      {[](const std::string&) {}, []() -> std::optional<std::string> { return std::nullopt; }});
+  robot.CtrlKey('V');
+  EXPECT_EQ(TextOf(edit), "ab");
+  platform::clipboard::SetHostClipboard({});
+}
+
 TEST_F(EditTest, ClipboardKeysAndMessages) {
   SetText("hello world");
   Focus();

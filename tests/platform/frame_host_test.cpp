@@ -59,6 +59,12 @@ TEST(Cp1252, TypedTextMapsToTheEightBitSetAndOtherCharactersAreDropped) {
       {"a\xFF"
        "b",
        "ab"},  // malformed UTF-8 is skipped
+      // Overlong forms and surrogates are no characters: nothing reads as '/'.
+      {"\xC0\xAF|\xE0\x80\xAF|\xF0\x80\x80\xAF|\xC1\xBF", "|||"},
+      {"\xED\xA0\x80\xED\xBF\xBFx", "x"},              // surrogates, as CESU writes them
+      {"\xF4\x90\x80\x80y\xF8\x88\x80\x80\x80", "y"},  // beyond U+10FFFF
+      {"\xC3", ""},                                    // cut short
+      {"\xE2\x82z", "z"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::cp1252::FromUtf8(c.utf8), c.bytes) << c.utf8;
   EXPECT_EQ(platform::cp1252::ToUtf8("\xE9\x80"), "\xC3\xA9\xE2\x82\xAC");
@@ -67,6 +73,23 @@ TEST(Cp1252, TypedTextMapsToTheEightBitSetAndOtherCharactersAreDropped) {
     if (b >= 0x80 && b <= 0x9F && !platform::cp1252::kHigh[b - 0x80]) continue;
     EXPECT_EQ(platform::cp1252::FromUtf8(platform::cp1252::ToUtf8(one)), one) << b;
   }
+}
+
+// Text from the desktop for the edit keeps Tab and the line breaks, as the
+// edit takes them, and loses every other control character.
+TEST(Cp1252, PastedTextLosesControlCharactersButTabAndLineBreaks) {
+  struct Case {
+    std::string utf8, bytes;
+  } cases[] = {
+      {"a\x1B[2Jb", "a[2Jb"},
+      {std::string("\x01x\0y\x7F", 5), "xy"},
+      {"1\t2\r\n3\n", "1\t2\r\n3\n"},
+      {"\xC2\x9B"
+       "31m",
+       "31m"},  // the C1 CSI
+      {"\xC3\xA9\xE2\x82\xAC", "\xE9\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::cp1252::FromUtf8Text(c.utf8), c.bytes) << c.utf8;
 }
 
 std::string g_desktop;

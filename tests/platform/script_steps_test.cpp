@@ -50,6 +50,28 @@ TEST(ScriptStepsParse, ReadsWheelTextAndFocusPoints) {
   EXPECT_TRUE(st[5].at->center);
 }
 
+// The ends of each range are steps like any other.
+TEST(ScriptStepsParse, EachNumberIsTakenUpToTheEndsOfItsRange) {
+  std::string error;
+  const auto script = Parse(
+      "wheel #65535 -100\nwheel #0 -32768 32767 100\nscroll -12000\nscroll 12000\n"
+      "wait 0\nwait 2147483647\nmove -32768 32767\nkeydown vk0xFF\nkey f12 f1\n",
+      "t", &error);
+  ASSERT_TRUE(script) << error;
+  const auto& st = script->steps;
+  ASSERT_EQ(st.size(), 9u);
+  EXPECT_EQ(st[0].at->id, 65535);
+  EXPECT_EQ(st[0].notches, -100);
+  EXPECT_EQ(st[1].at->x, -32768);
+  EXPECT_EQ(st[1].at->y, 32767);
+  EXPECT_EQ(st[1].notches, 100);
+  EXPECT_EQ(st[2].notches, -12000);
+  EXPECT_EQ(st[3].notches, 12000);
+  EXPECT_EQ(st[5].ms, 2147483647);
+  EXPECT_EQ(st[6].at->x, -32768);
+  EXPECT_EQ(st[7].keys[0].vk, 0xFFu);
+}
+
 TEST(ScriptStepsParse, FaultsNameTheLine) {
   struct Case {
     const char* text;
@@ -67,6 +89,26 @@ TEST(ScriptStepsParse, FaultsNameTheLine) {
       {"text #frame", "t:1: text needs one control"},
       {"text #5 1 1", "t:1: text needs one control"},
       {"move #focused", "t:1: '#focused' names no window"},
+      // Each number at and past its ends; the smallest int has no absolute value.
+      {"wheel #112 -2147483648", "t:1: wheel needs a point and a number of notches"},
+      {"wheel #112 2147483648", "t:1: wheel needs a point and a number of notches"},
+      {"wheel #112 -101", "t:1: wheel needs a point and a number of notches"},
+      {"scroll -2147483648", "t:1: scroll needs a wheel delta (-12000..12000"},
+      {"scroll 12001", "t:1: scroll needs a wheel delta"},
+      {"scroll -12001", "t:1: scroll needs a wheel delta"},
+      {"wait -1", "t:1: wait needs a number of milliseconds"},
+      {"wait 2147483648", "t:1: wait needs a number of milliseconds"},
+      {"move 32768 0", "t:1: the point 32768 0 is off every screen"},
+      {"move 0 -32769", "t:1: the point 0 -32769 is off every screen"},
+      {"click #0 2147483647 5", "t:1: the point after '#0' is off every screen"},
+      {"wheel #0 5 -2147483648 1", "t:1: the point after '#0' is off every screen"},
+      {"click #-1", "t:1: '#-1' names no window: use #ID (0-65535)"},
+      {"click #65536", "t:1: '#65536' names no window"},
+      {"text #4294967296", "t:1: text needs one control"},
+      {"key f13", "t:1: unknown key 'f13'"},
+      {"key f0", "t:1: unknown key 'f0'"},
+      {"keydown vk0x100", "t:1: unknown key 'vk0x100'"},
+      {"keydown vk0x0", "t:1: unknown key 'vk0x0'"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -8,22 +8,32 @@ set(kv_strike_sizes 75dpi:08 75dpi:10 75dpi:12 75dpi:14 75dpi:18 75dpi:24
                     100dpi:12 100dpi:14 100dpi:18 100dpi:24)
 set(kv_strike_styles helv:R helv:B helv:O helv:BO cour:R cour:B cour:O cour:BO
                      tim:R tim:B tim:I tim:BI)
+# The web page holds only the demo's: the dialog face at 8 and 9 points,
+# upright and bold, the system font, and the fixed font; for any other
+# request the mapper takes the nearest baked strike of the family.
+set(kv_web_strikes 75dpi/helvR12 75dpi/helvB12 75dpi/helvR14 75dpi/helvB14 75dpi/courR12)
 
 # kv_bake_strikes(OUT FONTBAKE): a rule that writes the table to
 # ${CMAKE_CURRENT_BINARY_DIR}/gen/baked_fonts.cpp with the fontbake program
 # FONTBAKE (a target or a path), whose path goes into OUT.
 function(kv_bake_strikes out fontbake)
   set(names)
-  set(files)
-  foreach(size IN LISTS kv_strike_sizes)
-    string(REPLACE ":" ";" ds ${size})
-    list(GET ds 0 dir)
-    list(GET ds 1 pt)
-    foreach(style IN LISTS kv_strike_styles)
-      string(REPLACE ":" "" name ${style})
-      list(APPEND names ${dir}/${name}${pt})
-      list(APPEND files ${KV_FONT_ROOT}/${dir}/${name}${pt}.pcf.gz)
+  if(EMSCRIPTEN)
+    set(names ${kv_web_strikes})
+  else()
+    foreach(size IN LISTS kv_strike_sizes)
+      string(REPLACE ":" ";" ds ${size})
+      list(GET ds 0 dir)
+      list(GET ds 1 pt)
+      foreach(style IN LISTS kv_strike_styles)
+        string(REPLACE ":" "" name ${style})
+        list(APPEND names ${dir}/${name}${pt})
+      endforeach()
     endforeach()
+  endif()
+  set(files)
+  foreach(name IN LISTS names)
+    list(APPEND files ${KV_FONT_ROOT}/${name}.pcf.gz)
   endforeach()
   # The strikes are read only here, at build time; say what is missing now
   # rather than with a missing-file rule later.

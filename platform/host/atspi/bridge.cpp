@@ -17,7 +17,9 @@ namespace {
 using a11y::Node;
 using access::Info;
 
-constexpr int kCallTimeoutMs = 1000;
+// A bus that is there answers in microseconds; one that is stuck costs the
+// program this much once, at the start.
+constexpr int kCallTimeoutMs = 2000;
 
 // What was last told of a node, so that an event says what changed.
 struct Seen {

@@ -72,10 +72,32 @@ int ChooseScale(int fromDisplay, std::string* note) {
 }
 
 int ScaleForDisplay(float dpi, int usableW, int usableH, int w, int h) {
-  int scale = dpi > 0 ? std::max(1, static_cast<int>(std::lround(dpi / 96.0f))) : 1;
+  int scale =
+      dpi > 0
+          ? static_cast<int>(std::clamp(std::lround(dpi / 96.0f), 1l, static_cast<long>(kMaxScale)))
+          : 1;
   if (usableW > 0 && usableH > 0)
     while (scale > 1 && (w * scale > usableW || h * scale > usableH)) --scale;
   return scale;
+}
+
+int FitScale(int scale, int usableW, int usableH, int w, int h, std::string* note) {
+  // A window side past 32767 wraps the coordinates of X's events.
+  constexpr int kMostSide = 32767;
+  const int asked = std::clamp(scale, 1, kMaxScale);
+  if (usableW <= 0 || usableH <= 0) usableW = usableH = kMostSide;
+  usableW = std::min(usableW, kMostSide), usableH = std::min(usableH, kMostSide);
+  int fit = asked;
+  while (fit > 1 && (w * fit > usableW || h * fit > usableH)) --fit;
+  if (fit == asked || !note) return fit;
+  const char* set = std::getenv("KV_SCALE");
+  const std::string who = set && std::to_string(asked) == set ? "KV_SCALE=" + std::string(set)
+                                                              : "scale " + std::to_string(asked);
+  if (!note->empty()) *note += "; ";
+  *note += who + " makes a window of " + std::to_string(w * asked) + "x" +
+           std::to_string(h * asked) + ", larger than the display's " + std::to_string(usableW) +
+           "x" + std::to_string(usableH) + "; using " + std::to_string(fit);
+  return fit;
 }
 
 int FloorDiv(int a, int b) {

@@ -23,8 +23,12 @@ void ReleaseKeys();
 // user in *note when KV_SCALE is set but no scale.
 int ChooseScale(int fromDisplay, std::string* note);
 // The scale for a display of `dpi` (96 a step) whose usable area is
-// usableW x usableH, for a screen of w x h: never larger than the display.
+// usableW x usableH, for a screen of w x h: never larger than the display,
+// never above kMaxScale.
 int ScaleForDisplay(float dpi, int usableW, int usableH, int w, int h);
+// `scale` lowered until a screen of w x h fits usableW x usableH (and X's
+// 16-bit coordinates), with a line for the user in *note when it was.
+int FitScale(int scale, int usableW, int usableH, int w, int h, std::string* note);
 // a / b rounded towards minus infinity.
 int FloorDiv(int a, int b);
 // The accessibility bridge, when a screen reader may listen (or

@@ -21,7 +21,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +29,8 @@
 #include "platform/cp1252.h"
 #include "platform/host/atspi/bridge.h"
 #include "platform/host/sdl/desktop.h"
+#include "platform/host/x11/selection.h"
+#include "platform/host/x11/x11_pixels.h"
 #include "platform/win/winapi.h"
 
 namespace platform::x11 {
@@ -42,12 +43,23 @@ bool Set(const char* v) {
   return v && *v;
 }
 
-[[noreturn]] void DisplayWentAway() {
-  const std::string line = std::string(program_invocation_short_name) + ": the display went away\n";
+// The session ends with one line: the program has nowhere left to show.
+[[noreturn]] void EndSession(const char* why) {
+  const std::string line = std::string(program_invocation_short_name) + ": " + why + "\n";
   if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
     // Nothing more to tell anyone.
   }
   _exit(platform::sdl::kDisplayLostExitCode);
+}
+
+[[noreturn]] void DisplayWentAway() {
+  EndSession("the display went away");
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // SIGINT and SIGTERM ask the program to end as the close box does (SDL's
@@ -208,6 +220,12 @@ int CursorGlyph(std::uint32_t id) {
 // Core modifier bits of an event's state.
 constexpr std::uint16_t kControl = 4, kMod1 = 8, kMod5 = 128;
 
+// What the window hears; while a paste is read, the property's changes too.
+constexpr std::uint32_t kWindowEvents =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+    XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+
 class X11Host;
 X11Host* g_host = nullptr;
 
@@ -219,12 +237,12 @@ class X11Host : public platform::Host {
     for (int s : {SIGINT, SIGTERM}) sigaction(s, &oldSignal_[s == SIGINT ? 0 : 1], nullptr);
     for (int& fd : g_wake)
       if (fd >= 0) close(fd), fd = -1;
-    for (xcb_generic_event_t* e : deferred_) std::free(e);
     if (compose_) xkb_compose_state_unref(compose_);
     if (composeTable_) xkb_compose_table_unref(composeTable_);
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
+    pixels_.Close();
     if (c_) xcb_disconnect(c_);
     desktop::LiveStats() = {};
     g_host = nullptr;
@@ -243,6 +261,7 @@ class X11Host : public platform::Host {
     if (!screen_ || !TrueColour()) return Fail(error, "the X screen has no 24-bit colour");
     if (!Keyboard()) return Fail(error, "the X server has no keyboard extension");
     Atoms();
+    reader_ = SelectionReader({utf8_, XCB_ATOM_STRING, incr_});
     const SIZE scr = platform::ScreenSize();
     w_ = scr.cx;
     h_ = scr.cy;
@@ -250,6 +269,7 @@ class X11Host : public platform::Host {
     ww_ = w_ * scale_;
     wh_ = h_ * scale_;
     CreateWindow();
+    pixels_.Open(c_, window_, gc_, ww_, wh_);
     if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) == 0) {
       struct sigaction sa {};
       sa.sa_handler = &OnQuitSignal;
@@ -259,7 +279,7 @@ class X11Host : public platform::Host {
     }
     g_host = this;
     platform::input::SetTextFromHost(true);
-    platform::clipboard::SetHostClipboard({&SetClipboard, &GetClipboard});
+    platform::clipboard::SetHostClipboard({&SetClipboard, &GetClipboard, &AskClipboard});
     desktop::LiveStats() = {};
     desktop::LiveStats().scale = scale_;
     platform::ScreenSurface().MarkDirty(RECT{0, 0, w_, h_});
@@ -312,6 +332,8 @@ class X11Host : public platform::Host {
       }
       if (xcb_connection_has_error(c_)) DisplayWentAway();
       if (handled) return true;
+      // A paste waits here, with the loop running, until its answer or its limit.
+      if (reader_.Tick(NowMs()) == SelectionReader::Do::kDeliver) return Deliver(), true;
       int wait = -1;
       if (timeoutMs >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -319,6 +341,8 @@ class X11Host : public platform::Host {
         if (left.count() <= 0) return true;
         wait = static_cast<int>(left.count());
       }
+      if (const int paste = reader_.MsLeft(NowMs()); paste >= 0 && (wait < 0 || paste < wait))
+        wait = paste;
       const int a11yFd = a11y_ ? a11y_->Fd() : -1;
       pollfd fds[3] = {
           {xcb_get_file_descriptor(c_), POLLIN, 0},
@@ -455,28 +479,34 @@ class X11Host : public platform::Host {
                           ? screen_->width_in_pixels * 25.4f / screen_->width_in_millimeters
                           : 0;
     int uw = screen_->width_in_pixels, uh = screen_->height_in_pixels;
-    // The desktop's work area, where a window manager says what its panels leave.
+    // The desktop's work area, where a window manager says what its panels
+    // leave; one that reads empty is no area, and the display's size counts.
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, screen_->root, workArea_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
     if (r && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
       const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-      uw = static_cast<int>(v[2]);
-      uh = static_cast<int>(v[3]);
+      if (v[2] > 0 && v[3] > 0 && v[2] <= 65535 && v[3] <= 65535) {
+        areaX_ = static_cast<int>(std::min<std::uint32_t>(v[0], 65535));
+        areaY_ = static_cast<int>(std::min<std::uint32_t>(v[1], 65535));
+        uw = static_cast<int>(v[2]);
+        uh = static_cast<int>(v[3]);
+      }
     }
     std::free(r);
-    return desktop::ChooseScale(desktop::ScaleForDisplay(dpi, uw, uh, w_, h_), &scaleNote_);
+    areaW_ = uw, areaH_ = uh;
+    const int scale =
+        desktop::ChooseScale(desktop::ScaleForDisplay(dpi, uw, uh, w_, h_), &scaleNote_);
+    return desktop::FitScale(scale, uw, uh, w_, h_, &scaleNote_);
   }
 
   void CreateWindow() {
     window_ = xcb_generate_id(c_);
     const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
-    const std::uint32_t values[] = {
-        screen_->black_pixel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
-                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                  XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    const int x = (screen_->width_in_pixels - ww_) / 2;
-    const int y = (screen_->height_in_pixels - wh_) / 2;
+    const std::uint32_t values[] = {screen_->black_pixel, kWindowEvents};
+    // Centred in the work area; one larger than it starts at its top left,
+    // so that the title bar the window manager adds is on the screen.
+    const int x = areaX_ + std::max(0, (areaW_ - ww_) / 2);
+    const int y = areaY_ + std::max(0, (areaH_ - wh_) / 2);
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen_->root,
                       static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                       static_cast<std::uint16_t>(ww_), static_cast<std::uint16_t>(wh_), 0,
@@ -511,38 +541,11 @@ class X11Host : public platform::Host {
                         static_cast<std::uint32_t>(latin.size()), latin.data());
   }
 
-  // Screen rectangle r, scaled, into the window: in bands that each fit one request.
+  // Screen rectangle r, scaled, into the window.
   void Send(const Surface& screen, const RECT& r) {
-    const int k = scale_, rw = r.right - r.left, outW = rw * k;
-    const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
-    const int bandRows = std::max(1, static_cast<int>(maxBytes / (std::size_t(outW) * 4)));
-    for (int top = r.top * k; top < r.bottom * k; top += bandRows) {
-      const int rows = std::min(bandRows, r.bottom * k - top);
-      band_.resize(std::size_t(outW) * rows);
-      std::uint32_t* out = band_.data();
-      for (int y = top; y < top + rows; ++y) {
-        const COLORREF* src = &screen.pixels[std::size_t(y / k) * screen.width + r.left];
-        // 0x00BBGGRR to the server's 0x00RRGGBB.
-        const auto pixel = [](COLORREF c) {
-          return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-        };
-        if (k == 1) {
-          for (int x = 0; x < rw; ++x) out[x] = pixel(src[x]);
-          out += rw;
-          continue;
-        }
-        for (int x = 0; x < rw; ++x) {
-          const std::uint32_t p = pixel(src[x]);
-          for (int i = 0; i < k; ++i) *out++ = p;
-        }
-      }
-      xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(outW),
-                    static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(ox_ + r.left * k),
-                    static_cast<std::int16_t>(oy_ + top), 0, 24,
-                    static_cast<std::uint32_t>(band_.size() * 4),
-                    reinterpret_cast<const std::uint8_t*>(band_.data()));
-    }
-    desktop::LiveStats().pushedPixels += std::uint64_t(outW) * (r.bottom - r.top) * k;
+    pixels_.Send(screen, r, scale_, ox_, oy_);
+    desktop::LiveStats().pushedPixels +=
+        std::uint64_t(r.right - r.left) * scale_ * (r.bottom - r.top) * scale_;
     ++desktop::LiveStats().presents;
   }
 
@@ -552,14 +555,7 @@ class X11Host : public platform::Host {
     xcb_flush(c_);
   }
 
-  xcb_generic_event_t* NextEvent() {
-    if (!deferred_.empty()) {
-      xcb_generic_event_t* e = deferred_.front();
-      deferred_.pop_front();
-      return e;
-    }
-    return xcb_poll_for_event(c_);
-  }
+  xcb_generic_event_t* NextEvent() { return xcb_poll_for_event(c_); }
 
   POINT ScreenPoint(int x, int y) const {
     return {desktop::FloorDiv(x - ox_, scale_), desktop::FloorDiv(y - oy_, scale_)};
@@ -578,8 +574,12 @@ class X11Host : public platform::Host {
     const std::uint8_t type = e->response_type & 0x7F;
     if (type == xkbEvent_) {
       const auto* x = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(e);
-      if (x->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || x->xkbType == XCB_XKB_MAP_NOTIFY)
+      if (x->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || x->xkbType == XCB_XKB_MAP_NOTIFY) {
         LoadKeymap();
+        // What the held keys were is what the old map said: they go up now,
+        // and their releases, whatever the new map calls them, find nothing.
+        return ReleaseHeldKeys();
+      }
       return false;
     }
     switch (type) {
@@ -599,10 +599,16 @@ class X11Host : public platform::Host {
       case XCB_FOCUS_OUT: {
         const auto* f = reinterpret_cast<const xcb_focus_out_event_t*>(e);
         // A grab moves the focus for a moment only; the keys are still held.
-        if (f->mode != XCB_NOTIFY_MODE_GRAB && f->mode != XCB_NOTIFY_MODE_UNGRAB)
-          desktop::ReleaseKeys();
-        return false;
+        if (f->mode == XCB_NOTIFY_MODE_GRAB || f->mode == XCB_NOTIFY_MODE_UNGRAB) return false;
+        const bool released = ReleaseHeldKeys();
+        desktop::ReleaseKeys();
+        return released;
       }
+      case XCB_DESTROY_NOTIFY:
+        // Another client destroyed the window: nothing is left to show the program in.
+        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == window_)
+          EndSession("the window was destroyed by another program");
+        return false;
       case XCB_EXPOSE:
         if (reinterpret_cast<const xcb_expose_event_t*>(e)->count == 0) SendAll();
         return false;
@@ -627,6 +633,10 @@ class X11Host : public platform::Host {
       case XCB_SELECTION_CLEAR:
         ownsClipboard_ = false;
         return false;
+      case XCB_SELECTION_NOTIFY:
+        return Notified(reinterpret_cast<const xcb_selection_notify_event_t*>(e));
+      case XCB_PROPERTY_NOTIFY:
+        return PartCame(reinterpret_cast<const xcb_property_notify_event_t*>(e));
       default:
         return false;
     }
@@ -651,20 +661,41 @@ class X11Host : public platform::Host {
 
   void Key(const xcb_key_press_event_t* k, bool down) {
     const xkb_keycode_t code = k->detail;
+    if (!down) {
+      // The key that went down on this keycode goes up, whatever the map says now.
+      const auto held = held_.find(code);
+      if (held == held_.end()) return;
+      const UINT vk = held->second;
+      held_.erase(held);
+      platform::input::Key(vk, false);
+      return;
+    }
     // The modifiers and group as they were before this key.
     xkb_state_update_mask(state_, k->state & 0xFF, 0, 0, 0, 0, (k->state >> 13) & 3);
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, code);
     const xkb_keysym_t* syms = nullptr;
     const int n = xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms);
     if (n > 0)
-      if (const UINT vk = VirtualKey(syms[0])) platform::input::Key(vk, down);
-    if (!down) return;
+      if (const UINT vk = VirtualKey(syms[0])) {
+        held_[code] = vk;
+        platform::input::Key(vk, true);
+      }
     // Alt and Ctrl combinations are keys, not text (AltGr, the right Alt, types).
     if ((k->state & kMod1) || ((k->state & kControl) && !(k->state & kMod5))) return;
     std::string text;
     for (char ch : platform::cp1252::FromUtf8(Typed(code)))
       if (static_cast<unsigned char>(ch) >= 0x20) text += ch;
     pendingText_ += text;
+  }
+
+  // Each held key up, as the keyboard goes away or changes its meaning;
+  // true when there was one.
+  bool ReleaseHeldKeys() {
+    if (held_.empty()) return false;
+    const std::vector<std::pair<xkb_keycode_t, UINT>> keys(held_.begin(), held_.end());
+    held_.clear();
+    for (const auto& [code, vk] : keys) platform::input::Key(vk, false);
+    return true;
   }
 
   // The text a key types, through the locale's Compose table (read at the
@@ -710,7 +741,14 @@ class X11Host : public platform::Host {
     if (g_host) g_host->Own(text);
   }
   static std::optional<std::string> GetClipboard() {
-    return g_host ? g_host->Fetch() : std::nullopt;
+    // Only the program's own copy is there at once; another holder's text
+    // comes through AskClipboard.
+    return g_host && g_host->ownsClipboard_ ? std::optional(g_host->clipText_) : std::nullopt;
+  }
+  static platform::clipboard::HostClipboard::Ask AskClipboard() {
+    using Ask = platform::clipboard::HostClipboard::Ask;
+    if (!g_host || g_host->ownsClipboard_) return Ask::kNow;
+    return g_host->Ask() ? Ask::kLater : Ask::kBusy;
   }
 
   void Own(const std::string& text) {
@@ -747,61 +785,77 @@ class X11Host : public platform::Host {
     xcb_flush(c_);
   }
 
-  std::optional<std::string> Fetch() {
-    if (ownsClipboard_) return clipText_;
-    for (const xcb_atom_t target : {utf8_, xcb_atom_t(XCB_ATOM_STRING)}) {
-      if (const std::optional<std::string> got = Convert(target)) {
-        const std::string utf8 = target == utf8_ ? *got : FromLatin1(*got);
-        return platform::cp1252::FromUtf8(utf8);
-      }
-      if (!ownerAnswered_) break;  // nobody holds it, or the holder is not answering
-    }
-    return std::nullopt;
+  // Asks the holder of CLIPBOARD for its text; false while a request is out.
+  bool Ask() {
+    if (reader_.Start(NowMs()) != SelectionReader::Do::kConvert) return false;
+    // An INCR transfer comes as changes of the property.
+    const std::uint32_t events = kWindowEvents | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, window_, XCB_CW_EVENT_MASK, &events);
+    Act(SelectionReader::Do::kConvert);
+    return true;
   }
 
-  // Asks the selection's holder for it as `target`; waits a moment for the
-  // answer, keeping the events that come meanwhile for the loop.
-  std::optional<std::string> Convert(xcb_atom_t target) {
-    ownerAnswered_ = false;
-    xcb_convert_selection(c_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
+  void Act(SelectionReader::Do next) {
+    if (next == SelectionReader::Do::kConvert) {
+      xcb_convert_selection(c_, window_, clipboard_, reader_.Target(), property_, XCB_CURRENT_TIME);
+      xcb_flush(c_);
+    } else if (next == SelectionReader::Do::kDeliver) {
+      Deliver();
+    }
+  }
+
+  void Deliver() {
+    std::optional<std::string> text = reader_.Take();
+    xcb_change_window_attributes(c_, window_, XCB_CW_EVENT_MASK, &kWindowEvents);
+    xcb_delete_property(c_, window_, property_);  // what a transfer cut short left
     xcb_flush(c_);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    for (;;) {
-      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-        if ((e->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
-          const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-          const bool given = n->property != XCB_ATOM_NONE;
-          std::free(e);
-          ownerAnswered_ = true;
-          return given ? Property() : std::nullopt;
-        }
-        if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
-          AnswerSelection(reinterpret_cast<const xcb_selection_request_event_t*>(e));
-          std::free(e);
-        } else {
-          deferred_.push_back(e);
-        }
-      }
-      if (xcb_connection_has_error(c_)) DisplayWentAway();
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
-      pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
-      poll(&fd, 1, static_cast<int>(left.count()));
-    }
+    platform::clipboard::Delivered(std::move(text));
   }
 
-  std::optional<std::string> Property() {
+  // The property the holder wrote, read and deleted (the deletion asks an
+  // INCR holder for the next part). One larger than a text may be is given
+  // as no text.
+  template <class F>
+  void ReadProperty(F&& use) {
+    constexpr std::uint32_t kWords = SelectionReader::kMostBytes / 4;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+        c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, kWords),
         nullptr);
-    if (!r) return std::nullopt;
-    std::optional<std::string> out;
-    if (r->type != incr_ && r->format == 8)  // text given in parts (INCR) is not taken
-      out = std::string(static_cast<const char*>(xcb_get_property_value(r)),
-                        static_cast<std::size_t>(xcb_get_property_value_length(r)));
+    SelectionReader::Property p;
+    if (r && r->bytes_after == 0) {
+      p.type = r->type;
+      p.format = r->format;
+      const int n = xcb_get_property_value_length(r);
+      p.bytes = std::string_view(static_cast<const char*>(xcb_get_property_value(r)),
+                                 static_cast<std::size_t>(std::max(n, 0)));
+    }
+    use(p);
     std::free(r);
-    return out;
+  }
+
+  bool Notified(const xcb_selection_notify_event_t* n) {
+    if (!reader_.Busy() || n->requestor != window_ || n->selection != clipboard_ ||
+        n->target != reader_.Target())
+      return false;
+    SelectionReader::Do next = SelectionReader::Do::kNothing;
+    if (n->property == XCB_ATOM_NONE)
+      next = reader_.Notified(std::nullopt, NowMs());
+    else
+      ReadProperty(
+          [&](const SelectionReader::Property& p) { next = reader_.Notified(p, NowMs()); });
+    Act(next);
+    return next == SelectionReader::Do::kDeliver;
+  }
+
+  bool PartCame(const xcb_property_notify_event_t* p) {
+    if (!reader_.InParts() || p->window != window_ || p->atom != property_ ||
+        p->state != XCB_PROPERTY_NEW_VALUE)
+      return false;
+    SelectionReader::Do next = SelectionReader::Do::kNothing;
+    ReadProperty(
+        [&](const SelectionReader::Property& part) { next = reader_.Part(part, NowMs()); });
+    Act(next);
+    return next == SelectionReader::Do::kDeliver;
   }
 
   static std::string Latin1(const std::string& utf8) {
@@ -816,20 +870,6 @@ class X11Host : public platform::Host {
       } else {
         out += '?';  // beyond Latin-1
         while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
-      }
-    }
-    return out;
-  }
-
-  static std::string FromLatin1(const std::string& latin) {
-    std::string out;
-    for (char ch : latin) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c < 0x80) {
-        out += ch;
-      } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
       }
     }
     return out;
@@ -852,15 +892,17 @@ class X11Host : public platform::Host {
   bool composeTried_ = false;
   std::int32_t device_ = -1;
   std::uint8_t xkbEvent_ = 0;
-  std::deque<xcb_generic_event_t*> deferred_;  // came while the clipboard was asked for
-  std::string pendingText_;                    // typed by the key the loop has now
+  std::string pendingText_;  // typed by the key the loop has now
   std::string clipText_;
-  bool ownsClipboard_ = false, ownerAnswered_ = false;
+  bool ownsClipboard_ = false;
+  SelectionReader reader_{{}};
+  std::unordered_map<xkb_keycode_t, UINT> held_;  // each key down, by keycode
   struct sigaction oldSignal_[2]{};
-  std::vector<std::uint32_t> band_;
+  PixelSender pixels_;
   std::string title_;
   std::string scaleNote_;
   int w_ = 0, h_ = 0, scale_ = 1, ww_ = 0, wh_ = 0, ox_ = 0, oy_ = 0;
+  int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;  // the desktop's work area
   std::unique_ptr<platform::atspi::Bridge> a11y_;
   bool a11yTried_ = false;
   POINT lastPointer_{-100000, -100000};

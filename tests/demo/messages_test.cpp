@@ -1,0 +1,185 @@
+// The demo binary as a user meets its messages: each setting it cannot use,
+// each recording it cannot write, is one line on stderr and an exit code,
+// and nothing is lost or left waiting.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/fixtures/robot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef KV_DEMO_BINARY
+const char* const kDemo = KV_DEMO_BINARY;
+#else
+const char* const kDemo = "";
+#endif
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+  double seconds = 0;
+};
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+fs::path Scratch(const std::string& name) {
+  const fs::path dir = fs::path(kvtest::TestOutputDir()) / "demo-messages" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// `shell` runs in `dir` before the demo (set-up, ulimit); `args` follow it.
+Outcome Demo(const fs::path& dir, const std::string& shell, const std::string& env,
+             const std::string& args = "") {
+  const std::string cmd =
+      "cd '" + dir.string() + "' && " + (shell.empty() ? "" : shell + " && ") +
+      "timeout -k 5 30 env -u DISPLAY -u WAYLAND_DISPLAY TZ=UTC0 KV_WININI= " + env + " '" + kDemo +
+      "' " + args + " >out.txt 2>err.txt";
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(("sh -c \"" + cmd + "\"").c_str());
+  Outcome r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = Read(dir / "out.txt");
+  r.err = Read(dir / "err.txt");
+  return r;
+}
+
+class DemoMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!*kDemo || !fs::exists(kDemo)) GTEST_SKIP() << "the demo binary is not built";
+  }
+};
+
+// A tour with many input events, so that a recording of it has some size.
+constexpr const char* kBusyTour = "tour.txt";
+
+void WriteBusyTour(const fs::path& dir, int moves) {
+  std::ofstream t(dir / kBusyTour);
+  for (int i = 0; i < moves; ++i) t << "move " << 100 + i % 300 << " " << 100 + i % 200 << "\n";
+  t << "close\n";
+}
+
+TEST_F(DemoMessagesTest, EachMessageIsOneLineWithItsExitCode) {
+  struct Case {
+    const char* name;
+    const char* shell;  // set-up in the run's directory
+    const char* env;
+    const char* args;
+    int code;
+    const char* err;  // the whole of stderr
+  } cases[] = {
+      {"bad-option", "", "", "--frobnicate", 1,
+       "demo: --frobnicate is no option; the demo takes its settings from the environment "
+       "(demo --help)\n"},
+      {"record-full-device", "", "KV_TOUR=tour.txt KV_RECORD=/dev/full", "", 1,
+       "demo: KV_RECORD=/dev/full: cannot write it: No space left on device (the recording is "
+       "incomplete)\n"},
+      {"record-fifo", "mkfifo rec.fifo", "KV_TOUR=tour.txt KV_RECORD=rec.fifo", "", 1,
+       "demo: KV_RECORD=rec.fifo: cannot write it: it is a FIFO that no program reads\n"},
+      {"record-over-tour", "", "KV_TOUR=tour.txt KV_RECORD=./tour.txt", "", 1,
+       "demo: KV_RECORD=./tour.txt is the tour that KV_TOUR reads; record to another file\n"},
+      {"record-over-tour-link", "ln -s tour.txt link.txt", "KV_TOUR=tour.txt KV_RECORD=link.txt",
+       "", 1, "demo: KV_RECORD=link.txt is the tour that KV_TOUR reads; record to another file\n"},
+      {"record-file-limit", "ulimit -f 4", "KV_TOUR=tour.txt KV_RECORD=rec.tour", "", 1,
+       "demo: KV_RECORD=rec.tour: cannot write it: File too large (the recording is "
+       "incomplete)\n"},
+      {"trace-filter", "", "KV_TOUR=tour.txt KV_TRACE=messages:KVCalendar,Nope,WM_NOPE", "", 1,
+       "demo: KV_TRACE=messages:KVCalendar,Nope,WM_NOPE: the trace knows no window class or "
+       "message called Nope or WM_NOPE\n"},
+      {"replay-pace", "", "KV_TOUR=tour.txt KV_REPLAY=slow", "", 1,
+       "demo: KV_REPLAY=slow is not a pace: use realtime (or leave it unset)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = Scratch(c.name);
+    WriteBusyTour(dir, 2000);
+    const std::string tour = Read(dir / kBusyTour);
+    const Outcome r = Demo(dir, c.shell, c.env, c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_LT(r.seconds, 10) << "nothing waits";
+    EXPECT_EQ(Read(dir / kBusyTour), tour) << "the tour is never written over";
+  }
+}
+
+TEST_F(DemoMessagesTest, HelpAndVersionPrintWhatTheyShould) {
+  const fs::path dir = Scratch("help");
+  Outcome r = Demo(dir, "", "", "--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* setting :
+       {"TZ", "KV_WININI", "KV_SCREEN", "KV_HOST", "KV_SCALE", "KV_TOUR ", "KV_TOUR_OUTPUT",
+        "KV_DEMO_TRACE", "KV_RECORD", "KV_TRACE", "KV_DEBUG", "KV_REPLAY"})
+    EXPECT_NE(r.out.find(std::string("\n  ") + setting), std::string::npos) << setting;
+  r = Demo(dir, "", "", "--version");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("demo ", 0), 0u) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+// Ten minutes of waits replay headless on the virtual clock in moments, and
+// a recording past the old whole-file limit of 1 MiB is read.
+TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
+  const fs::path dir = Scratch("long-replay");
+  {
+    std::ofstream t(dir / kBusyTour);
+    t << "hosttext on\n";
+    // Ten minutes of fast pointer motion: a move every 10 ms.
+    for (int i = 0; i < 60000; ++i)
+      t << "move " << 100 + i % 300 << " " << 100 + i % 200 << "\nwait 10\n";
+    t << "text #112\nclose\n";
+  }
+  ASSERT_GT(fs::file_size(dir / kBusyTour), 1u << 20);
+  const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("text #112: "), std::string::npos) << r.out;
+  EXPECT_LT(r.seconds, 5) << "ten minutes of waits take no time";
+}
+
+// Two runs of the same tour trace byte for byte the same (windows and
+// pointers as short ids), and every message in the demo's trace has a name.
+TEST_F(DemoMessagesTest, TheTraceOfATourIsTheSameEachRunAndNamesEveryMessage) {
+  std::string traces[2];
+  for (std::string& trace : traces) {
+    const fs::path dir = Scratch("trace");
+    const Outcome r = Demo(dir, "", "KV_TOUR_OUTPUT=. KV_TRACE=messages");
+    ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    trace = r.err;
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  std::istringstream in(traces[0]);
+  int lines = 0, calendarNotes = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    if (line.find_first_not_of(' ') == line.find("-> ")) continue;  // a result alone
+    std::istringstream words(line);
+    std::string what, window, cls, message;
+    words >> what >> window >> cls >> message;
+    EXPECT_TRUE(what == "SendMessage" || what == "PostMessage") << line;
+    EXPECT_EQ(window[0], 'w') << line;
+    EXPECT_TRUE(message.rfind("WM_USER+", 0) != 0 && message.rfind("0x", 0) != 0) << line;
+    EXPECT_EQ(line.find("lParam=0x7F"), std::string::npos) << "a pointer: " << line;
+    calendarNotes += message == "CALM_DATECHANGED";
+  }
+  EXPECT_GT(lines, 100);
+  EXPECT_GT(calendarNotes, 0);
+}
+
+}  // namespace
