@@ -78,8 +78,9 @@ void CAutoCalendarCtrl::PostNcDestroy() {
 // ---- Construction and creation ---------------------------------------------------------
 
 CCalendarCtrl::CCalendarCtrl() {
-  m_monthDate = Today();
-  m_view.selected = static_cast<short>(std::max(0, DateCell(m_monthDate)));
+  const DateStamp today = Today();
+  m_monthFirst = date::Day::FromCivil(today.Year(), today.Month(), 1);
+  m_view.selected = static_cast<short>(std::max(0, DateCell(today)));
   for (auto& f : m_useSystemColour) f = true;
   CreateFonts();
 }
@@ -283,16 +284,99 @@ DateStamp CCalendarCtrl::Today() {
 
 date::CommandFrame CCalendarCtrl::Frame() const {
   date::CommandFrame frame;
-  frame.today = date::DayOf(Today()).value_or(date::FirstClassicDay());
   frame.year = ShownYear();
   frame.month = ShownMonth();
-  frame.limits = date::kClassicYears;
-  frame.edge = date::Edge::KeepMonth;
+  if (!m_view.wide && !m_view.limited) {
+    // Classic: the years shown, a year beyond them wrapping back in.
+    frame.today = date::DayOf(Today()).value_or(date::FirstClassicDay());
+    frame.limits = date::kClassicYears;
+    frame.edge = date::Edge::KeepMonth;
+    return frame;
+  }
+  frame.limits = AllowedDays();
+  frame.today = date::TodayIn(frame.limits);
+  frame.edge = date::Edge::Stop;
   return frame;
 }
 
+bool CCalendarCtrl::ShowsDay(const calendar::detail::Grid& grid, int c) const {
+  return m_view.wide ? date::kWideDays.Contains(grid.CellDay(c)) : grid.CellDate(c).IsValid();
+}
+
+bool CCalendarCtrl::Choosable(const calendar::detail::Grid& grid, int c) const {
+  return ShowsDay(grid, c) && Allowed(grid.CellDay(c));
+}
+
+date::DayRange CCalendarCtrl::AllowedDays() const {
+  const date::DayRange range =
+      m_view.wide ? date::kWideDays
+                  : date::DayRange{date::FirstClassicDay(), date::kClassicYears.last};
+  return m_view.limited ? range.Within(m_view.limits) : range;
+}
+
+void CCalendarCtrl::ShowAt(date::Day first, short cell) {
+  if (first != m_monthFirst) {
+    m_monthFirst = first;
+    ClearMarks(false);
+  }
+  m_view.selected = cell;
+  m_view.hasSelection = true;
+  Repaint(TitleRect());
+  Repaint(GridRect());
+  Notify(CALM_DATECHANGED);
+}
+
 void CCalendarCtrl::SetDay(date::Day day) {
-  SetDate(date::StampOf(day));
+  if (!m_view.wide) {
+    if (Allowed(day)) SetDate(date::StampOf(day));
+    return;
+  }
+  if (!date::kWideDays.Contains(day) || !Allowed(day)) return;
+  const calendar::detail::Grid grid(day.Year(), day.Month());
+  ShowAt(grid.first, static_cast<short>(grid.DayCell(day)));
+}
+
+void CCalendarCtrl::ShowMonth(date::Day day) {
+  const calendar::detail::Grid grid(day.Year(), day.Month());
+  if (grid.first != m_monthFirst) ClearMarks(false);
+  m_monthFirst = grid.first;
+  m_view.hasSelection = false;
+  m_view.selected = static_cast<short>(std::max(0, grid.DayCell(day)));
+  Repaint(TitleRect());
+  Repaint(GridRect());
+}
+
+std::optional<date::Day> CCalendarCtrl::SelectedDay() const {
+  if (!m_view.hasSelection) return std::nullopt;
+  return calendar::detail::Grid(ShownYear(), ShownMonth()).CellDay(m_view.selected);
+}
+
+void CCalendarCtrl::SetWideRange(bool wide) {
+  if (wide == m_view.wide) return;
+  const std::optional<date::Day> selected = SelectedDay();
+  m_view.wide = wide;
+  if (selected && !AllowedDays().Contains(*selected)) {
+    SetDay(AllowedDays().Clamp(*selected));
+    return;
+  }
+  Repaint(GridRect());
+}
+
+void CCalendarCtrl::SetLimits(date::DayRange limits) {
+  m_view.limited = true;
+  m_view.limits = limits.first <= limits.last ? limits : date::DayRange{limits.last, limits.first};
+  const std::optional<date::Day> selected = SelectedDay();
+  if (selected && !AllowedDays().Contains(*selected)) {
+    SetDay(AllowedDays().Clamp(*selected));
+    return;
+  }
+  Repaint(GridRect());
+}
+
+void CCalendarCtrl::ClearLimits() {
+  m_view.limited = false;
+  m_view.limits = date::kWideDays;
+  Repaint(GridRect());
 }
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
@@ -341,6 +425,12 @@ void CCalendarCtrl::SetSlotColour(int slot, COLORREF colour, bool repaint) {
 void CCalendarCtrl::SetDate(DateStamp d) {
   const auto fields = d.ToLocal();
   if (!fields) return;
+  if (m_view.wide || m_view.limited) {
+    const date::Day day =
+        date::Day::FromCivil(fields->tm_year + 1900, fields->tm_mon + 1, fields->tm_mday);
+    if (!Allowed(day)) return;
+    if (m_view.wide) return SetDay(day);
+  }
   const int year = fields->tm_year + 1900;
   const int month = fields->tm_mon + 1;
   const bool otherMonth = year != ShownYear() || month != ShownMonth();
@@ -351,21 +441,23 @@ void CCalendarCtrl::SetDate(DateStamp d) {
   // selection always names a representable date.
   if (c >= 0 && !calendar::detail::CellDate(targetYear, targetMonth, c).IsValid()) return;
   if (otherMonth) {
-    m_monthDate = d;
+    m_monthFirst = date::Day::FromCivil(year, month, 1);
     ClearMarks(false);
   }
   if (c < 0) return;
   m_view.selected = static_cast<short>(c);
+  m_view.hasSelection = true;
   Repaint(TitleRect());
   Repaint(GridRect());
   Notify(CALM_DATECHANGED);
 }
 
 void CCalendarCtrl::SelectCell(short c) {
-  if (c < 0 || c > 41 || c == m_view.selected) return;
-  if (!CellDate(c).IsValid()) return;
+  if (c < 0 || c > 41 || (c == m_view.selected && m_view.hasSelection)) return;
+  if (!Choosable(calendar::detail::Grid(ShownYear(), ShownMonth()), c)) return;
   const short previous = m_view.selected;
   m_view.selected = c;
+  m_view.hasSelection = true;
   if (!Has(CALS_SHOWSELECTION)) return;
   Repaint(CellRect(previous));
   Repaint(CellRect(c));
@@ -380,12 +472,26 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
   return CWnd::FromHandle(previous);
 }
 
-bool CCalendarCtrl::StepMonthImpl(bool forward) {
-  const date::Day selected =
-      calendar::detail::Grid(ShownYear(), ShownMonth()).CellDay(m_view.selected);
-  const date::Day day = date::Apply(
-      forward ? date::Command::NextMonth : date::Command::PreviousMonth, selected, Frame());
+bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
+  const calendar::detail::Grid shown(ShownYear(), ShownMonth());
+  const date::Day day =
+      date::Apply(forward ? date::Command::NextMonth : date::Command::PreviousMonth,
+                  shown.CellDay(m_view.selected), Frame());
   const int year = day.Year(), month = day.Month();
+  if (m_view.wide || m_view.limited) {
+    // At the limits the month stays; the selection stops at the limit.
+    if (!Allowed(day) || (day == shown.CellDay(m_view.selected) && m_view.hasSelection))
+      return false;
+    if (wholeMonths && year == ShownYear() && month == ShownMonth()) return false;
+    if (m_view.wide) {
+      const calendar::detail::Grid grid(year, month);
+      if (grid.first != m_monthFirst) ClearMarks(false);
+      m_monthFirst = grid.first;
+      m_view.selected = static_cast<short>(grid.DayCell(day));
+      m_view.hasSelection = true;
+      return true;
+    }
+  }
   // The nearest day of the month that has a stamp: earlier in late January 2038.
   DateStamp target = date::StampOf(day);
   for (int d = day.DayOfMonth() - 1; !target.IsValid() && d >= 1; --d)
@@ -395,8 +501,9 @@ bool CCalendarCtrl::StepMonthImpl(bool forward) {
   if (!target.IsValid()) return false;
   const int cell = calendar::detail::DateCell(year, month, target);
   if (cell < 0 || !calendar::detail::CellDate(year, month, cell).IsValid()) return false;
-  m_monthDate = target;
+  m_monthFirst = date::Day::FromCivil(year, month, 1);
   m_view.selected = static_cast<short>(cell);
+  m_view.hasSelection = true;
   ClearMarks(false);
   return true;
 }

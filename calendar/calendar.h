@@ -17,6 +17,11 @@
 // target month, and does nothing when that month has none (February 2038);
 // an arrow click that cannot step sends nothing.
 //
+// The wide range and limits (SetWideRange, SetLimits) are the program's to
+// switch on. In the wide range every day of the years 1 to 9999 is shown and
+// can be chosen; the cells before 1 January 1 and after 31 December 9999 are
+// empty. Days outside the limits are drawn greyed and never chosen.
+//
 // WM_CANCELMODE ends every tracking state, a day drag included, releases the
 // capture and draws a pressed arrow raised again; the window system sends it
 // whenever something else takes the capture (a focus move, a hide...). When the class procedure
@@ -26,12 +31,18 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "calendar/layout.h"
 #include "date/command.h"
 #include "date/datestamp.h"
+#include "date/day.h"
 #include "platform/afx/afx.h"
 #include "platform/controls/press.h"
+
+namespace calendar::detail {
+struct Grid;
+}  // namespace calendar::detail
 
 // ---- Options: the low byte of the window style -----------------------------------
 constexpr DWORD CALS_AUTOSIZE = 0x01;
@@ -117,12 +128,38 @@ class CCalendarCtrl : public CWnd {
   int PreferredWidth();
   int PreferredHeight();
 
+  // ---- Days: the wide range, limits, no selection ----
+  // Years 1 to 9999 in place of the stamps' 1970-2038; days without a stamp
+  // are shown and chosen (SelectedDate() is InvalidDate for them, read
+  // SelectedDay()). Keeps the day selected.
+  void SetWideRange(bool wide);
+  bool WideRange() const { return m_view.wide; }
+  // Only the days from limits.first to limits.last can be chosen; the
+  // others are drawn greyed, the keys, letters, wheel and arrows stop at
+  // the limits. Within the range; a selection outside them moves to the
+  // nearest limit. ClearLimits allows every day again.
+  void SetLimits(date::DayRange limits);
+  void ClearLimits();
+  // The days that can be chosen: the limits, or the whole range.
+  date::DayRange AllowedDays() const;
+  // Shows the day's month and selects the day, repaints and notifies, as
+  // SetDate; a day that cannot be chosen changes nothing.
+  void SetDay(date::Day day);
+  // Shows the month of `day` with no day selected (a date edit without a
+  // date); the next pick, key or letter selects again.
+  void ShowMonth(date::Day day);
+  // The selected day; none while a month is shown without a selection.
+  std::optional<date::Day> SelectedDay() const;
+
   // ---- State a caller can read ----
-  // The selected day: CellDate(SelectedCell()), always a valid stamp.
-  DateStamp SelectedDate() const { return CellDate(m_view.selected); }
+  // The selected day: CellDate(SelectedCell()), always a valid stamp in the
+  // classic range; InvalidDate for a day without a stamp or no selection.
+  DateStamp SelectedDate() const {
+    return m_view.hasSelection ? CellDate(m_view.selected) : InvalidDate;
+  }
   short SelectedCell() const { return m_view.selected; }
-  int ShownYear() const { return m_monthDate.Year(); }
-  int ShownMonth() const { return m_monthDate.Month(); }
+  int ShownYear() const { return m_monthFirst.Year(); }
+  int ShownMonth() const { return m_monthFirst.Month(); }
   // The options the window was created with, as CALS_* bits (before
   // creation: CALS_AUTOSIZE | CALS_ARROWS | CALS_KEYBOARD | CALS_CLOSEONPICK).
   DWORD Options() const { return m_view.options; }
@@ -207,12 +244,19 @@ class CCalendarCtrl : public CWnd {
   // The day the calendar starts on and the T key selects: now, or the
   // nearest supported day.
   static DateStamp Today();
-  // What the letters and steps work on: the month shown, today, the years shown.
+  // What the letters and steps work on: the month shown, today, the days allowed.
   date::CommandFrame Frame() const;
-  // SetDate of a day's start.
-  void SetDay(date::Day day);
+  // Whether cell c shows a day (a stamp's, or in the wide range one of its
+  // days), and whether that day can be chosen.
+  bool ShowsDay(const calendar::detail::Grid& grid, int c) const;
+  bool Allowed(date::Day day) const { return !m_view.limited || m_view.limits.Contains(day); }
+  bool Choosable(const calendar::detail::Grid& grid, int c) const;
+  // Shows the month of `first` from its first day, selecting cell `cell`.
+  void ShowAt(date::Day first, short cell);
   // Steps the month; false when the target month has no representable day.
-  bool StepMonthImpl(bool forward);
+  // With `wholeMonths` (the arrows) a step that the limits would cut short
+  // does nothing; otherwise it stops at the limit.
+  bool StepMonthImpl(bool forward, bool wholeMonths = false);
   void Press(CPoint point);
   // A drop-down calendar closes for a key that belongs to its dialog (Tab,
   // Alt, F10); false when it is gone by then or kept the focus.
@@ -252,6 +296,10 @@ class CCalendarCtrl : public CWnd {
     DWORD options = CALS_AUTOSIZE | CALS_ARROWS | CALS_KEYBOARD | CALS_CLOSEONPICK;
     bool disabled = false;
     short selected = 0;
+    bool hasSelection = true;  // false: a month shown with no day chosen
+    bool wide = false;         // years 1-9999, days without stamps included
+    bool limited = false;      // only the days of `limits` can be chosen
+    date::DayRange limits = date::kWideDays;
     std::bitset<42> marks;
     bool operator==(const View&) const = default;
   };
@@ -260,7 +308,7 @@ class CCalendarCtrl : public CWnd {
   bool m_created = false;
   CFont m_normalFont;
   CFont m_boldFont;
-  DateStamp m_monthDate;
+  date::Day m_monthFirst;  // the first of the month shown
   bool m_useSystemColour[CALC_COUNT] = {};
   COLORREF m_customColour[CALC_COUNT] = {};
   HWND m_notifyTarget;

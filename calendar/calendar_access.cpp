@@ -1,8 +1,10 @@
 // The calendar as a screen reader meets it: a calendar whose parts are the
 // title, the two arrows and the 42 days, each day named by its full date.
+#include <ctime>
 #include <string>
 
 #include "calendar/calendar.h"
+#include "calendar/month.h"
 #include "platform/win/accessible.h"
 
 namespace {
@@ -17,11 +19,21 @@ constexpr LONG kNext = 3;
 constexpr LONG kFirstCell = 4;
 constexpr int kParts = 3 + 42;
 
+std::string Strftime(const char* pattern, int year, int month, int weekday) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = 1;
+  t.tm_wday = weekday;
+  char buf[128];
+  const std::size_t n = std::strftime(buf, sizeof buf, pattern, &t);
+  return std::string(buf, n);
+}
+
 // "Sunday, January 3, 2027", in the names of the program's locale.
-std::string FullDate(DateStamp d) {
-  const auto f = d.ToLocal();
-  if (!f) return {};
-  return d.Format("%A, %B ") + std::to_string(f->tm_mday) + d.Format(", %Y");
+std::string FullDate(date::Day d) {
+  return Strftime("%A, %B ", d.Year(), d.Month(), d.Weekday()) + std::to_string(d.DayOfMonth()) +
+         ", " + std::to_string(d.Year());
 }
 
 RECT OnScreen(const CWnd& wnd, CRect r) {
@@ -47,23 +59,21 @@ LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
       return 1;
     }
     if (part >= kFirstCell && part < kFirstCell + 42 && !(State() & CALF_DISABLED)) {
-      const short c = static_cast<short>(part - kFirstCell);
-      if (!CellDate(c).IsValid()) return 0;
-      if (CellDate(c).Month() != ShownMonth())
-        SetDate(CellDate(c));  // another month's day: its month comes in
-      else
-        SelectCell(c);
+      const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+      if (!Choosable(grid, part - kFirstCell)) return 0;
+      SetDay(grid.CellDay(part - kFirstCell));
       return 1;
     }
     return 0;
   }
   Info* info = req->info;
   if (!info) return 0;
-  const std::string title = m_monthDate.Format("%B %Y");
+  const std::string title =
+      Strftime("%B ", ShownYear(), ShownMonth(), 0) + std::to_string(ShownYear());
   if (part == CHILDID_SELF) {
     info->role = Role::Calendar;
     info->name = title;
-    info->value = FullDate(SelectedDate());
+    if (const auto day = SelectedDay()) info->value = FullDate(*day);
     info->states |= platform::access::kFocusable;
     info->parts = kParts;
     return 1;
@@ -82,24 +92,25 @@ LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
       info->states |= platform::access::kPressed;
   } else if (part >= kFirstCell && part < kFirstCell + 42) {
     const int c = part - kFirstCell;
-    const DateStamp d = CellDate(c);
+    const calendar::detail::Grid grid(ShownYear(), ShownMonth());
     info->role = Role::Cell;
     info->bounds = OnScreen(*this, CellRect(c));
-    if (!d.IsValid()) {
+    if (!ShowsDay(grid, c)) {
       info->states |= platform::access::kUnavailable;
       return 1;
     }
+    const date::Day d = grid.CellDay(c);
     info->name = FullDate(d);
     const bool other = d.Month() != ShownMonth();
-    std::string about;
-    if (DateCell(Today()) == c && !other) about = "today";
-    if (other) about = "other month";
-    info->description = about;
-    if (other && !(Options() & CALS_PICKOTHERMONTHS))
-      info->states |= platform::access::kUnavailable;
-    else
+    if (other)
+      info->description = "other month";
+    else if (date::DayOf(Today()) == d)
+      info->description = "today";
+    if (Choosable(grid, c))
       info->states |= platform::access::kSelectable;
-    if (c == SelectedCell()) info->states |= platform::access::kSelected;
+    else
+      info->states |= platform::access::kUnavailable;
+    if (c == SelectedCell() && SelectedDay()) info->states |= platform::access::kSelected;
     info->actions[0] = "select";
   } else {
     return 0;

@@ -13,7 +13,7 @@ short CCalendarCtrl::HitTestCell(CPoint point) const {
   int c = m_view.layout.CellAt(point);
   if (c < 0) c = m_view.selected;
   const calendar::detail::Grid grid(ShownYear(), ShownMonth());
-  if (!grid.CellDate(c).IsValid()) return -1;
+  if (!Choosable(grid, c)) return -1;
   if (Has(CALS_OTHERMONTHS) && Has(CALS_PICKOTHERMONTHS)) return static_cast<short>(c);
   return grid.InMonth(c) ? static_cast<short>(c) : -1;
 }
@@ -23,15 +23,19 @@ void CCalendarCtrl::MoveSelection(int delta) {
   const calendar::detail::Grid grid(ShownYear(), ShownMonth());
   // Within the grid a move selects the cell; out of the month shown (or of
   // the grid) it shows the target's month.
+  const date::Day from = grid.CellDay(m_view.selected);
   if (t >= 0 && t <= 41 && (Has(CALS_OTHERMONTHS) || grid.InMonth(t))) {
-    SelectCell(static_cast<short>(t));
+    // With limits a move stops at the limit, which lies between.
+    const date::Day stop = AllowedDays().Clamp(from + delta);
+    SelectCell(static_cast<short>(Allowed(from + delta) ? t : grid.DayCell(stop)));
     return;
   }
   date::Command command = date::Command::NextDay;
   if (delta == -1) command = date::Command::PreviousDay;
   if (delta == 7) command = date::Command::NextWeek;
   if (delta == -7) command = date::Command::PreviousWeek;
-  SetDay(date::Apply(command, grid.CellDay(m_view.selected), Frame()));
+  const date::Day to = date::Apply(command, from, Frame());
+  if (to != from || !m_view.hasSelection) SetDay(to);
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -113,7 +117,7 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
     // is still pressed; only then is the arrow drawn raised and the target
     // told once more.
     const CWndGuard guard(this);
-    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow));
+    const bool stepped = StepMonthImpl(m_press.Is(Tracking::NextArrow), true);
     if (stepped) {
       Repaint(TitleRect());
       Repaint(GridRect());

@@ -123,11 +123,11 @@ class CCalendarCtrl::PaintKit {
     if (!compared) return key;
     // The cells are consecutive days and the stamps one span of days, so
     // with both corner cells representable all are.
-    if (days.CellDate(0).IsValid() && days.CellDate(41).IsValid())
+    if (cal.ShowsDay(days, 0) && cal.ShowsDay(days, 41))
       key.representable = (std::uint64_t(1) << 42) - 1;
     else
       for (int i = 0; i < 42; ++i)
-        if (days.CellDate(i).IsValid()) key.representable |= std::uint64_t(1) << i;
+        if (cal.ShowsDay(days, i)) key.representable |= std::uint64_t(1) << i;
     return key;
   }
   // After a paint: the whole picture of `key` drawn, or (null) only a part.
@@ -347,7 +347,6 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
   const int colFirst = std::max(0, at.ColumnAt(bits.left));
   const int colLast = std::min(6, at.ColumnAt(bits.right - 1));
   const View& view = p.key.view;
-  const int year = p.key.year, month = p.key.month;
   const bool otherMonths = p.Has(CALS_OTHERMONTHS);
   CDC& mem = p.mem;
   const HDC dc = mem.m_hDC;
@@ -355,7 +354,6 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
   const bool disabled = p.disabled;
   const calendar::detail::Grid& days = p.days;
   const int f = days.firstWeekday;
-  const int prevDays = month == 1 ? 31 : DaysInMonth(month - 1, year);
   const HGDIOBJ normal = HGDIOBJ(m_normalFont.GetSafeHandle());
   const HGDIOBJ bold = HGDIOBJ(m_boldFont.GetSafeHandle());
   ::SelectObject(dc, normal);
@@ -367,11 +365,15 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
   ::SetBkColor(dc, textBk);
   // The plain cells take the face, each run of them in a row in one fill;
   // the others fill themselves below.
+  const int selected = view.hasSelection ? view.selected : -1;
+  // Days outside the program's limits are drawn as other months' are.
+  auto greyed = [&](int i) { return view.limited && !Allowed(days.CellDay(i)); };
   auto plain = [&](int i) {
     if (view.marks[i]) return false;
-    if (i == view.selected) return false;
+    if (i == selected) return false;
     const bool inMonth = f <= i && i - f + 1 <= days.days;
-    return inMonth || !otherMonths || !days.CellDate(i).IsValid();
+    if (greyed(i) && ShowsDay(days, i)) return !inMonth && !otherMonths;
+    return inMonth || !otherMonths || !ShowsDay(days, i);
   };
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast;) {
@@ -396,19 +398,20 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
       char label[4] = "";
       bool filled = false, recoloured = false;
       // A day without a stamp stays blank: it cannot be chosen either.
-      const bool representable = days.CellDate(i).IsValid();
-      if (representable && f <= i && i - f + 1 <= days.days) {
+      const bool representable = ShowsDay(days, i);
+      const bool inMonth = f <= i && i - f + 1 <= days.days;
+      if (representable && inMonth && !greyed(i)) {
         FormatDay(label, i - f + 1);
-      } else if (representable && otherMonths) {
-        FormatDay(label, i < f ? prevDays - f + i + 1 : i - f - days.days + 1);
-        if (i != view.selected) {
+      } else if (representable && (otherMonths || inMonth)) {
+        FormatDay(label, days.CellDay(i).DayOfMonth());
+        if (i != selected) {
           ::SetTextColor(dc, kit.Colour(CALC_OTHERTEXT));
           ::SetBkColor(dc, kit.Colour(CALC_OTHERBK));
           mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
           filled = recoloured = true;
         }
       }
-      if (i == view.selected) {
+      if (i == selected) {
         ::SelectObject(dc, bold);
         if (!view.marks[i]) {
           ::SetTextColor(dc, kit.Colour(CALC_SELECTEDTEXT));
@@ -435,7 +438,7 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
         ::SetTextColor(dc, text);
         ::SetBkColor(dc, textBk);
       }
-      if (i == view.selected) {
+      if (i == selected) {
         ::SelectObject(dc, normal);
         if (p.Has(CALS_SHOWSELECTION) && !disabled) {
           ::SelectObject(dc, kit.Pen(CALC_SHADOW));

@@ -1,6 +1,5 @@
 #include "calendar/testing.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "calendar/calendar.h"
@@ -20,5 +19,10 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     --g_failAllocations;
     return nullptr;
   }
-  return std::malloc(size != 0 ? size : 1);
+  // The plain operator new underneath, so that operator delete matches it.
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
 }

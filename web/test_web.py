@@ -372,6 +372,34 @@ def main():
         page.key("escape", "escape")
         time.sleep(0.1)
         check("Escape closes it again", not region_changed(before, page.pixels(), menu))
+
+        # ?now= is YYYY-MM-DD and nothing else; anything else is said on
+        # the page, and the clock stays.
+        notice = "document.getElementById('notice').textContent"
+        page.open(f"{base}?now=1995-03-05")
+        check("a date in the address says nothing", page.js(notice) == "", page.js(notice))
+        for bad in ("4294969333-01-01", "%2B2000-01-01", "%202000-1-1", "2000-1-1",
+                    "1969-12-31", "2038-01-01", "1995-02-29", "1995-03-05x"):
+            page.open(f"{base}?now={bad}")
+            said = page.js(notice) or ""
+            check(f"now={bad} is refused on the page",
+                  "is no date YYYY-MM-DD within 1970-2037" in said and
+                  page.text(108) not in ("January, 01, 2037", "January, 01, 2000",
+                                         "February, 29, 1995", "March, 05, 1995"),
+                  f"{said!r}; today {page.text(108)}")
+
+        # A paste of any size costs what an edit can hold, not the paste.
+        page.open(f"{base}?now=1995-03-05")
+        page.click_centre(112)
+        heap = page.js("Module.kvHeapBytes()")
+        page.js("(() => { const d = new DataTransfer(); d.setData('text/plain', "
+                "'1'.repeat(100000000)); document.dispatchEvent(new ClipboardEvent('paste', "
+                "{clipboardData: d, bubbles: true})); })()")
+        time.sleep(0.3)
+        grown = page.js("Module.kvHeapBytes()") - heap
+        check("a paste of 100 million characters leaves the heap as it was",
+              grown < 8 << 20 and page.js("Module.kvExitCode") is None and bool(page.text(112)),
+              f"the heap grew by {grown >> 20} MB; edit {page.text(112)[:20]!r}")
     finally:
         if page:
             page.close()

@@ -24,6 +24,11 @@ platform::clipboard::HostClipboard& HostHooks() {
   return hooks;
 }
 
+platform::clipboard::DesktopTextObserver& Observer() {
+  static platform::clipboard::DesktopTextObserver observer;
+  return observer;
+}
+
 // The reset drops the host, and with it the desktop's clipboard.
 void ResetBoard() {
   Board() = Clipboard{};
@@ -76,6 +81,7 @@ std::optional<std::string> Text() {
   if (!HostHooks().get) return Board().text;
   std::optional<std::string> desktop = HostHooks().get();
   if (desktop) Board().text = desktop;
+  if (Observer().answered) Observer().answered(desktop);
   return desktop;
 }
 
@@ -92,6 +98,7 @@ std::optional<std::string> TextToPaste(HWND hwnd) {
     case HostClipboard::Ask::kNow:
       return Text();
     case HostClipboard::Ask::kLater:
+      if (Observer().asked) Observer().asked();
       b.asking = hwnd;
       b.answer.reset();  // an answer never taken is not for this paste
       return std::nullopt;
@@ -105,6 +112,7 @@ void Delivered(std::optional<std::string> text) {
   Clipboard& b = Board();
   const HWND to = b.asking;
   b.asking = HWND{};
+  if (Observer().answered) Observer().answered(text);
   if (!text) {
     MessageBeep(MB_OK);
     return;
@@ -114,6 +122,10 @@ void Delivered(std::optional<std::string> text) {
   b.answer = std::move(text);
   b.answered = to;
   PostMessage(to, WM_PASTE, 0, 0);
+}
+
+void SetDesktopTextObserver(DesktopTextObserver observer) {
+  Observer() = observer;
 }
 
 void SetHostClipboard(HostClipboard hooks) {

@@ -49,4 +49,13 @@ std::optional<std::string> TextToPaste(HWND hwnd);
 // and goes to the window that asked), or nothing: the paste cannot be read,
 // and the program beeps.
 void Delivered(std::optional<std::string> text);
+
+// Told when a paste asks the desktop for its text (asked; the answer comes
+// later) and of the desktop's text a paste reads (answered; nothing when
+// none came), so a recording can carry another program's text to a replay.
+struct DesktopTextObserver {
+  void (*asked)() = nullptr;
+  void (*answered)(const std::optional<std::string>& text) = nullptr;
+};
+void SetDesktopTextObserver(DesktopTextObserver observer);
 }  // namespace platform::clipboard

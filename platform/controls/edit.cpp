@@ -517,7 +517,7 @@ std::optional<LRESULT> ControlMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wPara
       if (!ReadOnly(hwnd)) ReplaceSel(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "");
       return 0;
     case EM_LIMITTEXT:
-      e.limit = wParam ? wParam : 65535;
+      e.limit = wParam ? std::min<std::size_t>(wParam, kEditMostText) : kEditMostText;
       return 0;
     case EM_GETMODIFY:
       return e.modified;

@@ -110,6 +110,12 @@ Strike::~Strike() {
   if (!IsBaked(face_)) CloseFreeTypeFace(face_);
 }
 
+int Strike::Advance(unsigned char ch) {
+  if (glyphs_[ch].loaded || !IsBaked(face_)) return Get(ch).advance;
+  const BakedGlyph& bg = static_cast<const BakedStrike*>(face_)->glyphs[ch];
+  return bg.present ? bg.advance + (syntheticBold ? 1 : 0) : 0;
+}
+
 void Strike::Load(Glyph& g, unsigned char ch) {
   g.loaded = true;
   ++g_rastered;
@@ -127,8 +133,7 @@ void Strike::Load(Glyph& g, unsigned char ch) {
   g.width = bg.width + (bg.width ? extra : 0);
   g.height = bg.height;
   // The pixels and their masks in one pass over the packed rows (what
-  // BuildMask makes of the pixels): an edit control measures every
-  // character of its font as it starts, so this runs for whole strikes.
+  // BuildMask makes of the pixels).
   g.pitch = (g.width + 3) & ~3;
   g.bits.assign(std::size_t(g.width) * std::size_t(g.height), 0);
   g.mask.assign(std::size_t(g.pitch) * std::size_t(g.height), 0);

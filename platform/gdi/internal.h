@@ -45,6 +45,9 @@ class Strike {
     if (!g.loaded) Load(g, ch);
     return g;
   }
+  // Its advance alone: of a baked strike from its table, without making the
+  // glyph's pixels (an edit control measures every character as it starts).
+  int Advance(unsigned char ch);
   int ascent = 0;
   int descent = 0;
   int pixelSize = 0;

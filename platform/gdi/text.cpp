@@ -30,7 +30,7 @@ int Height(const Strike& s) {
 }
 
 int Advance(Strike& s, unsigned char c) {
-  return s.Get(c).advance;
+  return s.Advance(c);
 }
 
 int Measure(Strike& s, const char* text, int count, int tabWidth = 0) {

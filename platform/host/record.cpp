@@ -8,7 +8,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "platform/controls/clipboard.h"
 #include "platform/host/script.h"
 #include "platform/host/select.h"
 #include "platform/win/trace.h"
@@ -22,6 +26,12 @@ struct State {
   std::string failure;  // why a line could not be written; the file is closed then
   bool started = false;
   DWORD last = 0;
+  // The latest event's line waits for the next one, and while a paste waits
+  // for the desktop's text every line waits: the text must come before the
+  // event that pasted it.
+  std::vector<std::pair<std::string, DWORD>> held;
+  bool asking = false;
+  std::optional<std::string> desktopText;  // the latest written
 };
 State& R() {
   static State r;
@@ -42,23 +52,59 @@ void Check(State& r) {
   if (std::ferror(r.file) == 0 && std::fflush(r.file) == 0) return;
   const int error = errno ? errno : EIO;
   input::SetObserver(nullptr);
+  clipboard::SetDesktopTextObserver({});
+  r.held.clear();
   std::fclose(r.file);
   r.file = nullptr;
   r.failure = Why(r.path, error) + " (the recording is incomplete)";
 }
 
+void Put(State& r, const std::string& line, DWORD at) {
+  // The gap carries timers (a held spin button repeats) into the replay.
+  errno = 0;
+  if (r.started && at != r.last)
+    std::fprintf(r.file, "wait %u\n", static_cast<unsigned>(at - r.last));
+  r.started = true;
+  r.last = at;
+  std::fprintf(r.file, "%s\n", line.c_str());
+  Check(r);
+}
+
+void Release(State& r) {
+  std::vector<std::pair<std::string, DWORD>> lines = std::move(r.held);
+  r.held.clear();
+  for (const auto& [line, at] : lines)
+    if (r.file) Put(r, line, at);
+}
+
 void Write(const std::string& line) {
   State& r = R();
   if (!r.file) return;
-  // The gap carries timers (a held spin button repeats) into the replay.
-  const DWORD now = clock::Now();
-  errno = 0;
-  if (r.started && now != r.last)
-    std::fprintf(r.file, "wait %u\n", static_cast<unsigned>(now - r.last));
-  r.started = true;
-  r.last = now;
-  std::fprintf(r.file, "%s\n", line.c_str());
-  Check(r);
+  if (!r.asking) Release(r);
+  if (r.file) r.held.emplace_back(line, clock::Now());
+}
+
+void PasteAsked() {
+  R().asking = true;
+}
+
+// Another program's text that a paste read: the replay has no desktop, so
+// the recording carries it, just before the event that pasted it.
+void DesktopText(const std::optional<std::string>& text) {
+  State& r = R();
+  r.asking = false;
+  if (!r.file) return;
+  if (text && r.desktopText != text) {
+    r.desktopText = text;
+    Put(r, "clipboard " + script::QuoteText(*text),
+        r.held.empty() ? clock::Now() : r.held.front().second);
+  }
+  // The event that pasted stays held: a later paste may come before it.
+  while (r.held.size() > 1 && r.file) {
+    const auto [line, at] = r.held.front();
+    r.held.erase(r.held.begin());
+    Put(r, line, at);
+  }
 }
 
 // The same file, by another name (a link, "./x" for "x") included.
@@ -156,6 +202,7 @@ bool Start(const std::string& path, std::string* error) {
     return false;
   }
   input::SetObserver(&Observe);
+  clipboard::SetDesktopTextObserver({&PasteAsked, &DesktopText});
   return true;
 }
 
@@ -165,8 +212,12 @@ void Closed() {
 
 bool Stop(std::string* error) {
   State& r = R();
+  Release(r);
+  r.desktopText.reset();
+  r.asking = false;
   if (r.file) {
     input::SetObserver(nullptr);
+    clipboard::SetDesktopTextObserver({});
     errno = 0;
     const bool ok = std::ferror(r.file) == 0 && std::fflush(r.file) == 0;
     const int why = errno ? errno : EIO;

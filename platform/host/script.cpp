@@ -16,6 +16,7 @@
 #include <limits>
 #include <thread>
 
+#include "platform/controls/clipboard.h"
 #include "platform/gdi/png.h"
 #include "platform/host/select.h"
 #include "platform/win/winapi.h"
@@ -195,6 +196,34 @@ std::string Unquote(std::string_view s) {
   return std::string(s);
 }
 
+// The clipboard step's text: quoted, with \\, \" and \xNN escapes.
+bool UnquoteText(std::string_view s, std::string* out) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+  s = s.substr(1, s.size() - 2);
+  out->clear();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"') return false;
+    if (s[i] != '\\') {
+      *out += s[i];
+      continue;
+    }
+    if (++i >= s.size()) return false;
+    if (s[i] == '\\' || s[i] == '"') {
+      *out += s[i];
+      continue;
+    }
+    unsigned v = 0;
+    if (s[i] != 'x' || i + 2 >= s.size() ||
+        std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16).ptr != s.data() + i + 3)
+      return false;
+    *out += static_cast<char>(v);
+    i += 2;
+  }
+  return true;
+}
+
 bool ParseLine(std::string_view line, Step* step, std::string* why) {
   const auto tok = Split(line);
   if (tok.empty()) {
@@ -318,6 +347,15 @@ bool ParseLine(std::string_view line, Step* step, std::string* why) {
     step->text = at == std::string_view::npos ? std::string() : Unquote(line.substr(at));
     if (step->text.empty()) {
       *why = "type needs some text";
+      return false;
+    }
+    return true;
+  }
+  if (op == "clipboard") {
+    step->op = Op::Clipboard;
+    const auto at = line.find_first_of(" \t");
+    if (at == std::string_view::npos || !UnquoteText(line.substr(at), &step->text)) {
+      *why = "clipboard needs a quoted text (\\\\, \\\" and \\xNN escapes)";
       return false;
     }
     return true;
@@ -456,6 +494,24 @@ std::optional<std::string> ReadScriptFile(const char* path, std::string* why) {
 }
 
 }  // namespace
+
+std::string QuoteText(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out + '"';
+}
 
 std::string KeyName(UINT vk) {
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
@@ -657,6 +713,9 @@ bool ScriptHost::Run(const Step& step) {
       return true;
     case Op::HostText:
       input::SetTextFromHost(step.on);
+      return true;
+    case Op::Clipboard:
+      clipboard::SetText(step.text);
       return true;
     case Op::Type:
       for (char c : step.text) {

@@ -25,6 +25,8 @@
 //   type TEXT                one typed character per character of TEXT (the
 //                            rest of the line; "quoted" keeps spaces at the ends)
 //   wait MS                  lets MS milliseconds pass (timers fire)
+//   clipboard "TEXT"         puts TEXT on the clipboard, as another program
+//                            did for a recorded paste (\\, \" and \xNN escapes)
 //   text #ID                 prints "text #ID: <the control's window text>"
 //                            on stdout (also "text #focus")
 //   screenshot FILE [window] the screen (or just the dialog, see below) as PNG
@@ -69,7 +71,8 @@ enum class Op {
   KeyDown,
   KeyUp,
   HostText,
-  Scroll
+  Scroll,
+  Clipboard
 };
 
 struct Point {
@@ -94,7 +97,7 @@ struct Step {
   int button = input::kLeft;  // Press, Release, Click
   std::vector<Stroke> keys;   // Key; KeyDown, KeyUp: one
   bool on = false;            // HostText
-  std::string text;           // Type: the characters; Screenshot: the file; Text: "#ID"
+  std::string text;           // Type: the characters; Screenshot: the file; Text: "#ID"; Clipboard
   bool windowOnly = false;    // Screenshot of the dialog only
   int ms = 0;                 // Wait
   int notches = 0;            // Wheel: up positive; Scroll: the delta
@@ -107,6 +110,8 @@ struct Script {
 
 // The name a script gives the key (as keydown and keyup read it).
 std::string KeyName(UINT vk);
+// Any bytes as a quoted text that the clipboard step reads back as them.
+std::string QuoteText(std::string_view bytes);
 
 // Parses a whole script. On a fault returns nothing and sets *error to
 // "NAME:LINE: what is wrong".

@@ -239,6 +239,36 @@ TEST_P(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
   app.Kill();
 }
 
+// A paste of another program's text, recorded in the real window, replays
+// on the headless screen, where no other program is, to the same date.
+TEST_P(EndToEnd, ARecordedPasteFromAnotherProgramReplaysHeadless) {
+  char dir[] = "/tmp/kv-e2e-paste-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string recording = std::string(dir) + "/paste.tour";
+  DesktopClipboard desktop(display);
+  ASSERT_TRUE(desktop.ok());
+  desktop.Hold("3/9/95");
+  Child demo;
+  ASSERT_TRUE(demo.Start({KV_DEMO_BINARY},
+                         {"DISPLAY=" + display, Host(), "KV_SCALE=1", "SDL_AUDIODRIVER=dummy",
+                          "KV_DEMO_TRACE=1", "KV_WININI=", "TZ=UTC0", "KV_RECORD=" + recording}));
+  ASSERT_NE(demo.WaitFor("date edit 114: "), "");
+  FindWindow("Korvel");
+  X("windowfocus --sync " + std::to_string(window));
+  // The first date edit has the focus: its whole text replaced by the paste.
+  X("key Home shift+End ctrl+v");
+  EXPECT_GE(desktop.Serve(1500), 1) << "the program asked the desktop for its text";
+  EXPECT_EQ(demo.WaitFor("date edit 112: 3/9/95"), "date edit 112: 3/9/95");
+  X("key alt+F4");
+  EXPECT_EQ(demo.Wait(5000), 0);
+
+  const std::string replay =
+      Output("cd " + std::string(dir) + " && env -u DISPLAY KV_TOUR=paste.tour KV_RECORD= " +
+             "KV_DEMO_TRACE=1 KV_WININI= TZ=UTC0 " + KV_DEMO_BINARY + " 2>&1");
+  EXPECT_NE(replay.find("date edit 112: 3/9/95\n"), std::string::npos) << replay;
+  std::system(("rm -rf " + std::string(dir)).c_str());
+}
+
 // A display number no server holds: no socket, no lock file.
 std::string FreeDisplay() {
   for (int n = 1999;; ++n) {

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -404,12 +405,16 @@ std::vector<std::string> ReadTour(const std::string& path) {
 
 class DemoSoak : public kvtest::PlatformTest {
  protected:
+  // The zone and the clock of the walk.
+  virtual const char* Zone() const { return kZone; }
+  virtual std::int64_t Now() const { return kNow; }
+
   void SetUp() override {
     PlatformTest::SetUp();
     // A program's setting: nothing here reads the paint records.
     platform::paint::SetRecording(false);
-    date::testing::SetTimeZone(kZone);
-    date::testing::PinNow(kNow);
+    date::testing::SetTimeZone(Zone());
+    date::testing::PinNow(Now());
     gdiBefore_ = platform::gdi::LiveObjectCount();
     ASSERT_TRUE(theApp.InitApplication());
     ASSERT_TRUE(theApp.InitInstance());
@@ -485,9 +490,9 @@ class DemoSoak : public kvtest::PlatformTest {
     std::ofstream out(path);
     out << "# The demo's dialog under random input: seed " << seed << ", " << walk.Lines()
         << " steps.\n# " << why << "\n"
-        << "# In the soak test, on its clock (" << kZone << ", 1995-03-05 12:00):\n"
+        << "# In the soak test, on its clock (" << Zone() << ", stamp " << Now() << "):\n"
         << "#   KV_SOAK_REPLAY=" << path << " test_soak\n"
-        << "# In the demo, on today's date: TZ=" << kZone << " KV_TOUR=" << path << " demo\n"
+        << "# In the demo, on today's date: TZ=" << Zone() << " KV_TOUR=" << path << " demo\n"
         << steps.rdbuf() << "close\n";
     return path;
   }
@@ -541,6 +546,44 @@ TEST_F(DemoSoak, RandomInputKeepsTheDialogConsistent) {
   std::fflush(stdout);
   CloseAndExpectNothingLeft();
 }
+
+// East of UTC the first day, 1 January 1970, starts before the first stamp
+// (in the zone furthest east it has none): a walk that starts there, with the
+// clipboard keys among the rest, keeps the dialog as consistent.
+struct EastOfUtc {
+  const char* zone;
+  std::int64_t now;
+};
+
+class DemoSoakEast : public DemoSoak, public ::testing::WithParamInterface<EastOfUtc> {
+ protected:
+  const char* Zone() const override { return GetParam().zone; }
+  std::int64_t Now() const override { return GetParam().now; }
+};
+
+TEST_P(DemoSoakEast, RandomInputFromTheFirstDayKeepsTheDialogConsistent) {
+  const auto seed = static_cast<std::uint64_t>(EnvNumber("KV_SOAK_SEED", 1));
+  Walk walk(dialog_, seed, 4000, OutputPath(std::string("east-") + GetParam().zone + ".steps"));
+  Play(walk);
+  if (!walk.Failure().empty()) {
+    const std::string path = WriteTour(
+        walk, seed, std::string("soak-east-") + GetParam().zone + ".tour", walk.Failure());
+    ADD_FAILURE() << walk.Failure() << "\nseed " << seed << "; the steps so far: " << path;
+  }
+  EXPECT_GE(walk.Done(), 4000);
+  CloseAndExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, DemoSoakEast,
+                         ::testing::Values(EastOfUtc{"CET-1CEST", 0}, EastOfUtc{"JST-9", 0},
+                                           EastOfUtc{"NZST-12NZDT", 11 * 3600},
+                                           EastOfUtc{"XXX-24:59:59", 0}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param.zone; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 // The tour a failed run writes is the run: played again from the file on a
 // fresh start, it ends where the walk ended.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/controls/clipboard.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/frame.h"
 #include "platform/cp1252.h"
 #include "platform/win/winapi.h"
@@ -29,9 +30,10 @@ namespace {
 // device pixels per screen pixel, the largest that fits the page.
 // The page's side, in JavaScript: kept as written.
 // clang-format off
-EM_JS(void, kv_js_setup, (const char* selector, int w, int h), {
+EM_JS(void, kv_js_setup, (const char* selector, int w, int h, int mostPasted), {
   const canvas = document.querySelector(UTF8ToString(selector));
   Module.kvCanvas = canvas;
+  Module.kvHeapBytes = () => HEAP8.length;  // for the page's tests
   canvas.width = w;
   canvas.height = h;
   canvas.style.imageRendering = "pixelated";
@@ -60,12 +62,16 @@ EM_JS(void, kv_js_setup, (const char* selector, int w, int h), {
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   canvas.addEventListener("mousedown", () => canvas.focus());
   document.addEventListener("paste", (e) => {
-    const text = (e.clipboardData && e.clipboardData.getData("text/plain")) || "";
+    let text = (e.clipboardData && e.clipboardData.getData("text/plain")) || "";
     e.preventDefault();
+    // No edit takes more than this: the rest is cut before anything is
+    // copied, so a paste of any size costs what the edit keeps.
+    if (text.length > mostPasted) text = text.slice(0, mostPasted);
     // Called straight, not through ccall: while the program waits, ccall
     // would take the call for one that suspends and answer only at its end.
     const n = lengthBytesUTF8(text) + 1;
     const p = _malloc(n);
+    if (!p) return;  // no memory for it: nothing is pasted
     stringToUTF8(text, p, n);
     _kv_web_paste(p);
     _free(p);
@@ -365,7 +371,7 @@ class WebHost : public platform::Host {
     g = State{};
     g.w = scr.cx;
     g.h = scr.cy;
-    kv_js_setup(selector, g.w, g.h);
+    kv_js_setup(selector, g.w, g.h, static_cast<int>(platform::controls::kEditMostText));
     buffer_.assign(std::size_t(g.w) * g.h, 0);
     const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
     const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -535,7 +541,7 @@ extern "C" {
 // The text of a paste event: it becomes the clipboard, and the Ctrl+V that
 // brought it (or, pasted from the browser's menu, a whole Ctrl+V) goes in.
 EMSCRIPTEN_KEEPALIVE void kv_web_paste(const char* utf8) {
-  g.clipboard = platform::cp1252::FromUtf8(utf8 ? utf8 : "");
+  g.clipboard = platform::cp1252::FromUtf8Text(utf8 ? utf8 : "");
   g.haveClipboard = true;
   if (g.pastePending) {
     g.pastePending = false;

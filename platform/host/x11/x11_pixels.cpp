@@ -14,22 +14,15 @@ namespace platform::x11 {
 
 namespace {
 
+// Eight pixels a vector: one AVX2 register, two SSE2 ones. Macros, not
+// functions: a function returning one would change the ABI between the clones.
+using Lanes = std::uint32_t __attribute__((vector_size(32)));
+#define KV_LOAD(v, p) std::memcpy(&(v), (p), sizeof(Lanes))
+#define KV_STORE(p, v) std::memcpy((p), &(v), sizeof(Lanes))
+#define KV_SWAP(c) ((((c)&0xFFu) << 16) | ((c)&0xFF00u) | (((c) >> 16) & 0xFFu))
+
 inline std::uint32_t Pixel(COLORREF c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-
-inline Lanes Load(const COLORREF* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store(std::uint32_t* p, Lanes v) {
-  std::memcpy(p, &v, sizeof v);
-}
-inline Lanes Swap(Lanes c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  return KV_SWAP(c);
 }
 
 // The extension's library, loaded when a window opens: linked, every
@@ -59,22 +52,31 @@ const ShmApi* Shm() {
 
 }  // namespace
 
-// Four pixels a step (eight with AVX2): a frame of 640 x 480 in a fraction
+// Eight pixels a step: a frame of 640 x 480 in a fraction
 // of the instructions of a pixel a step.
 __attribute__((target_clones("avx2", "default"))) void ConvertRow(const COLORREF* src,
                                                                   std::uint32_t* dst, int n,
                                                                   int scale) {
   int x = 0;
   if (scale == 1) {
-    for (; x + 4 <= n; x += 4) Store(dst + x, Swap(Load(src + x)));
+    for (; x + 8 <= n; x += 8) {
+      Lanes v;
+      KV_LOAD(v, src + x);
+      v = KV_SWAP(v);
+      KV_STORE(dst + x, v);
+    }
     for (; x < n; ++x) dst[x] = Pixel(src[x]);
     return;
   }
   if (scale == 2) {
-    for (; x + 4 <= n; x += 4, dst += 8) {
-      const Lanes v = Swap(Load(src + x));
-      Store(dst, __builtin_shufflevector(v, v, 0, 0, 1, 1));
-      Store(dst + 4, __builtin_shufflevector(v, v, 2, 2, 3, 3));
+    for (; x + 8 <= n; x += 8, dst += 16) {
+      Lanes v;
+      KV_LOAD(v, src + x);
+      v = KV_SWAP(v);
+      const Lanes lo = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+      const Lanes hi = __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
+      KV_STORE(dst, lo);
+      KV_STORE(dst + 8, hi);
     }
     for (; x < n; ++x, dst += 2) dst[0] = dst[1] = Pixel(src[x]);
     return;
