@@ -62,6 +62,7 @@ ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(CALM_SETEXSTYLE, OnSetExStyle)
 ON_MESSAGE(CALM_GETEXSTYLE, OnGetExStyle)
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 // Its own table, empty, chained to the calendar's (spelled out: the macros
@@ -408,6 +409,7 @@ void CCalendarCtrl::Repaint(const RECT& rect) {
 }
 
 void CCalendarCtrl::Notify(UINT message) {
+  if (message == CALM_DATECHANGED) TellSelection();
   if (!m_notifyTarget || !::IsWindow(m_notifyTarget)) return;
   ::SendMessage(m_notifyTarget, message, static_cast<WPARAM>(m_hWnd.value), 0);
 }

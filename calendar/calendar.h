@@ -298,11 +298,14 @@ class CCalendarCtrl : public CWnd {
   afx_msg void OnDestroy();
   afx_msg LRESULT OnSetExStyle(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGetExStyle(WPARAM wParam, LPARAM lParam);
+  // What a screen reader is told (calendar_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
+  void TellSelection();
   // The cell unit and row height from the font (and the window sized to
   // them) or from the client area.
   void ComputeMetrics(bool fromFont);

@@ -142,4 +142,7 @@ RECT PopupItemRect(HMENU popup, int position);
 // The innermost pop-up open now, or null: for tests and hosts that aim at a
 // menu a control made for itself.
 HMENU OpenPopup();
+// The pop-up that the window `wnd` shows while a menu is open (null when it
+// shows none) and its highlighted item (-1 for none).
+HMENU PopupShown(HWND wnd, int* selected);
 }  // namespace platform::menus
