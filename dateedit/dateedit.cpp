@@ -54,6 +54,7 @@ ON_WM_VSCROLL()
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
 ON_WM_SHOWWINDOW()
 ON_MESSAGE(CALM_DATECHANGED, OnCalendarDateChanged)
 ON_MESSAGE(CALM_CLOSEUP, OnCalendarCloseUp)
@@ -111,7 +112,9 @@ void CDateEdit::UpdateText(BOOL takeFocus) {
   if (!m_hWnd) return;
   const CWndGuard guard(this);
   // The same text again is no change: the box is not rewritten.
-  const std::string text = FormatDateText(m_date, m_format);
+  const std::string text = !Checked() ? FormatDateText(m_date, m_format)
+                           : m_day    ? FormatDayText(*m_day, m_format, TextOptions())
+                                      : std::string();
   if (text != WindowText(*this)) {
     SetWindowText(text.c_str());
     // The parent hears of the change and may destroy the edit, or all of us.
@@ -123,6 +126,11 @@ void CDateEdit::UpdateText(BOOL takeFocus) {
 
 DateStamp CDateEdit::GetDate() {
   if (!m_hWnd) return m_date;
+  if (Checked()) {
+    // A text that is no date keeps its place; the last date taken is the answer.
+    if (ReadBackChecked()) UpdateText(TRUE);
+    return m_date;
+  }
   m_date = InRange(DateFromText(WindowText(*this), m_format));
   const DateStamp date = m_date;
   UpdateText(TRUE);
@@ -130,6 +138,22 @@ DateStamp CDateEdit::GetDate() {
 }
 
 void CDateEdit::SetDateText(std::string& text, BOOL force) {
+  if (Checked()) {
+    m_bTextChanged = false;
+    if (force || !text.empty()) {
+      // The program's text: no date when it is empty and the date optional,
+      // today when it is not a date the edit takes.
+      const DayText read = ReadDayText(text, m_format, TextOptions());
+      TakeDay(read.day                     ? read.day
+              : text.empty() && m_optional ? std::nullopt
+                                           : std::optional(date::TodayIn(AllowedDays())));
+      const CWndGuard guard(this);
+      UpdateText(TRUE);
+      if (guard.Handle() && guard.Gone()) return;
+    }
+    text = WindowText(*this);
+    return;
+  }
   m_bTextChanged = false;
   m_date = DateStamp::NowInRange();
   if (force || !text.empty()) {
@@ -153,12 +177,24 @@ void CDateEdit::ReadBack() {
 }
 
 void CDateEdit::NextDay() {
+  if (Checked()) {
+    if (!ReadBackChecked()) return;
+    TakeDay(CheckedApply(date::Command::NextDay));
+    UpdateText(TRUE);
+    return;
+  }
   ReadBack();
   m_date = Apply(date::Command::NextDay);
   UpdateText(TRUE);
 }
 
 void CDateEdit::PreviousDay() {
+  if (Checked()) {
+    if (!ReadBackChecked()) return;
+    TakeDay(CheckedApply(date::Command::PreviousDay));
+    UpdateText(TRUE);
+    return;
+  }
   ReadBack();
   m_date = Apply(date::Command::PreviousDay);
   UpdateText(TRUE);
@@ -194,6 +230,12 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
   if (ch == '-' || ch == '_') return PreviousDay();
   if (ch == '+' || ch == '=') return NextDay();
   // The letter commands work on the date the user typed, like the steps.
+  if (IsCommandLetter(ch) && Checked()) {
+    if (!ReadBackChecked()) return;
+    TakeDay(CheckedApply(*date::LetterCommand(ch)));
+    UpdateText(TRUE);
+    return;
+  }
   if (IsCommandLetter(ch)) {
     ReadBack();
     m_date = Apply(*date::LetterCommand(ch));

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,14 @@
 class CCalendarCtrl;
 class CDropButton;
 class CSpinButton;
+
+// Notifications of checked input, sent to the parent as WM_COMMAND with the
+// edit's id and this code in wParam and its window in lParam: the text the
+// user typed is not a date the edit takes, for the reason the code names.
+// The edit keeps the text and has beeped and selected the field at fault.
+constexpr UINT DEN_NOTADATE = 0x0A01;       // no date, or a month outside 1-12
+constexpr UINT DEN_NOSUCHDAY = 0x0A02;      // a day the month lacks
+constexpr UINT DEN_OUTSIDELIMITS = 0x0A03;  // outside the range or the limits
 
 class CDateEdit : public CEdit {
  public:
@@ -73,8 +82,40 @@ class CDateEdit : public CEdit {
   // screen) on the edit's date, and gives it the focus.
   void DropDown();
 
+  // ---- What a program switches on ----
+  // Each of these turns checked input on: typed text is read strictly and
+  // never replaced by another date (see the README).
+  // Years 1 to 9999; two-digit years fall in the year window.
+  void SetWideRange(bool wide);
+  // Only the days from limits.first to limits.last (within the range).
+  void SetLimits(date::DayRange limits);
+  void ClearLimits();
+  // The edit may hold no date: an empty text.
+  void SetOptional(bool optional);
+  // Checked input without a wider range or limits.
+  void SetCheckedInput(bool checked);
+  // The first year of the two-digit window of the wide range (default the
+  // WIN.INI key Intl iYearWindow, else 1950).
+  void SetYearWindow(int firstYear);
+  // The days the edit takes now.
+  date::DayRange AllowedDays() const;
+  // Reads a changed text back (a text that is no date is rejected and the
+  // last date kept) and returns the day; none for no date.
+  std::optional<date::Day> GetDay();
+  // Shows a day (within the allowed days), or no date when it is optional.
+  void SetDay(std::optional<date::Day> day);
+
   // ---- State a caller can read ----
+  // The date held: with checked input the stamp of its day's start,
+  // InvalidDate for a day without a stamp or no date.
   DateStamp Date() const { return m_date; }
+  std::optional<date::Day> CurrentDay() const;
+  bool Checked() const { return m_checked || m_wide || m_limited || m_optional; }
+  bool WideRange() const { return m_wide; }
+  bool Optional() const { return m_optional; }
+  int YearWindow() const { return m_yearWindow; }
+  // Why the last text was rejected (None once a text was taken).
+  DateTextError LastRejection() const { return m_rejection; }
   const ShortDateFormat& Format() const { return m_format; }
   bool TextChanged() const { return m_bTextChanged != 0; }
   CDropButton* DropButton() const { return m_pDropButton; }
@@ -90,6 +131,7 @@ class CDateEdit : public CEdit {
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg LRESULT OnCalendarDateChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCalendarCloseUp(WPARAM wParam, LPARAM lParam);
@@ -107,6 +149,20 @@ class CDateEdit : public CEdit {
   // The date a letter command or a step moves the date to, within the
   // supported days; the steps and the week keep the time of day.
   DateStamp Apply(date::Command command) const;
+
+  // ---- Checked input (dateedit_checked.cpp) ----
+  DayTextOptions TextOptions() const;
+  // Starts checked input from the date held.
+  void EnterChecked();
+  // Reads a changed text back; false (after rejecting it) when it is no
+  // date the edit takes.
+  bool ReadBackChecked();
+  // Keeps the text, selects the field at fault, beeps, tells the parent.
+  void Reject(const DayText& text);
+  // The day a command moves to; a step from no date is today.
+  date::Day CheckedApply(date::Command command) const;
+  void TakeDay(std::optional<date::Day> day);
+  void SetupPopup(CCalendarCtrl& popup);
   void SelectFirstField();
   // Runs the edit box's default processing of the current message and marks
   // the text changed if that changed it.
@@ -124,4 +180,14 @@ class CDateEdit : public CEdit {
   int m_dropRoom = 0;
   int m_spinRoom = 0;
   platform::controls::WheelNotches m_wheel;
+  // Checked input: its options, and the day (m_date is its start's stamp).
+  bool m_checked = false;
+  bool m_wide = false;
+  bool m_limited = false;
+  bool m_optional = false;
+  date::DayRange m_limits = date::kWideDays;
+  int m_yearWindow = 0;  // 0: not read yet
+  std::optional<date::Day> m_day;
+  DateTextError m_rejection = DateTextError::None;
+  std::string m_toldText;  // the rejected text the parent was told of
 };

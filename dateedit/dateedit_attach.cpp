@@ -166,10 +166,22 @@ void CDateEdit::DropDown() {
   int y = c.bottom - 1;
   if (y + ph > sy) y = c.top - ph - 1;  // no room below: it opens above the edit
 
-  const DateStamp date = GetDate();
-  if (gone()) return;
-  popup->SetDate(date);  // its notification writes the date back into the edit
-  if (gone()) return;
+  if (Checked()) {
+    // A text that is no date stays, and the calendar stays closed.
+    if (!ReadBackChecked() || gone()) return;
+    UpdateText(TRUE);
+    if (gone()) return;
+    // Shown without a selection first, so the range and limits move nothing.
+    popup->ShowMonth(m_day.value_or(date::TodayIn(AllowedDays())));
+    SetupPopup(*popup);
+    if (m_day) popup->SetDay(*m_day);
+    if (gone()) return;
+  } else {
+    const DateStamp date = GetDate();
+    if (gone()) return;
+    popup->SetDate(date);  // its notification writes the date back into the edit
+    if (gone()) return;
+  }
   popup->SetWindowPos(nullptr, x, y, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
   if (gone()) return;
   popup->SetFocus();
@@ -178,6 +190,14 @@ void CDateEdit::DropDown() {
 LRESULT CDateEdit::OnCalendarDateChanged(WPARAM wParam, LPARAM) {
   if (!HasWindow(m_pPopup) || wParam != static_cast<WPARAM>(m_pPopup->m_hWnd.value)) return 0;
   CCalendarCtrl* const popup = m_pPopup;
+  if (Checked()) {
+    const std::optional<date::Day> day = popup->SelectedDay();
+    if (!day) return 0;
+    TakeDay(day);
+    m_bTextChanged = false;
+    UpdateText(FALSE);
+    return 0;
+  }
   const DateStamp picked = popup->SelectedDate();
   if (!picked.IsValid()) return 0;
   const CWndGuard guard(this);

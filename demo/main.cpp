@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "dateedit/shortdate.h"
 #include "demo/demoapp.h"
 #include "demo/tour.h"
 #include "platform/afx/program.h"
@@ -64,6 +65,7 @@ static int Run() {
 #endif
   program.tour = demo::kTour;
   program.tourName = demo::kTourName;
+  program.warning = &ShortDateWarning;
   program.wrap = [](platform::Host* inner) -> std::unique_ptr<platform::Host> {
     return std::make_unique<TraceProbe>(inner);
   };

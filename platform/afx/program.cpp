@@ -105,6 +105,8 @@ int Run(const Program& p) {
                "); every setting has its default");
   // So is a platform setting it cannot use: the default goes in its place.
   for (const std::string& w : host::SettingWarnings()) Say(p, w);
+  if (p.warning)
+    if (const std::string w = p.warning(); !w.empty()) Say(p, w);
   std::string message;
   if (!host::Install(p.display, &message)) {
     Say(p, message);

@@ -36,6 +36,9 @@ struct Program {
   // A tour for the headless screen when KV_TOUR is not set; empty: none.
   std::string_view tour;
   std::string tourName = "built-in tour";
+  // A setting of the program's own that it cannot use as written (a line
+  // for stderr, or empty), said with the platform's own settings.
+  std::function<std::string()> warning;
   // Wraps the host the program runs on (a probe of the program's own), or null.
   std::function<std::unique_ptr<Host>(Host*)> wrap;
 };

@@ -89,55 +89,6 @@ FillRowsFn ChooseFillRows() {
   return &FillRowsPortable;
 }
 
-// Copies n pixels from each of rows rows of src to dst; the rows do not overlap.
-using CopyRowsFn = void (*)(COLORREF* dst, std::size_t dstride, const COLORREF* src,
-                            std::size_t sstride, int rows, std::size_t n);
-
-void CopyRowsPortable(COLORREF* dst, std::size_t dstride, const COLORREF* src, std::size_t sstride,
-                      int rows, std::size_t n) {
-  for (int y = 0; y < rows; ++y, dst += dstride, src += sstride)
-    std::memcpy(dst, src, n * sizeof(COLORREF));
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// A paint ends with a copy of rows of a few hundred pixels each, where the C
-// library's copy spends as much choosing its way as copying: one way here,
-// stores aligned in the middle of the row, four a turn.
-__attribute__((target("avx2"))) void CopyRowsAvx2(COLORREF* dst, std::size_t dstride,
-                                                  const COLORREF* src, std::size_t sstride,
-                                                  int rows, std::size_t n) {
-  if (n < 8) return CopyRowsPortable(dst, dstride, src, sstride, rows, n);
-#define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-  for (int y = 0; y < rows; ++y, dst += dstride, src += sstride) {
-    const __m256i head = load(src), tail = load(src + n - 8);
-    const std::size_t skip =
-        8 - (reinterpret_cast<std::uintptr_t>(dst) & 31) / sizeof(COLORREF);  // 1..8
-    std::size_t k = skip;
-    for (; k + 32 <= n; k += 32) {
-      const __m256i a = load(src + k), b = load(src + k + 8), c = load(src + k + 16),
-                    d = load(src + k + 24);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + k), a);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + k + 8), b);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + k + 16), c);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + k + 24), d);
-    }
-    for (; k + 8 <= n; k += 8)
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + k), load(src + k));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), head);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), tail);
-  }
-#undef load
-}
-#endif
-
-CopyRowsFn ChooseCopyRows() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return &CopyRowsAvx2;
-#endif
-  return &CopyRowsPortable;
-}
-
 // Blends a glyph's padded mask rows (pitch a multiple of four) into rows
 // of pixels: ink where the mask is set, the pixel as it was elsewhere.
 using BlendRowsFn = void (*)(COLORREF* dst, std::size_t stride, const COLORREF* mask, int pitch,
@@ -1021,8 +972,10 @@ BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
       const COLORREF* from =
           ss.pixels.data() + std::size_t(r.top + offY) * ss.width + (r.left + offX);
       COLORREF* to = Row(dt, r.top) + r.left;
-      static const CopyRowsFn copy = ChooseCopyRows();
-      copy(to, std::size_t(dt.surface->width), from, std::size_t(ss.width), r.bottom - r.top, n);
+      const std::size_t dstride = std::size_t(dt.surface->width), sstride = std::size_t(ss.width);
+      // The C library's copy: for rows of a few hundred pixels none of ours was faster.
+      for (int yy = r.top; yy < r.bottom; ++yy, from += sstride, to += dstride)
+        std::memcpy(to, from, n * sizeof(COLORREF));
       Count(dt, r, std::uint64_t(n) * std::uint64_t(r.bottom - r.top));
     });
     return TRUE;

@@ -152,6 +152,91 @@ TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("text #112: "), std::string::npos) << r.out;
   EXPECT_LT(r.seconds, 5) << "ten minutes of waits take no time";
+
+  // Read as it plays, it is still checked whole before anything runs.
+  {
+    std::ofstream t(dir / kBusyTour);
+    t << "screenshot first.png\n";
+    for (int i = 0; i < 60000; ++i) t << "move 10 10\nwait 10\n";
+    t << "clik 3 4\nclose\n";
+  }
+  const Outcome bad = Demo(dir, "", "KV_TOUR=tour.txt KV_TOUR_OUTPUT=.");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.err, "demo: tour.txt:120002: unknown step 'clik'\n");
+  EXPECT_EQ(bad.out, "");
+  EXPECT_FALSE(fs::exists(dir / "first.png"));
+}
+
+// A short-date setting that is no short-date form as written: one line
+// naming the key and saying how the dates show.
+TEST_F(DemoMessagesTest, AMalformedShortDateSettingIsOneLine) {
+  struct Case {
+    const char* ini;
+    const char* err;  // empty: nothing to say
+  } cases[] = {
+      {"sShortDate=dd.MM.yyyy",
+       "demo: the setting sShortDate=dd.MM.yyyy (section Intl) is not a day, a month and a year "
+       "apart by sDate's \"/\"; dates show as d/M/yy\n"},
+      {"sDate=-/",
+       "demo: the setting sDate=-/ (section Intl) is more than one character; dates show as "
+       "M-d-yy\n"},
+      {"sDate=x",
+       "demo: the setting sDate=x (section Intl) cannot separate the fields (a letter, digit or "
+       "blank); dates show as Mxdxyy\n"},
+      {"sShortDate=dd/MM/yyyy/xx",
+       "demo: the setting sShortDate=dd/MM/yyyy/xx (section Intl) is longer than 10 characters; "
+       "dates show as dd/MM/yyyy\n"},
+      {"sShortDate=yyyy-MM-dd\nsDate=-", ""},
+      {"sShortDate=d/M/yy", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    const fs::path dir = Scratch("short-date");
+    WriteBusyTour(dir, 1);
+    std::ofstream(dir / "win.ini") << "[Intl]\n" << c.ini << "\n";
+    const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt KV_WININI=win.ini");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A display that cannot be opened: the message names it and says what was
+// tried, whichever host was asked for.
+TEST_F(DemoMessagesTest, ADisplayThatCannotBeOpenedIsNamed) {
+  std::string none;  // a display number no server holds: no socket, no lock file
+  for (int n = 1999; none.empty(); ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+        !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      none = ":" + std::to_string(n);
+  struct Case {
+    std::string env;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"KV_HOST=x11", 1,
+       "demo: cannot show the program on a display: DISPLAY is not set: there is no X display "
+       "to open\n"},
+      {"KV_HOST=x11 DISPLAY=" + none, 1,
+       "demo: cannot show the program on a display: DISPLAY=" + none + ": no X server answers\n"},
+      {"KV_HOST=x11 DISPLAY=nowhere", 1,
+       "demo: cannot show the program on a display: DISPLAY=nowhere is no X display name\n"},
+      {"DISPLAY=" + none, 0,
+       "demo: no display host (DISPLAY=" + none +
+           ": no X server answers, to the X11 host or to SDL2's); running without a window\n"},
+      {"KV_HOST=sdl DISPLAY=" + none, 1,
+       "demo: cannot show the program on a display: SDL2 cannot open a display (DISPLAY=" + none +
+           "): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    const fs::path dir = Scratch("display");
+    WriteBusyTour(dir, 10);
+    const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt " + c.env);
+    EXPECT_EQ(r.code, c.code);
+    // SDL2 words its own reason.
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 // Two runs of the same tour trace byte for byte the same (windows and

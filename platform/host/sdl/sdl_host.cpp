@@ -319,12 +319,16 @@ class SdlHost : public platform::Host {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (x && *x && !(wl && *wl) && !(chosen && *chosen)) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (x && *x && MayUseX11(chosen)) ForgiveLateWakeUps();
+    // The display the user named, for the messages.
+    const std::string named = x && *x     ? "DISPLAY=" + platform::host::Printable(x)
+                              : wl && *wl ? "WAYLAND_DISPLAY=" + platform::host::Printable(wl)
+                                          : std::string("no DISPLAY or WAYLAND_DISPLAY set");
     if (!Debugging()) Sdl().LogSetOutputFunction(&Discard, nullptr);
     {
       const QuietRuntimeDir quiet;
       const NoBusAutolaunch noLaunch;
       if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Fail(error, "SDL cannot open a display: ");
+        return Fail(error, ("SDL2 cannot open a display (" + named + "): ").c_str());
     }
     // SDL falls back to drivers that draw nowhere; those are no display.
     const char* driver = Sdl().GetCurrentVideoDriver();
@@ -333,9 +337,7 @@ class SdlHost : public platform::Host {
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
          std::strcmp(driver, "evdev") == 0)) {
       if (error)
-        *error = std::string("SDL found no display to open (DISPLAY=") +
-                 (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + "; only its " + driver +
-                 " driver)";
+        *error = "SDL2 found no display to open (" + named + "; only its " + driver + " driver)";
       return false;
     }
     if (driver && std::strcmp(driver, "x11") == 0) WatchXConnection();
@@ -721,21 +723,27 @@ class SdlHost : public platform::Host {
 std::unique_ptr<platform::Host> CreateHost(std::string* error) {
   // On X the direct host starts in a fraction of SDL's time; SDL is the
   // host elsewhere (Wayland), when asked for, and where the X one cannot open.
+  std::string x11Why;
   if (x11::Preferred()) {
-    std::string why;
-    if (auto host = x11::CreateHost(&why)) {
-      if (error) *error = why;
+    if (auto host = x11::CreateHost(&x11Why)) {
+      if (error) *error = x11Why;
       return host;
     }
     if (x11::Forced()) {
-      if (error) *error = why;
+      if (error) *error = x11Why;
       return nullptr;
     }
   }
+  // Where the X11 host found no server, SDL's would find none either: its
+  // reason is the one the user can act on.
+  const auto failed = [&] {
+    if (error && !x11Why.empty()) *error = x11Why + ", to the X11 host or to SDL2's";
+    return nullptr;
+  };
   if (!g_sdl) g_sdl = LoadApi(error);
-  if (!g_sdl) return nullptr;
+  if (!g_sdl) return failed();
   auto host = std::make_unique<SdlHost>();
-  if (!host->Open(error)) return nullptr;
+  if (!host->Open(error)) return failed();
   return host;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/controls/clipboard.h"
 #include "platform/cp1252.h"
 #include "platform/host/sdl/desktop.h"
+#include "platform/host/select.h"
 #include "platform/host/x11/selection.h"
 #include "platform/host/x11/x11_pixels.h"
 #include "platform/win/winapi.h"
@@ -250,10 +251,7 @@ class X11Host : public platform::Host {
   bool Open(std::string* error) {
     int screenNumber = 0;
     c_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(c_)) {
-      const char* d = std::getenv("DISPLAY");
-      return Fail(error, std::string("cannot open the X display ") + (d ? d : ""));
-    }
+    if (const int e = xcb_connection_has_error(c_)) return Fail(error, ConnectError(e));
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
     screen_ = it.data;
@@ -377,6 +375,16 @@ class X11Host : public platform::Host {
   bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
+  }
+
+  // What the user can act on: the display named, and what became of it.
+  static std::string ConnectError(int e) {
+    const char* d = std::getenv("DISPLAY");
+    if (!Set(d)) return "DISPLAY is not set: there is no X display to open";
+    const std::string named = "DISPLAY=" + platform::host::Printable(d);
+    if (e == XCB_CONN_CLOSED_PARSE_ERR) return named + " is no X display name";
+    if (e == XCB_CONN_ERROR) return named + ": no X server answers";
+    return named + ": the X server refused the connection";
   }
 
   // 32-bit pixels of 0x00RRGGBB in the server's byte order, the common case;

@@ -1,0 +1,297 @@
+// The date edit as a form needs it, switched on by the program: the wide
+// range with its two-digit window, limits, an optional date, and checked
+// input that never replaces a typed date with another one.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "date/day.h"
+#include "tests/dateedit/dateedit_fixture.h"
+
+namespace detest {
+namespace {
+
+using date::Day;
+using kvtest::Robot;
+
+std::string DayText(std::optional<Day> d) {
+  if (!d) return "none";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d->Year(), d->Month(), d->DayOfMonth());
+  return text;
+}
+
+// What the dialog hears of the date edit's checked input.
+struct Told {
+  static inline WNDPROC previous = nullptr;
+  static inline std::vector<UINT> codes;
+  static LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND && LOWORD(wp) == 112 && HIWORD(wp) >= DEN_NOTADATE &&
+        HIWORD(wp) <= DEN_OUTSIDELIMITS)
+      codes.push_back(HIWORD(wp));
+    return ::CallWindowProc(previous, h, msg, wp, lp);
+  }
+  static void Install(HWND dialog) {
+    codes.clear();
+    previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+};
+
+class CheckedEdit : public DateEditTest {
+ public:
+  kvtest::Robot& R() { return robot; }
+  CDateEdit& E() { return Edit(); }
+  void Retype(const std::string& text) {
+    ClickInto();
+    robot.Key(VK_HOME);
+    robot.ShiftKey(VK_END);
+    robot.Key(VK_DELETE);
+    robot.Type(text);
+  }
+
+ protected:
+  CDateEdit* Open(std::function<void(CDateEdit&)> setup, const char* winIni = nullptr) {
+    CDateEdit* edit = OpenDialog(DialogOptions{.winIni = winIni});
+    setup(*edit);
+    Told::Install(dialog_);
+    robot.Pump();
+    platform::ClearBeeps();
+    return edit;
+  }
+};
+
+// Each reason a typed text is refused: the text stays, one beep, the field
+// at fault selected, the dialog told; a step does not happen.
+TEST_F(CheckedEdit, ATextThatIsNoDateIsKeptAndTheOwnerToldWhy) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    UINT code;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"letters are not typed, so a lone month", "12", DEN_NOTADATE, ""},
+      {"a month of 13", "13/5/95", DEN_NOTADATE, "13"},
+      {"a day the month lacks", "2/30/27", DEN_NOSUCHDAY, "30"},
+      {"day 0", "2/0/27", DEN_NOSUCHDAY, "0"},
+      {"before the first allowed day", "3/4/95", DEN_OUTSIDELIMITS, "4"},
+      {"after the last allowed year", "3/4/99", DEN_OUTSIDELIMITS, "99"},
+      {"a missing year", "3/7/", DEN_NOTADATE, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateEdit* edit = Open([](CDateEdit& e) {
+      e.SetLimits({Day::FromCivil(1995, 3, 5), Day::FromCivil(1997, 3, 5)});
+    });
+    Retype(c.typed);
+    robot.Type("+");
+    EXPECT_EQ(Text(), c.typed);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(Told::codes, std::vector<UINT>{c.code});
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(DayText(edit->CurrentDay()), "1995-03-05");
+    // Leaving the edit brings the last date back; the dialog was told once.
+    robot.Key(VK_TAB);
+    EXPECT_EQ(Text(), "3/5/95");
+    EXPECT_EQ(Told::codes.size(), 1u);
+    EXPECT_EQ(DayText(edit->GetDay()), "1995-03-05");
+    CloseDialog();
+  }
+}
+
+// Typed and left without a step: the dialog is told as the focus goes.
+TEST_F(CheckedEdit, FocusLossRestoresTheLastDateAndTellsTheOwner) {
+  CDateEdit* edit = Open([](CDateEdit& e) { e.SetCheckedInput(true); });
+  Retype("2/30/95");
+  robot.Key(VK_TAB);
+  EXPECT_EQ(Text(), "3/5/95");
+  EXPECT_EQ(Told::codes, std::vector<UINT>{DEN_NOSUCHDAY});
+  EXPECT_EQ(edit->LastRejection(), DateTextError::NoSuchDay);
+  // A good text is taken as the focus goes, silently.
+  Retype("6/15/96");
+  robot.Key(VK_TAB);
+  EXPECT_EQ(Text(), "6/15/96");
+  EXPECT_EQ(Told::codes.size(), 1u);
+  EXPECT_EQ(DayText(edit->CurrentDay()), "1996-06-15");
+}
+
+// Steps, letters, the spin button, the wheel and the drop-down stay within
+// the limits.
+TEST_F(CheckedEdit, EveryWayOfMovingTheDateStaysWithinTheLimits) {
+  using Act = std::function<void(CheckedEdit&)>;
+  struct Case {
+    const char* what;
+    const char* start;
+    Act act;
+    const char* day;
+  };
+  const Case cases[] = {
+      {"+ on the last day", "4/10/95", [](auto& t) { t.R().Type("+"); }, "1995-04-10"},
+      {"- on the first day", "3/5/95", [](auto& t) { t.R().Type("-"); }, "1995-03-05"},
+      {"M", "3/20/95", [](auto& t) { t.R().Type("m"); }, "1995-03-05"},
+      {"R", "3/20/95", [](auto& t) { t.R().Type("r"); }, "1995-04-10"},
+      {"K", "4/9/95", [](auto& t) { t.R().Type("k"); }, "1995-04-10"},
+      {"the spin button's upper half", "4/10/95",
+       [](auto& t) {
+         t.R().Click(Robot::ClientToScreenPt(t.E().SpinButton()->m_hWnd, POINT{3, 3}));
+       },
+       "1995-04-10"},
+      {"the wheel back", "3/6/95", [](auto& t) { t.R().Wheel(Robot::CenterOf(t.E().m_hWnd), -3); },
+       "1995-03-05"},
+      {"the drop-down's Page Down", "3/20/95",
+       [](auto& t) {
+         t.R().Key(VK_F4);
+         t.R().Key(VK_NEXT);
+         t.R().Key(VK_NEXT);
+         t.R().Key(VK_ESCAPE);
+       },
+       "1995-04-10"},
+      {"the drop-down's Home", "3/20/95",
+       [](auto& t) {
+         t.R().Key(VK_F4);
+         t.R().Key(VK_HOME);
+         t.R().Key(VK_RETURN);
+       },
+       "1995-03-05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateEdit* edit = Open([](CDateEdit& e) {
+      e.SetLimits({Day::FromCivil(1995, 3, 5), Day::FromCivil(1995, 4, 10)});
+      e.AttachDropButton();
+      e.AttachSpinButton();
+    });
+    Show(c.start);
+    ClickInto();
+    c.act(*this);
+    EXPECT_EQ(DayText(edit->CurrentDay()), c.day);
+    if (edit->Popup()) {
+      const date::DayRange allowed = edit->Popup()->AllowedDays();
+      EXPECT_EQ(DayText(allowed.first), "1995-03-05");
+      EXPECT_EQ(DayText(allowed.last), "1995-04-10");
+    }
+    CloseDialog();
+  }
+}
+
+// Years 1 to 9999, two-digit years through the window.
+TEST_F(CheckedEdit, TheWideRangeReadsEveryYearAndTwoDigitsThroughTheWindow) {
+  struct Case {
+    const char* winIni;
+    int window;  // 0: as loaded
+    const char* typed;
+    const char* day;
+    const char* shown;
+  };
+  const char* fourDigits = "[Intl]\nsShortDate=dd/MM/yyyy\n";
+  const char* windowKey = "[Intl]\niYearWindow=1930\n";
+  const Case cases[] = {
+      {nullptr, 0, "6/15/50", "1950-06-15", "6/15/50"},
+      {nullptr, 0, "6/15/49", "2049-06-15", "6/15/49"},
+      {nullptr, 0, "6/15/1950", "1950-06-15", "6/15/50"},
+      {nullptr, 0, "6/15/2050", "2050-06-15", "6/15/2050"},
+      {nullptr, 0, "6/15/1850", "1850-06-15", "6/15/1850"},
+      {nullptr, 0, "1/1/1", "2001-01-01", "1/1/01"},
+      {nullptr, 0, "1/1/0001", "0001-01-01", "1/1/0001"},
+      {nullptr, 0, "12/31/9999", "9999-12-31", "12/31/9999"},
+      {nullptr, 0, "2/29/1900", "1995-03-05", "2/29/1900"},  // not a leap year: refused
+      {nullptr, 2000, "6/15/99", "2099-06-15", "6/15/99"},
+      {windowKey, 0, "6/15/29", "2029-06-15", "6/15/29"},
+      {windowKey, 0, "6/15/30", "1930-06-15", "6/15/30"},
+      {fourDigits, 0, "15/06/0999", "0999-06-15", "15/06/0999"},
+      {fourDigits, 0, "15/06/2040", "2040-06-15", "15/06/2040"},
+      {fourDigits, 0, "31/12/9999", "9999-12-31", "31/12/9999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.winIni ? " with " + std::string(c.winIni) : ""));
+    CDateEdit* edit = Open(
+        [&](CDateEdit& e) {
+          e.SetWideRange(true);
+          if (c.window) e.SetYearWindow(c.window);
+        },
+        c.winIni);
+    Retype(c.typed);
+    EXPECT_EQ(DayText(edit->GetDay()), c.day);
+    EXPECT_EQ(Text(), c.shown);
+    CloseDialog();
+  }
+}
+
+// The ends of the wide range hold against the steps and letters.
+TEST_F(CheckedEdit, TheWideRangeEndsHold) {
+  CDateEdit* edit = Open([](CDateEdit& e) { e.SetWideRange(true); });
+  edit->SetDay(Day::FromCivil(1, 1, 1));
+  ClickInto();
+  robot.Type("-w");
+  EXPECT_EQ(DayText(edit->CurrentDay()), "0001-01-01");
+  EXPECT_FALSE(edit->GetDate().IsValid());  // no stamp for that day
+  edit->SetDay(Day::FromCivil(9999, 12, 30));
+  robot.Type("++k");
+  EXPECT_EQ(DayText(edit->CurrentDay()), "9999-12-31");
+  EXPECT_EQ(Text(), "12/31/9999");
+  edit->SetDay(Day::FromCivil(2037, 12, 31));
+  robot.Type("+");
+  EXPECT_EQ(Text(), "1/1/38");
+  EXPECT_EQ(edit->Date(), DateStamp::FromLocal(2038, 1, 1, 0, 0, 0));
+}
+
+// An optional date: cleared, and set again by typing, stepping, picking.
+TEST_F(CheckedEdit, AnOptionalDateIsClearedAndSetAgain) {
+  CDateEdit* edit = Open([](CDateEdit& e) {
+    e.SetOptional(true);
+    e.AttachDropButton();
+  });
+  using Act = std::function<void(CheckedEdit&)>;
+  struct Case {
+    const char* what;
+    Act clear;
+    Act set;
+    const char* day;
+  };
+  const Case cases[] = {
+      {"Delete, then typing", [](auto& t) { t.Retype(""); },
+       [](auto& t) { t.R().Type("7/4/96"), t.R().Key(VK_TAB); }, "1996-07-04"},
+      {"Backspace, then a step from today",
+       [](auto& t) {
+         t.R().Click(Robot::CenterOf(t.E().m_hWnd));
+         t.R().Key(VK_HOME);
+         t.R().ShiftKey(VK_END);
+         t.R().Type("\b");
+       },
+       [](auto& t) { t.R().Type("+"); }, "1995-03-05"},
+      {"Delete, then a pick", [](auto& t) { t.Retype(""); },
+       [](auto& t) {
+         t.R().Key(VK_F4);
+         CCalendarCtrl* cal = t.E().Popup();
+         // March 1995 begins on a Wednesday: the 15th is cell 17.
+         t.R().Click(Robot::ClientToScreenPt(cal->m_hWnd, cal->CellRect(17).CenterPoint()));
+       },
+       "1995-03-15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.clear(*this);
+    robot.Key(VK_TAB);
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(edit->GetDay());
+    EXPECT_FALSE(edit->GetDate().IsValid());
+    EXPECT_EQ(Told::codes.size(), 0u);
+    if (std::string(c.what).find("pick") != std::string::npos) {
+      // The drop-down opens on today's month with nothing chosen.
+      ClickInto();
+      robot.Key(VK_F4);
+      ASSERT_NE(edit->Popup(), nullptr);
+      EXPECT_FALSE(edit->Popup()->SelectedDay());
+      EXPECT_EQ(edit->Popup()->ShownMonth(), 3);
+      robot.Key(VK_ESCAPE);
+      EXPECT_FALSE(edit->GetDay());
+    }
+    ClickInto();
+    c.set(*this);
+    EXPECT_EQ(DayText(edit->GetDay()), c.day);
+  }
+}
+
+}  // namespace
+}  // namespace detest
