@@ -28,6 +28,7 @@ LAYERS = [
     (r"buttons/", "buttons", 9),
     (r"dateedit/", "dateedit", 10),
     (r"demo/", "demo", 11),
+    (r"examples/", "examples", 11),
     (r"web/", "web", 11),
     (r"tests/", "tests", 12),
     (r"bench/", "bench", 12),

@@ -1,0 +1,134 @@
+#include "examples/form/form_dialog.h"
+
+#include <cstdio>
+
+#include "date/day.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/look3d.h"
+
+namespace form {
+
+BEGIN_MESSAGE_MAP(CFormDlg, CDialog)
+ON_WM_CLOSE()
+ON_WM_CTLCOLOR()
+ON_CONTROL(DEN_NOTADATE, IDC_BIRTHDAY, OnNotADate)
+ON_CONTROL(DEN_NOTADATE, IDC_APPOINTMENT, OnNotADate)
+ON_CONTROL(DEN_NOTADATE, IDC_CONTRACT, OnNotADate)
+ON_CONTROL(DEN_NOSUCHDAY, IDC_BIRTHDAY, OnNoSuchDay)
+ON_CONTROL(DEN_NOSUCHDAY, IDC_APPOINTMENT, OnNoSuchDay)
+ON_CONTROL(DEN_NOSUCHDAY, IDC_CONTRACT, OnNoSuchDay)
+ON_CONTROL(DEN_OUTSIDELIMITS, IDC_BIRTHDAY, OnOutsideLimits)
+ON_CONTROL(DEN_OUTSIDELIMITS, IDC_APPOINTMENT, OnOutsideLimits)
+ON_CONTROL(DEN_OUTSIDELIMITS, IDC_CONTRACT, OnOutsideLimits)
+END_MESSAGE_MAP()
+
+void CFormDlg::RegisterResources() {
+  constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT;
+  constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
+  t.x = 30, t.y = 30, t.cx = 190, t.cy = 104;
+  t.caption = "New Contract";
+  t.faceName = "MS Sans Serif";
+  t.pointSize = 8;
+  // Each label comes right before its field, so it names the field to a
+  // screen reader and its mnemonic moves the focus there.
+  t.items = {
+      {WC_STATIC, 101, "&Birthday:", 10, 12, 60, 8, kLabel, 0},
+      {WC_EDIT, IDC_BIRTHDAY, "", 75, 10, 70, 12, kEdit, 0},
+      {WC_STATIC, 102, "&Appointment:", 10, 30, 60, 8, kLabel, 0},
+      {WC_EDIT, IDC_APPOINTMENT, "", 75, 28, 70, 12, kEdit, 0},
+      {WC_STATIC, 103, "&Contract ends:", 10, 48, 60, 8, kLabel, 0},
+      {WC_EDIT, IDC_CONTRACT, "", 75, 46, 70, 12, kEdit, 0},
+      {WC_STATIC, IDC_STATUS, "", 10, 64, 170, 16, kLabel, 0},
+      {WC_BUTTON, IDOK, "OK", 75, 84, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
+      {WC_BUTTON, IDCANCEL, "Cancel", 130, 84, 50, 14, kButton | BS_PUSHBUTTON, 0},
+  };
+  RegisterDialogTemplate(MAKEINTRESOURCE(IDD_FORM), t);
+}
+
+BOOL CFormDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const date::Day today = date::ClockDay();
+  m_birthday.SubclassDlgItem(IDC_BIRTHDAY, this);
+  m_birthday.SetWideRange(true);
+  m_birthday.SetOptional(true);
+  m_birthday.AttachDropButton();
+  m_birthday.SetDay(std::nullopt);
+
+  m_appointment.SubclassDlgItem(IDC_APPOINTMENT, this);
+  m_appointment.SetWideRange(true);
+  m_appointment.SetLimits(
+      {today, date::Day::FromCivil(today.Year() + 2, today.Month(), today.DayOfMonth())});
+  m_appointment.AttachDropButton();
+  m_appointment.SetDay(today);
+
+  m_contract.SubclassDlgItem(IDC_CONTRACT, this);
+  m_contract.SetWideRange(true);
+  m_contract.AttachSpinButton();
+  m_contract.SetDay(date::Day::FromCivil(today.Year() + 1, 12, 31));
+  CenterWindow();
+  return TRUE;
+}
+
+std::string CFormDlg::FieldName() const {
+  switch (LOWORD(GetCurrentMessage()->wParam)) {
+    case IDC_BIRTHDAY:
+      return "birthday";
+    case IDC_APPOINTMENT:
+      return "appointment";
+    default:
+      return "contract end";
+  }
+}
+
+void CFormDlg::Say(const std::string& line) {
+  SetDlgItemText(IDC_STATUS, line.c_str());
+  // The tour reads it on stdout.
+  std::printf("status: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void CFormDlg::OnNotADate() {
+  Say("The " + FieldName() + " is not a date: type it as month/day/year.");
+}
+
+void CFormDlg::OnNoSuchDay() {
+  Say("The " + FieldName() + " is not a day of its month.");
+}
+
+void CFormDlg::OnOutsideLimits() {
+  if (LOWORD(GetCurrentMessage()->wParam) == IDC_APPOINTMENT)
+    Say("The appointment must lie between today and two years from now.");
+  else
+    Say("The " + FieldName() + " lies outside the years 1 to 9999.");
+}
+
+HBRUSH CFormDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+  const MSG* msg = GetCurrentMessage();
+  return Look3dCtlColor(msg->message, msg->wParam, msg->lParam);
+}
+
+void CFormDlg::OnOK() {
+  ShutDown();
+}
+
+void CFormDlg::OnCancel() {
+  ShutDown();
+}
+
+void CFormDlg::OnClose() {
+  ShutDown();
+}
+
+void CFormDlg::ShutDown() {
+  DestroyWindow();
+  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+  delete this;
+  Look3dUnregister(AfxGetInstanceHandle());
+  PostQuitMessage(0);
+}
+
+}  // namespace form

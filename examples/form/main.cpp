@@ -1,0 +1,83 @@
+// The form example: in a real window when there is a display, else on the
+// headless screen through its tour.
+#include <cstdio>
+
+#include "examples/form/form_dialog.h"
+#include "platform/afx/program.h"
+#include "platform/controls/look3d.h"
+#include "platform/host/sdl/sdl_host.h"
+
+namespace {
+
+// What a user does with the form, headless.
+constexpr const char* kTour = R"(# The form's tour.
+screenshot form-start.png window
+# A birthday before 1970, typed with a two-digit year (the window is 1950-2049).
+click #112
+type 6/15/1950
+key tab tab
+text #112
+# Cleared again: the birthday is optional.
+click #112
+key home shift+end delete tab tab
+text #112
+# An appointment in the past is refused; the text stays and the form says why.
+click #113
+key home shift+end
+type 1/1/20
+type +
+text #113
+# Leaving the field brings back the last date it took.
+key tab tab
+# The contract's end: a year past 2037, then a day on with the spin button
+# (beside the edit, its upper half on, its lower half back).
+click #114
+key home shift+end
+type 12/31/2040
+key tab tab
+click #114 112 4
+text #114
+click #114 112 -4
+text #114
+click #114
+key home shift+end
+type 2/30/2040
+type +
+screenshot form-refused.png window
+key tab tab
+text #114
+close
+)";
+
+class CFormApp : public CWinApp {
+ public:
+  CFormApp() : CWinApp("Form Example") {}
+  BOOL InitInstance() override {
+    form::CFormDlg::RegisterResources();
+    auto* dialog = new form::CFormDlg;
+    if (!dialog->Create()) {
+      delete dialog;
+      std::fprintf(stderr, "form_example: the form could not be created\n");
+      m_nExitCode = 1;
+      return FALSE;
+    }
+    m_pMainWnd = dialog;
+    Look3dRegister(m_hInstance);
+    Look3dSubclassDialog(dialog->m_hWnd, 0xFFFF);
+    dialog->Invalidate(TRUE);
+    dialog->ShowWindow(SW_SHOW);
+    return TRUE;
+  }
+};
+
+CFormApp theApp;
+
+}  // namespace
+
+int main() {
+  platform::afx::Program program;
+  program.name = "form_example";
+  program.display = &platform::sdl::CreateHost;
+  program.tour = kTour;
+  return platform::afx::RunProgram(program);
+}
