@@ -57,6 +57,7 @@ ON_WM_GETDLGCODE()
 ON_WM_CHAR()
 ON_WM_KEYDOWN()
 ON_WM_SYSKEYDOWN()
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 // Its own table, empty, chained to the calendar's (spelled out: the macros
@@ -395,6 +396,7 @@ void CCalendarCtrl::Repaint(const RECT& rect) {
 }
 
 void CCalendarCtrl::Notify(UINT message) {
+  if (message == CALM_DATECHANGED) TellSelection();
   if (!m_notifyTarget || !::IsWindow(m_notifyTarget)) return;
   ::SendMessage(m_notifyTarget, message, static_cast<WPARAM>(m_hWnd.value), 0);
 }

@@ -228,11 +228,14 @@ class CCalendarCtrl : public CWnd {
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // What a screen reader is told (calendar_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
+  void TellSelection();
   // The cell unit and row height from the font (and the window sized to
   // them) or from the client area.
   void ComputeMetrics(bool fromFont);

@@ -139,6 +139,9 @@ class CDateEdit : public CEdit {
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   // The edit box's own changes of the text (clipboard, undo, clear).
   afx_msg LRESULT OnTextCommand(WPARAM wParam, LPARAM lParam);
+  // What a screen reader is told (dateedit_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+  static void NameAttachment(HWND attachment, const char* name);
   DECLARE_MESSAGE_MAP()
 
  private:
