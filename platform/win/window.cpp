@@ -93,10 +93,6 @@ namespace {
 const bool kResetRegistered = (RegisterResetHandlers(), true);
 }
 
-Window* Get(HWND h) {
-  return Get(Windows(), h);
-}
-
 void EnsureInit() {
   WindowTable& s = Windows();
   if (s.desktop) return;
