@@ -135,6 +135,13 @@ LRESULT CDateEdit::OnDropClicked(WPARAM wParam, LPARAM) {
 
 // ---- The drop-down calendar --------------------------------------------------------------
 
+DWORD CDateEdit::SetCalendarStyle(DWORD mask, DWORD bits) {
+  const DWORD before = m_calendarExStyle;
+  m_calendarExStyle = (before & ~mask) | (bits & mask & CALS_EX_ALL);
+  if (HasWindow(m_pPopup)) m_pPopup->SetExtendedStyle(CALS_EX_ALL, m_calendarExStyle);
+  return before;
+}
+
 void CDateEdit::DropDown() {
   if (!m_hWnd) return;
   const CWndGuard guard(this);
@@ -156,6 +163,7 @@ void CDateEdit::DropDown() {
       return;
     }
     m_pPopup = popup;
+    popup->SetExtendedStyle(CALS_EX_ALL, m_calendarExStyle);
     popup->SetNotifyTarget(this);
     if (gone()) return;
   }

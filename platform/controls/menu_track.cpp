@@ -745,6 +745,13 @@ HWND TrackingWindow() {
   return T().active ? T().owner : HWND();
 }
 
+HMENU OpenPopup() {
+  if (!T().active) return HMENU();
+  for (auto lv = T().levels.rbegin(); lv != T().levels.rend(); ++lv)
+    if (lv->wnd) return lv->menu;
+  return HMENU();
+}
+
 RECT PopupItemRect(HMENU popup, int position) {
   for (const Level& lv : T().levels) {
     if (lv.menu != popup) continue;
