@@ -68,6 +68,26 @@ void BM_SelectionChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionChange);
 
+// The same with every extended option on (today's frame, the focus
+// rectangle, the German names with Monday first, the week numbers, the
+// title pick): at most 1.2 times the classic figure.
+void BM_SelectionChangeAllFeatures(benchmark::State& state) {
+  CalendarScene s;
+  s.Calendar()->SetExtendedStyle(CALS_EX_ALL, CALS_EX_ALL & ~CALS_EX_USERNAMES);
+  calendar::Names names = calendar::Names::Classic();
+  names.firstWeekday = 1;
+  names.shortWeekdays = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+  s.Calendar()->SetNames(names);
+  s.Focus();
+  std::uint64_t pixels = 0;
+  for (auto _ : state) {
+    s.SelectionChange();
+    pixels += s.TakePixels();
+  }
+  Report(state, pixels);
+}
+BENCHMARK(BM_SelectionChangeAllFeatures);
+
 void BM_MonthStep(benchmark::State& state) {
   Run<&CalendarScene::MonthStep>(state);
 }

@@ -52,6 +52,8 @@ class CDropButton : public CWnd {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnCancelMode();
+  // What a screen reader is told (dropbutton_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -72,6 +72,8 @@ class CSpinButton : public CWnd {
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnTimer(UINT nIDEvent);
   afx_msg void OnCancelMode();
+  // What a screen reader is told (spinbutton_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -14,9 +14,10 @@ namespace {
 constexpr UINT kCalendarClassStyle = CS_BYTEALIGNWINDOW | CS_SAVEBITS | CS_PARENTDC;  // 0x2880
 
 constexpr int kDefaultColour[CALC_COUNT] = {
-    COLOR_BTNFACE,   COLOR_BTNTEXT, COLOR_BTNSHADOW,     COLOR_BTNHIGHLIGHT, COLOR_WINDOWFRAME,
-    COLOR_BTNFACE,   COLOR_BTNFACE, COLOR_BTNFACE,       COLOR_HIGHLIGHT,    COLOR_BTNTEXT,
-    COLOR_BTNSHADOW, COLOR_BTNTEXT, COLOR_HIGHLIGHTTEXT,
+    COLOR_BTNFACE,       COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT,
+    COLOR_WINDOWFRAME,   COLOR_BTNFACE, COLOR_BTNFACE,   COLOR_BTNFACE,
+    COLOR_HIGHLIGHT,     COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNTEXT,
+    COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT, COLOR_WINDOW,    COLOR_WINDOWTEXT,
 };
 
 // The superclass procedure of both calendar classes.
@@ -57,6 +58,11 @@ ON_WM_GETDLGCODE()
 ON_WM_CHAR()
 ON_WM_KEYDOWN()
 ON_WM_SYSKEYDOWN()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_MESSAGE(CALM_SETEXSTYLE, OnSetExStyle)
+ON_MESSAGE(CALM_GETEXSTYLE, OnGetExStyle)
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 // Its own table, empty, chained to the calendar's (spelled out: the macros
@@ -155,10 +161,15 @@ BOOL CCalendarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent) {
 int CCalendarCtrl::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_view.options = cs->style & 0xFF;
+  if (m_view.names || m_view.exStyle) MeasureFace();  // options set before the window
   ComputeMetrics(Has(CALS_AUTOSIZE));
   m_notifyTarget = ::GetParent(m_hWnd);
   m_view.disabled = false;
   m_created = true;
+  if (m_view.exStyle & CALS_EX_TODAY) {
+    RefreshToday();
+    ArmTodayTimer();
+  }
   return 0;
 }
 
@@ -192,22 +203,25 @@ void CCalendarCtrl::UpdateLayout() {
   CRect client;
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
   const calendar::Layout& now = m_view.layout;
-  m_view.layout = calendar::Layout::For(client.right, client.bottom, now.unit, now.row);
+  m_view.layout = calendar::Layout::For(client.right, client.bottom, now.unit, now.row,
+                                        CellWidthFor(now.unit), m_weekWidth);
 }
 
 void CCalendarCtrl::ComputeMetrics(bool fromFont) {
   if (fromFont) {
     int w = 0, h = 0;
     MeasureFont(&w, &h);
-    m_view.layout = calendar::Layout::For(m_view.layout.width, m_view.layout.height, w, h);
+    m_view.layout = calendar::Layout::For(m_view.layout.width, m_view.layout.height, w, h,
+                                          CellWidthFor(w), m_weekWidth);
     if (m_hWnd)
       SetWindowPos(nullptr, 0, 0, m_view.layout.PreferredWidth(), m_view.layout.SizedHeight(),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
     CRect client;
     GetClientRect(&client);
-    m_view.layout = calendar::Layout::For(0, 0, calendar::Layout::UnitFor(client.Width()),
-                                          calendar::Layout::RowFor(client.Height()));
+    m_view.layout =
+        calendar::Layout::For(0, 0, calendar::Layout::UnitFor(client.Width() - m_weekWidth),
+                              calendar::Layout::RowFor(client.Height()));
   }
   UpdateLayout();
 }
@@ -226,7 +240,7 @@ int CCalendarCtrl::PreferredWidth() {
   if (!Has(CALS_AUTOSIZE)) return -1;
   int w = 0, h = 0;
   MeasureFont(&w, &h);
-  return calendar::Layout::For(0, 0, w, h).PreferredWidth();
+  return calendar::Layout::For(0, 0, w, h, CellWidthFor(w), m_weekWidth).PreferredWidth();
 }
 
 int CCalendarCtrl::PreferredHeight() {
@@ -331,12 +345,12 @@ void CCalendarCtrl::SetDay(date::Day day) {
     return;
   }
   if (!date::kWideDays.Contains(day) || !Allowed(day)) return;
-  const calendar::detail::Grid grid(day.Year(), day.Month());
+  const calendar::detail::Grid grid(day.Year(), day.Month(), FirstWeekday());
   ShowAt(grid.first, static_cast<short>(grid.DayCell(day)));
 }
 
 void CCalendarCtrl::ShowMonth(date::Day day) {
-  const calendar::detail::Grid grid(day.Year(), day.Month());
+  const calendar::detail::Grid grid(day.Year(), day.Month(), FirstWeekday());
   if (grid.first != m_monthFirst) ClearMarks(false);
   m_monthFirst = grid.first;
   m_view.hasSelection = false;
@@ -347,7 +361,7 @@ void CCalendarCtrl::ShowMonth(date::Day day) {
 
 std::optional<date::Day> CCalendarCtrl::SelectedDay() const {
   if (!m_view.hasSelection) return std::nullopt;
-  return calendar::detail::Grid(ShownYear(), ShownMonth()).CellDay(m_view.selected);
+  return Shown().CellDay(m_view.selected);
 }
 
 void CCalendarCtrl::SetWideRange(bool wide) {
@@ -379,11 +393,11 @@ void CCalendarCtrl::ClearLimits() {
 }
 
 DateStamp CCalendarCtrl::CellDate(int c) const {
-  return calendar::detail::CellDate(ShownYear(), ShownMonth(), c);
+  return Shown().CellDate(c);
 }
 
 int CCalendarCtrl::DateCell(DateStamp d) const {
-  return calendar::detail::DateCell(ShownYear(), ShownMonth(), d);
+  return Shown().DateCell(d);
 }
 
 // ---- Operations ------------------------------------------------------------------------
@@ -395,6 +409,7 @@ void CCalendarCtrl::Repaint(const RECT& rect) {
 }
 
 void CCalendarCtrl::Notify(UINT message) {
+  if (message == CALM_DATECHANGED) TellSelection();
   if (!m_notifyTarget || !::IsWindow(m_notifyTarget)) return;
   ::SendMessage(m_notifyTarget, message, static_cast<WPARAM>(m_hWnd.value), 0);
 }
@@ -434,10 +449,11 @@ void CCalendarCtrl::SetDate(DateStamp d) {
   const bool otherMonth = year != ShownYear() || month != ShownMonth();
   const int targetYear = otherMonth ? year : ShownYear();
   const int targetMonth = otherMonth ? month : ShownMonth();
-  const int c = calendar::detail::DateCell(targetYear, targetMonth, d);
+  const calendar::detail::Grid target(targetYear, targetMonth, FirstWeekday());
+  const int c = target.DateCell(d);
   // A day whose cell date falls past the last stamp is left alone, so the
   // selection always names a representable date.
-  if (c >= 0 && !calendar::detail::CellDate(targetYear, targetMonth, c).IsValid()) return;
+  if (c >= 0 && !target.CellDate(c).IsValid()) return;
   if (otherMonth) {
     m_monthFirst = date::Day::FromCivil(year, month, 1);
     ClearMarks(false);
@@ -452,7 +468,7 @@ void CCalendarCtrl::SetDate(DateStamp d) {
 
 void CCalendarCtrl::SelectCell(short c) {
   if (c < 0 || c > 41 || (c == m_view.selected && m_view.hasSelection)) return;
-  if (!Choosable(calendar::detail::Grid(ShownYear(), ShownMonth()), c)) return;
+  if (!Choosable(Shown(), c)) return;
   const short previous = m_view.selected;
   m_view.selected = c;
   m_view.hasSelection = true;
@@ -471,7 +487,7 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
 }
 
 bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
-  const calendar::detail::Grid shown(ShownYear(), ShownMonth());
+  const calendar::detail::Grid shown = Shown();
   const date::Day day =
       date::Apply(forward ? date::Command::NextMonth : date::Command::PreviousMonth,
                   shown.CellDay(m_view.selected), Frame());
@@ -482,7 +498,7 @@ bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
       return false;
     if (wholeMonths && year == ShownYear() && month == ShownMonth()) return false;
     if (m_view.wide) {
-      const calendar::detail::Grid grid(year, month);
+      const calendar::detail::Grid grid(year, month, FirstWeekday());
       if (grid.first != m_monthFirst) ClearMarks(false);
       m_monthFirst = grid.first;
       m_view.selected = static_cast<short>(grid.DayCell(day));
@@ -497,8 +513,9 @@ bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
   for (int d = day.DayOfMonth() + 1; !target.IsValid() && d <= DaysInMonth(month, year); ++d)
     target = DateStamp::FromLocal(year, month, d, 0, 0, 0);
   if (!target.IsValid()) return false;
-  const int cell = calendar::detail::DateCell(year, month, target);
-  if (cell < 0 || !calendar::detail::CellDate(year, month, cell).IsValid()) return false;
+  const calendar::detail::Grid grid(year, month, FirstWeekday());
+  const int cell = grid.DateCell(target);
+  if (cell < 0 || !grid.CellDate(cell).IsValid()) return false;
   m_monthFirst = date::Day::FromCivil(year, month, 1);
   m_view.selected = static_cast<short>(cell);
   m_view.hasSelection = true;

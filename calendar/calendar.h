@@ -17,6 +17,25 @@
 // target month, and does nothing when that month has none (February 2038);
 // an arrow click that cannot step sends nothing.
 //
+// The extended options (CALS_EX_*, CALM_SETEXSTYLE or SetExtendedStyle) are
+// off until the program switches them on; without them the calendar looks
+// and acts as it always has:
+//   CALS_EX_TODAY        a frame on today's cell (colour slot CALC_TODAY),
+//                        whatever is selected; it moves at midnight (a timer
+//                        set for it, and a look at the clock at each paint)
+//   CALS_EX_FOCUSRECT    a dotted focus rectangle on the selected cell while
+//                        the calendar has the focus
+//   CALS_EX_USERNAMES    the user's first weekday and month and weekday names
+//                        (calendar::Names::ForUser: LC_TIME, WIN.INI [Intl]);
+//                        SetNames and SetFirstWeekday set them from the program
+//   CALS_EX_WEEKNUMBERS  ISO 8601 week numbers in a grey column left of the
+//                        grid (calendar/week.h says which week a row shows)
+//   CALS_EX_TITLEPICK    a click on the title's month opens a menu of the
+//                        months, a click on its year a year field; F4 opens
+//                        the menu, whose last item opens the field
+// Cells widen for short weekday names wider than the classic ones; a
+// calendar that sizes itself grows with them and with the week column.
+//
 // The wide range and limits (SetWideRange, SetLimits) are the program's to
 // switch on. In the wide range every day of the years 1 to 9999 is shown and
 // can be chosen; the cells before 1 January 1 and after 31 December 9999 are
@@ -32,8 +51,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "calendar/layout.h"
+#include "calendar/names.h"
 #include "date/command.h"
 #include "date/datestamp.h"
 #include "date/day.h"
@@ -67,6 +88,21 @@ constexpr UINT CALM_ATTACH = WM_USER + 111;
 constexpr UINT CALM_DETACH = WM_USER + 112;
 constexpr UINT CALM_CLOSEUP = WM_USER + 113;
 
+// ---- Extended options, off by default (see above) --------------------------------
+constexpr DWORD CALS_EX_TODAY = 0x01;
+constexpr DWORD CALS_EX_FOCUSRECT = 0x02;
+constexpr DWORD CALS_EX_USERNAMES = 0x04;
+constexpr DWORD CALS_EX_WEEKNUMBERS = 0x08;
+constexpr DWORD CALS_EX_TITLEPICK = 0x10;
+constexpr DWORD CALS_EX_ALL = 0x1F;
+
+// ---- Messages to the calendar --------------------------------------------------
+// wParam: the CALS_EX_* bits to change, lParam: their new values; returns the
+// extended options before.
+constexpr UINT CALM_SETEXSTYLE = WM_USER + 140;
+// Returns the extended options.
+constexpr UINT CALM_GETEXSTYLE = WM_USER + 141;
+
 // The styles the pack's own users create calendars with.
 constexpr DWORD CALS_DIALOGSTYLE = 0x3F;  // all but close-on-pick and drop-down
 constexpr DWORD CALS_DROPDOWNSTYLE = CALS_AUTOSIZE | CALS_SHOWSELECTION | CALS_ARROWS |
@@ -95,7 +131,10 @@ enum CalColour : int {
   CALC_OTHERTEXT = 10,     // neighbouring-month days
   CALC_SELECTEDTEXT = 11,  // the selected day
   CALC_MARKTEXT = 12,      // a marked day
-  CALC_COUNT = 13,
+  CALC_TODAY = 13,         // the frame on today's cell (CALS_EX_TODAY)
+  CALC_FIELDBK = 14,       // behind the year field (CALS_EX_TITLEPICK)
+  CALC_FIELDTEXT = 15,     // the year field's text
+  CALC_COUNT = 16,
 };
 
 class CCalendarCtrl : public CWnd {
@@ -194,6 +233,33 @@ class CCalendarCtrl : public CWnd {
   // the selected cell for a point in no cell.
   short HitTestCell(CPoint point) const;
 
+  // ---- Extended options ----
+  // Changes the CALS_EX_* bits of mask to those of bits, repaints (and, sizing
+  // itself, resizes); returns the options before.
+  DWORD SetExtendedStyle(DWORD mask, DWORD bits);
+  DWORD ExtendedStyle() const { return m_view.exStyle; }
+  // The names and first weekday shown: the classic ones, the user's
+  // (CALS_EX_USERNAMES), or the program's own.
+  void SetNames(const calendar::Names& names);
+  const calendar::Names& GetNames() const;
+  // The first day of the week, 0 = Sunday .. 6 = Saturday; others change nothing.
+  void SetFirstWeekday(int weekday);
+  int FirstWeekday() const { return m_view.names ? m_view.names->firstWeekday : 0; }
+  // The cell framed as today; -1 when today is not shown or not framed.
+  int TodayCell() const { return m_view.today; }
+  // The focus rectangle is drawn on the selected cell.
+  bool FocusShown() const { return m_view.focused; }
+  // Where the title's month name and year are drawn (empty before creation).
+  CRect TitleMonthRect() const;
+  CRect TitleYearRect() const;
+  // The month menu (modal: returns when a month is chosen or the menu is
+  // dismissed) and the year field of CALS_EX_TITLEPICK.
+  void OpenMonthMenu();
+  void OpenYearField();
+  bool YearFieldOpen() const { return m_view.year.open; }
+  // The year field's text now.
+  std::string YearFieldText() const { return m_view.year.text; }
+
   // ---- Marks and colours ----
   // A marked day is drawn in the mark colours; marks go when the month changes.
   void SetMark(int c, bool marked, bool repaint);
@@ -228,11 +294,18 @@ class CCalendarCtrl : public CWnd {
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnTimer(UINT nIDEvent);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnSetExStyle(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGetExStyle(WPARAM wParam, LPARAM lParam);
+  // What a screen reader is told (calendar_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   void Repaint(const RECT& rect);
   void Notify(UINT message);
+  void TellSelection();
   // The cell unit and row height from the font (and the window sized to
   // them) or from the client area.
   void ComputeMetrics(bool fromFont);
@@ -262,6 +335,40 @@ class CCalendarCtrl : public CWnd {
   void MeasureFont(int* cellUnit, int* rowHeight) const;
   // The layout for the client area now and the metrics.
   void UpdateLayout();
+  // The grid of the month shown, from the first weekday.
+  calendar::detail::Grid Shown() const;
+  // The cell widths the names and the week column need, and a calendar
+  // sizing itself resized to them.
+  void MeasureFace();
+  void UseNames(std::shared_ptr<const calendar::Names> names);
+  // Today's cell from the clock; true when it changed. The timer wakes the
+  // calendar at the next midnight.
+  bool RefreshToday();
+  bool RefreshToday(const calendar::detail::Grid& grid);
+  void ArmTodayTimer();
+  // The cell width of the layout for a unit: the names' need where it is
+  // more than three units, else 0 (three units).
+  int CellWidthFor(int unit) const;
+  // The month and year of the title pick: the day kept where the month has
+  // it, else its last day, within the limits.
+  void ChooseMonth(int year, int month);
+  // The year field's keys; false for a key it does not take.
+  bool YearFieldKey(UINT vk);
+  bool YearFieldChar(UINT ch);
+  void StepYearField(int years);
+  void CloseYearField(bool accept);
+  // The day a title pick of a month goes to, if the month has one within
+  // the limits.
+  std::optional<date::Day> MonthTarget(int year, int month) const;
+  // The title's text and where its month and year parts lie, measured on a
+  // DC with the bold font selected.
+  struct TitleParts {
+    std::string text;
+    CRect month, year;
+  };
+  static TitleParts TitleOf(HDC dc, const calendar::Names& names, const CRect& title, int year,
+                            int month);
+  TitleParts Title() const;
 
   // The pieces of one paint, each drawn into the memory bitmap `mem` where
   // it meets the update's `clip`.
@@ -272,6 +379,8 @@ class CCalendarCtrl : public CWnd {
   void PaintWeekdays(PaintContext& p);
   void PaintArrows(PaintContext& p);
   void PaintDays(PaintContext& p);
+  void PaintWeeks(PaintContext& p);
+  void PaintYearField(PaintContext& p, const CRect& field);
 
   // The memory DC, bitmap, pens and brushes of the paints (calendar_paint.cpp).
   class PaintKit;
@@ -288,6 +397,12 @@ class CCalendarCtrl : public CWnd {
   // The calendar's own state that its picture shows. The kept picture
   // compares it whole (calendar_paint.cpp), so a field added here is part
   // of the picture's key without more ado.
+  struct YearField {
+    bool open = false;
+    bool fresh = false;  // the whole text selected: a digit replaces it
+    std::string text;
+    bool operator==(const YearField&) const = default;
+  };
   struct View {
     calendar::Layout layout;
     DWORD options = CALS_AUTOSIZE | CALS_ARROWS | CALS_KEYBOARD | CALS_CLOSEONPICK;
@@ -298,6 +413,13 @@ class CCalendarCtrl : public CWnd {
     bool limited = false;      // only the days of `limits` can be chosen
     date::DayRange limits = date::kWideDays;
     std::bitset<42> marks;
+    DWORD exStyle = 0;
+    short today = -1;      // the cell framed as today
+    bool focused = false;  // the focus rectangle shows
+    // Immutable once set, so that the picture compares the pointer; null
+    // for the classic names.
+    std::shared_ptr<const calendar::Names> names;
+    YearField year;
     bool operator==(const View&) const = default;
   };
   View m_view;
@@ -311,6 +433,14 @@ class CCalendarCtrl : public CWnd {
   HWND m_notifyTarget;
   platform::controls::PressTracker<Tracking> m_press;
   platform::controls::WheelNotches m_wheel;
+  // The names' and week column's widths, from the fonts (0: classic).
+  int m_cellWidth = 0;
+  int m_weekWidth = 0;
+  // Today as last read, and the stamp when it ends.
+  date::Day m_todayDay;
+  std::int64_t m_todayFrom = 1;
+  std::int64_t m_todayUntil = 0;
+  platform::controls::WheelNotches m_yearWheel;
 };
 
 // The calendar of a "KVCalendar" window: deletes itself after the window's

@@ -12,7 +12,7 @@
 short CCalendarCtrl::HitTestCell(CPoint point) const {
   int c = m_view.layout.CellAt(point);
   if (c < 0) c = m_view.selected;
-  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  const calendar::detail::Grid grid = Shown();
   if (!Choosable(grid, c)) return -1;
   if (Has(CALS_OTHERMONTHS) && Has(CALS_PICKOTHERMONTHS)) return static_cast<short>(c);
   return grid.InMonth(c) ? static_cast<short>(c) : -1;
@@ -20,7 +20,7 @@ short CCalendarCtrl::HitTestCell(CPoint point) const {
 
 void CCalendarCtrl::MoveSelection(int delta) {
   const int t = m_view.selected + delta;
-  const calendar::detail::Grid grid(ShownYear(), ShownMonth());
+  const calendar::detail::Grid grid = Shown();
   // Within the grid a move selects the cell; out of the month shown (or of
   // the grid) it shows the target's month.
   const date::Day from = grid.CellDay(m_view.selected);
@@ -62,6 +62,22 @@ void CCalendarCtrl::Press(CPoint p) {
   if (::GetFocus() != self) {
     ::SetFocus(self);
     if (guard.Gone()) return;
+  }
+  if (m_view.exStyle & CALS_EX_TITLEPICK) {
+    // A press outside the open year field takes the year typed, and is
+    // spent on that.
+    if (m_view.year.open) {
+      if (!TitleYearRect().PtInRect(p)) CloseYearField(true);
+      return;
+    }
+    if (TitleMonthRect().PtInRect(p)) {
+      OpenMonthMenu();
+      return;
+    }
+    if (TitleYearRect().PtInRect(p)) {
+      OpenYearField();
+      return;
+    }
   }
   // A drop-down calendar holds the capture while it is open; another
   // takes it for the press.
@@ -142,6 +158,11 @@ void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
 // and a turn the other way starts afresh.
 BOOL CCalendarCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
   if (!IsWindowEnabled()) return TRUE;
+  if (m_view.year.open) {
+    // Away from the user a year on, as the arrow up.
+    StepYearField(m_yearWheel.Add(zDelta));
+    return TRUE;
+  }
   const CWndGuard guard(this);
   for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
     StepMonth(n < 0);
@@ -167,12 +188,18 @@ void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}
 
 void CCalendarCtrl::OnSetFocus(CWnd*) {
   Default();
-  if (Has(CALS_SHOWSELECTION)) Repaint(CellRect(m_view.selected));
+  if (m_view.exStyle & CALS_EX_FOCUSRECT) m_view.focused = true;
+  if (Has(CALS_SHOWSELECTION) || m_view.focused) Repaint(CellRect(m_view.selected));
   if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd) SetCapture();
 }
 
 void CCalendarCtrl::OnKillFocus(CWnd*) {
   Default();
+  if (m_view.year.open) CloseYearField(false);
+  if (m_view.focused) {
+    m_view.focused = false;
+    Repaint(CellRect(m_view.selected));
+  }
   if (Has(CALS_DROPDOWN)) {
     const CWndGuard guard(this);
     // The hide may activate the owner and move the focus again.
@@ -231,6 +258,11 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
     if (CloseForKey()) ::PostMessage(::GetFocus(), m.message, m.wParam, m.lParam);
     return;
   }
+  if (m_view.year.open && YearFieldKey(nChar)) return;
+  if ((m_view.exStyle & CALS_EX_TITLEPICK) && nChar == VK_F4) {
+    OpenMonthMenu();
+    return;
+  }
   if (!Has(CALS_KEYBOARD)) {
     Default();
     return;
@@ -273,6 +305,7 @@ void CCalendarCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
+  if (m_view.year.open && YearFieldChar(nChar)) return;
   const std::optional<date::Command> command =
       Has(CALS_KEYBOARD) ? date::LetterCommand(static_cast<unsigned char>(nChar)) : std::nullopt;
   if (!command) {
@@ -288,9 +321,13 @@ void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
       break;
     case date::Command::FirstOfWeek:
     case date::Command::LastOfWeek: {
-      // The week stays in its grid row, whatever month its ends lie in.
-      const calendar::detail::Grid grid(ShownYear(), ShownMonth());
-      const date::Day day = date::Apply(*command, grid.CellDay(m_view.selected), Frame());
+      // The week stays in its grid row, whatever month its ends lie in; it
+      // starts on the first weekday, as the row does.
+      const calendar::detail::Grid grid = Shown();
+      const int shift = FirstWeekday();
+      const date::CommandFrame frame = Frame();
+      date::Day day = date::Apply(*command, grid.CellDay(m_view.selected) - shift, frame) + shift;
+      if (shift) day = frame.limits.Clamp(day);
       SelectCell(static_cast<short>(grid.DayCell(day)));
       break;
     }

@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/month.h"
+#include "calendar/week.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ class CCalendarCtrl::PaintKit {
 
  private:
   static constexpr int kFillSlots[] = {CALC_FACE,    CALC_ARROW,      CALC_TEXTBK,
-                                       CALC_OTHERBK, CALC_SELECTEDBK, CALC_MARKBK};
+                                       CALC_OTHERBK, CALC_SELECTEDBK, CALC_MARKBK,
+                                       CALC_TODAY,   CALC_FIELDBK,    CALC_FIELDTEXT};
   CDC mem_;
   HGDIOBJ oldBitmap_{};
   CBitmap bitmap_;
@@ -194,7 +196,15 @@ void CCalendarCtrl::OnPaint() {
 
   const int year = ShownYear();
   const int month = ShownMonth();
-  const calendar::detail::Grid days(year, month);
+  const calendar::detail::Grid days(year, month, FirstWeekday());
+  // Today may have moved since the last look: the cells it left and came to
+  // are painted too, by this paint or the next.
+  if (m_view.exStyle & CALS_EX_TODAY) {
+    const short before = m_view.today;
+    if (RefreshToday(days))
+      for (const short c : {before, m_view.today})
+        if (c >= 0) ::InvalidateRect(m_hWnd, CellRect(c), FALSE);
+  }
   // A part that changed draws on a bitmap that holds no whole picture; no
   // key is needed for it.
   const bool whole = copy == client;
@@ -215,6 +225,7 @@ void CCalendarCtrl::OnPaint() {
     PaintWeekdays(p);
     PaintArrows(p);
     PaintDays(p);
+    PaintWeeks(p);
     kit.Drawn(whole ? &key : nullptr);
     // Nothing of the kit stays selected, so a colour change can remake it.
     ::SelectObject(h, oldFont);
@@ -243,9 +254,10 @@ void CCalendarCtrl::PaintFrame(PaintContext& p) {
     return;
   // The title, the weekday cells and the day cells, each where its piece
   // paints it, and the arrows when they are drawn.
-  CRect covered[5] = {at.Title(), at.WeekdayRow(), days, at.Arrow(false), at.Arrow(true)};
+  CRect covered[6] = {at.Title(),      at.WeekdayRow(), days,
+                      at.WeekColumn(), at.Arrow(false), at.Arrow(true)};
   covered[1].right = std::min<int>(covered[1].right, at.CellsRight());
-  const int pieces = p.Has(CALS_ARROWS) && !p.disabled ? 5 : 3;
+  const int pieces = p.Has(CALS_ARROWS) && !p.disabled ? 6 : 4;
   CRect face;
   if (face.IntersectRect(&p.clip, CRect(0, 0, R, B)))
     FillOutside(mem, face, covered, pieces, p.kit.Brush(CALC_FACE));
@@ -267,9 +279,54 @@ void CCalendarCtrl::PaintTitle(PaintContext& p) {
   mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
   mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
   mem.FillRect(&title, p.kit.Brush(CALC_TEXTBK));
+  if (const calendar::Names* names = p.key.view.names.get()) {
+    const TitleParts parts = TitleOf(mem.m_hDC, *names, title, p.key.year, p.key.month);
+    mem.DrawText(parts.text.c_str(), -1, &title,
+                 DT_CENTER | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    if (p.key.view.year.open) PaintYearField(p, parts.year);
+    return;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%s %04i", kMonthNames[(p.key.month - 1) % 12], p.key.year);
   mem.DrawText(text, -1, &title, DT_CENTER | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE);
+  if (p.key.view.year.open) {
+    static const calendar::Names classic = calendar::Names::Classic();
+    PaintYearField(p, TitleOf(mem.m_hDC, classic, title, p.key.year, p.key.month).year);
+  }
+}
+
+// The year field over the title's year: a sunken white box, its text
+// selected until the first key, then with a bar after the last digit.
+void CCalendarCtrl::PaintYearField(PaintContext& p, const CRect& year) {
+  CDC& mem = p.mem;
+  const HDC dc = mem.m_hDC;
+  CRect box(year.left - 3, p.at.Title().top, year.right + 3, p.at.Title().bottom);
+  mem.FillRect(&box, p.kit.Brush(CALC_FIELDBK));
+  ::SelectObject(dc, p.kit.Pen(CALC_SHADOW));
+  mem.MoveTo(box.left, box.bottom - 1);
+  mem.LineTo(box.left, box.top);
+  mem.LineTo(box.right - 1, box.top);
+  ::SelectObject(dc, p.kit.Pen(CALC_HIGHLIGHT));
+  mem.LineTo(box.right - 1, box.bottom - 1);
+  mem.LineTo(box.left, box.bottom - 1);
+  const YearField& field = p.key.view.year;
+  CRect inside(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
+  SIZE size{};
+  ::GetTextExtentPoint32(dc, field.text.c_str(), static_cast<int>(field.text.size()), &size);
+  CRect text(inside.left + (inside.Width() - size.cx) / 2, inside.top,
+             inside.left + (inside.Width() - size.cx) / 2 + size.cx, inside.bottom);
+  if (field.fresh && !field.text.empty()) {
+    mem.FillRect(&text, p.kit.Brush(CALC_MARKBK));
+    mem.SetTextColor(p.kit.Colour(CALC_MARKTEXT));
+  } else {
+    mem.SetTextColor(p.kit.Colour(CALC_FIELDTEXT));
+  }
+  mem.DrawText(field.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (!field.fresh) {
+    const CRect bar(text.right, inside.top, text.right + 1, inside.bottom);
+    mem.FillRect(&bar, p.kit.Brush(CALC_FIELDTEXT));
+  }
+  mem.SetTextColor(p.kit.Colour(CALC_TEXT));
 }
 
 void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
@@ -279,11 +336,17 @@ void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
   mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_TEXT));
   mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
   CRect row = at.WeekdayCell(0);
+  row.left = at.WeekdayRow().left;  // over the week column too
   row.right = at.WeekdayCell(6).right;
   mem.FillRect(&row, p.kit.Brush(CALC_TEXTBK));
+  const calendar::Names* names = p.key.view.names.get();
   for (int i = 0; i < 7; ++i) {
     CRect r = at.WeekdayCell(i);
-    mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
+    if (names)
+      mem.DrawText(names->shortWeekdays[(names->firstWeekday + i) % 7].c_str(), -1, &r,
+                   DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    else
+      mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
   }
   // The rule under the initials.
   ::SelectObject(mem.m_hDC, p.kit.Pen(CALC_SHADOW));
@@ -450,5 +513,42 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
           ::LineTo(dc, cell.left, cell.bottom - 1);
         }
       }
+      // Today's frame inside the cell's edge, where the selection's sunken
+      // frame goes; the focus rectangle inside that.
+      if (i == view.today) {
+        const CRect frame(cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1);
+        ::FrameRect(dc, &frame, HBRUSH(kit.Brush(CALC_TODAY)->GetSafeHandle()));
+      }
+      if (i == view.selected && view.focused && !disabled) {
+        const CRect focus(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);
+        ::DrawFocusRect(dc, &focus);
+      }
     }
+}
+
+// The week numbers, grey on the weekday row's background, with a rule
+// between them and the days. A row without a day that has a stamp shows none.
+void CCalendarCtrl::PaintWeeks(PaintContext& p) {
+  const calendar::Layout& at = p.at;
+  const CRect column = at.WeekColumn();
+  if (column.IsRectEmpty() || !Intersects(column, p.clip)) return;
+  CDC& mem = p.mem;
+  const HDC dc = mem.m_hDC;
+  ::SelectObject(dc, HGDIOBJ(m_normalFont.GetSafeHandle()));
+  mem.SetTextColor(p.kit.Colour(p.disabled ? CALC_SHADOW : CALC_OTHERTEXT));
+  mem.SetBkColor(p.kit.Colour(CALC_TEXTBK));
+  mem.FillRect(&column, p.kit.Brush(CALC_TEXTBK));
+  for (int r = 0; r < calendar::Layout::kRows; ++r) {
+    const int first = r * calendar::Layout::kColumns;
+    if (!ShowsDay(p.days, first) && !ShowsDay(p.days, first + 6)) continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", calendar::RowWeek(p.days.CellDay(first).Count()));
+    CRect box = at.WeekCell(r);
+    box.right -= 1;
+    mem.DrawText(text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  ::SelectObject(dc, p.kit.Pen(CALC_SHADOW));
+  mem.MoveTo(column.right - 1, column.top);
+  mem.LineTo(column.right - 1, column.bottom);
+  ::SelectObject(dc, HGDIOBJ(m_boldFont.GetSafeHandle()));
 }

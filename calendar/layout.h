@@ -68,6 +68,10 @@ struct Layout {
     return CRect(GridLeft() + cellWidth * col, (r + 2) * row + 2,
                  GridLeft() + cellWidth * (col + 1), (r + 3) * row + 2);
   }
+  // The week numbers' column, empty without it.
+  CRect WeekColumn() const {
+    return weekWidth > 0 ? CRect(4, 2 * row + 2, GridLeft(), CellsBottom()) : CRect();
+  }
   // The week number's box of grid row r (0..5).
   CRect WeekCell(int r) const { return CRect(4, (r + 2) * row + 2, GridLeft(), (r + 3) * row + 2); }
   // The cell column and grid row of a client x or y; outside the cells the

@@ -2,11 +2,11 @@
 
 namespace calendar::detail {
 
-Grid::Grid(int y, int m)
+Grid::Grid(int y, int m, int weekStart)
     : year(y),
       month(m),
       first(date::Day::FromCivil(y, m, 1)),
-      firstWeekday(first.Weekday()),
+      firstWeekday((first.Weekday() - weekStart + 7) % 7),
       days(DaysInMonth(m, y)),
       firstStamp(date::StampOf(first)) {}
 

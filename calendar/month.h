@@ -10,7 +10,8 @@ namespace calendar::detail {
 
 // The grid of one month, worked out once for a run of cell look-ups.
 struct Grid {
-  Grid(int year, int month);
+  // The columns start on weekStart (0 = Sunday .. 6 = Saturday).
+  Grid(int year, int month, int weekStart = 0);
   // The day in cell c (0..41): the first of the month plus (c - f) days.
   date::Day CellDay(int c) const { return first + (c - firstWeekday); }
   // The cell's date: the first of the month plus (c - f) days plus one
@@ -30,7 +31,7 @@ struct Grid {
   int year;
   int month;
   date::Day first;
-  int firstWeekday;
+  int firstWeekday;      // the column of the first: its weekday counted from weekStart
   int days;              // of the month
   DateStamp firstStamp;  // its local midnight; InvalidDate east of UTC in January 1970
 };

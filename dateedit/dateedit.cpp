@@ -66,6 +66,7 @@ ON_MESSAGE(WM_CLEAR, OnTextCommand)
 ON_MESSAGE(WM_UNDO, OnTextCommand)
 ON_MESSAGE(EM_UNDO, OnTextCommand)
 ON_MESSAGE(EM_REPLACESEL, OnTextCommand)
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 CDateEdit::CDateEdit() : m_date(DateStamp::NowInRange()), m_format(LoadShortDateFormat()) {}

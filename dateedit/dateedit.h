@@ -81,6 +81,10 @@ class CDateEdit : public CEdit {
   // Opens the calendar under the edit (above it at the bottom of the
   // screen) on the edit's date, and gives it the focus.
   void DropDown();
+  // The extended options (CALS_EX_*) of the drop-down calendar, now and for
+  // the one made at the next drop-down; returns the options before.
+  DWORD SetCalendarStyle(DWORD mask, DWORD bits);
+  DWORD CalendarStyle() const { return m_calendarExStyle; }
 
   // ---- What a program switches on ----
   // Each of these turns checked input on: typed text is read strictly and
@@ -139,6 +143,9 @@ class CDateEdit : public CEdit {
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   // The edit box's own changes of the text (clipboard, undo, clear).
   afx_msg LRESULT OnTextCommand(WPARAM wParam, LPARAM lParam);
+  // What a screen reader is told (dateedit_access.cpp).
+  afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+  static void NameAttachment(HWND attachment, const char* name);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -173,6 +180,7 @@ class CDateEdit : public CEdit {
   ShortDateFormat m_format;
   std::int16_t m_bTextChanged = false;
   CCalendarCtrl* m_pPopup = nullptr;
+  DWORD m_calendarExStyle = 0;
   CDropButton* m_pDropButton = nullptr;
   CSpinButton* m_pSpinButton = nullptr;
   // Room each button took from the box, given back on detaching even when

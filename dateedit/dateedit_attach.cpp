@@ -9,6 +9,7 @@
 #include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
 #include "dateedit/dateedit.h"
+#include "platform/win/accessible.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void CDateEdit::AttachDropButton() {
   const int bw = ClientWidth(*button);
   button->SetWindowPos(nullptr, r.right - bw, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   button->ShowWindow(SW_SHOW);
+  NameAttachment(button->m_hWnd, "Open calendar");
   button->SetOwner(this);
 }
 
@@ -109,6 +111,7 @@ void CDateEdit::AttachSpinButton() {
   SetBoxWidth(*this, r, r.Width() - m_spinRoom);
   spin->SetWindowPos(nullptr, r.right - sw - 2, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   spin->ShowWindow(SW_SHOW);
+  NameAttachment(spin->m_hWnd, "Next or previous day");
   spin->SetOwner(this);
 }
 
@@ -132,6 +135,13 @@ LRESULT CDateEdit::OnDropClicked(WPARAM wParam, LPARAM) {
 
 // ---- The drop-down calendar --------------------------------------------------------------
 
+DWORD CDateEdit::SetCalendarStyle(DWORD mask, DWORD bits) {
+  const DWORD before = m_calendarExStyle;
+  m_calendarExStyle = (before & ~mask) | (bits & mask & CALS_EX_ALL);
+  if (HasWindow(m_pPopup)) m_pPopup->SetExtendedStyle(CALS_EX_ALL, m_calendarExStyle);
+  return before;
+}
+
 void CDateEdit::DropDown() {
   if (!m_hWnd) return;
   const CWndGuard guard(this);
@@ -153,6 +163,7 @@ void CDateEdit::DropDown() {
       return;
     }
     m_pPopup = popup;
+    popup->SetExtendedStyle(CALS_EX_ALL, m_calendarExStyle);
     popup->SetNotifyTarget(this);
     if (gone()) return;
   }
@@ -184,6 +195,7 @@ void CDateEdit::DropDown() {
   }
   popup->SetWindowPos(nullptr, x, y, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
   if (gone()) return;
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
   popup->SetFocus();
 }
 
@@ -224,6 +236,7 @@ LRESULT CDateEdit::OnCalendarCloseUp(WPARAM wParam, LPARAM) {
   const bool inside =
       !focus || focus == popup || focus == self || focus == ::GetWindow(popup, GW_OWNER);
   m_pPopup->ShowWindow(SW_HIDE);
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, self, OBJID_CLIENT, CHILDID_SELF);
   if (!inside || guard.Gone()) return 0;
   SelectFirstField();
   if (::GetFocus() != self) SetFocus();

@@ -5,6 +5,7 @@
 
 #include "calendar/calendar.h"
 #include "demo/resources.h"
+#include "platform/a11y/model.h"
 #include "platform/controls/help.h"
 #include "platform/controls/look3d.h"
 
@@ -51,6 +52,10 @@ BOOL CDemoDlg::OnInitDialog() {
   m_comboEdit.SubclassDlgItem(IDC_COMBOEDIT, this);
   m_scrollEdit.SubclassDlgItem(IDC_SCROLLEDIT, this);
   m_plainEdit.SubclassDlgItem(IDC_PLAINEDIT, this);
+  // The template puts no label before them: a screen reader has these names.
+  platform::a11y::SetName(m_comboEdit.m_hWnd, "Date with drop-down calendar");
+  platform::a11y::SetName(m_scrollEdit.m_hWnd, "Date with spin button");
+  platform::a11y::SetName(m_plainEdit.m_hWnd, "Date");
   // Each shows today; the text left behind is handed on.
   std::string text;
   m_comboEdit.AttachDropButton();

@@ -9,7 +9,6 @@ for p in "$@"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing Debian packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   run=()
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -22,7 +21,18 @@ else
   echo "install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
+# Said only now that it can be done.
+echo "Installing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# A fresh machine's package lists are empty (or older than a package): the
+# lists first, so apt-get does not fail on each package before the retry.
+for p in "${missing[@]}"; do
+  if ! apt-cache show --no-all-versions "$p" >/dev/null 2>&1; then
+    echo "Refreshing the package lists (apt-get update)"
+    "${run[@]}" apt-get update -qq || true
+    break
+  fi
+done
 if ! "${run[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
   "${run[@]}" apt-get update || true
   "${run[@]}" apt-get install -y --no-install-recommends "${missing[@]}" || {

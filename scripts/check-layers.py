@@ -19,6 +19,7 @@ LAYERS = [
     (r"platform/gdi/", "platform/gdi", 2),
     (r"platform/win/", "platform/win", 3),
     (r"platform/controls/", "platform/controls", 4),
+    (r"platform/a11y/", "platform/a11y", 4.5),
     (r"platform/host/", "platform/host", 5),
     (r"platform/api\.h$", "platform/api.h", 6),
     (r"platform/afx/", "platform/afx", 7),

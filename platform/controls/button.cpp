@@ -6,6 +6,7 @@
 #include "platform/controls/control_util.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
+#include "platform/win/accessible.h"
 
 namespace platform::controls {
 
@@ -237,6 +238,8 @@ void Click(HWND hwnd) {
     }
   }
   RepaintNow(hwnd);
+  if (type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON)
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   NotifyParent(hwnd, BN_CLICKED);
 }
 
@@ -362,6 +365,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (check != b->check) {
         b->check = check;
         RepaintNow(hwnd);
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
       }
       return 0;
     }

@@ -8,6 +8,7 @@
 #include "platform/controls/clipboard.h"
 #include "platform/controls/control_util.h"
 #include "platform/controls/dialog.h"
+#include "platform/win/accessible.h"
 
 namespace platform::controls {
 
@@ -131,6 +132,8 @@ void Changed(HWND hwnd, bool now = true) {
     RepaintNow(hwnd);
   else
     InvalidateRect(hwnd, nullptr, TRUE);
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+  if (!IsWindow(hwnd)) return;
   NotifyParent(hwnd, EN_CHANGE);
 }
 
@@ -596,6 +599,15 @@ RECT EditCaretRect(HWND hwnd) {
   return {x, y, x + 1, y + cw.height};
 }
 
+namespace {
+// A screen reader follows the caret and the selection, however they moved.
+void TellCaretMove(HWND hwnd, std::size_t caret, std::size_t anchor) {
+  const Edit* e = Get(hwnd);
+  if (e && (e->caret != caret || e->anchor != anchor))
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_CARET, CHILDID_SELF);
+}
+}  // namespace
+
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto e = std::make_unique<Edit>();
@@ -612,8 +624,12 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     g_states.Erase(hwnd);
     return ::DefWindowProc(hwnd, msg, wParam, lParam);
   }
+  const std::size_t caret = e->caret, anchor = e->anchor;
   for (auto handler : {&WindowMessage, &InputMessage, &ControlMessage, &ClipboardMessage})
-    if (std::optional<LRESULT> r = handler(hwnd, *e, msg, wParam, lParam)) return *r;
+    if (std::optional<LRESULT> r = handler(hwnd, *e, msg, wParam, lParam)) {
+      if (platform::access::EventsOn()) TellCaretMove(hwnd, caret, anchor);
+      return *r;
+    }
   return ::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 

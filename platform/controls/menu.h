@@ -139,4 +139,10 @@ RECT BarItemRect(HWND hwnd, int position);
 // The on-screen rectangle of the item at `position` of the pop-up that is
 // open now (empty when that pop-up is not open).
 RECT PopupItemRect(HMENU popup, int position);
+// The innermost pop-up open now, or null: for tests and hosts that aim at a
+// menu a control made for itself.
+HMENU OpenPopup();
+// The pop-up that the window `wnd` shows while a menu is open (null when it
+// shows none) and its highlighted item (-1 for none).
+HMENU PopupShown(HWND wnd, int* selected);
 }  // namespace platform::menus

@@ -9,6 +9,7 @@
 
 #include "platform/controls/frame.h"
 #include "platform/controls/menu_internal.h"
+#include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 #include "platform/win/window_data.h"
 
@@ -191,6 +192,8 @@ void OpenLevel(HMENU menu, POINT at, const RECT& avoid, bool isSys, int position
   t.levels.push_back(lv);
   ShowWindow(wnd, SW_SHOWNA);
   UpdateWindow(wnd);
+  NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, wnd, OBJID_CLIENT, CHILDID_SELF);
+  if (lv.sel >= 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, wnd, OBJID_CLIENT, lv.sel + 1);
 }
 
 void OpenSlotPopup(int slot, bool selectFirst) {
@@ -252,6 +255,7 @@ bool Start(HWND owner, bool barMode, bool iconMenu) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(owner, GWL_STYLE));
   t.hasSys = (barMode || iconMenu) && (style & WS_SYSMENU);
   platform::win::TakeInput(tracker);
+  NotifyWinEvent(EVENT_SYSTEM_MENUSTART, owner, OBJID_MENU, CHILDID_SELF);
   HMENU entered = barMode && GetMenu(owner) && !IsIconic(owner) ? GetMenu(owner)
                                                                 : SystemMenuOf(owner, t.hasSys);
   SendMessage(owner, WM_INITMENU, static_cast<WPARAM>(entered.value), 0);
@@ -295,6 +299,7 @@ void End(bool choose, UINT id, bool isSys) {
   t.chosenIsSys = isSys;
   platform::win::ReturnInput(t.tracker);
   if (IsWindow(owner)) platform::menus::RepaintBar(owner);
+  NotifyWinEvent(EVENT_SYSTEM_MENUEND, owner, OBJID_MENU, CHILDID_SELF);
   if (!choose || !IsWindow(owner) || t.returnCmd) return;
   // The command arrives after the menu has gone, as a posted message.
   if (isSys)
@@ -346,6 +351,7 @@ void SelectInLevel(std::size_t li, int item) {
   CloseLevelsFrom(li + 1);
   t.levels[li].sel = item;
   RepaintLevel(t.levels[li]);
+  if (item >= 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, t.levels[li].wnd, OBJID_CLIENT, item + 1);
 }
 
 void OnMouse(UINT msg, WPARAM wp, POINT p) {
@@ -729,8 +735,21 @@ void ReleaseTracker() {
   if (IsWindow(tracker)) DestroyWindow(tracker);
 }
 
+HMENU PopupShown(HWND wnd, int* selected) {
+  const Level* lv = LevelOf(wnd);
+  if (selected) *selected = lv ? lv->sel : -1;
+  return lv ? lv->menu : HMENU();
+}
+
 HWND TrackingWindow() {
   return T().active ? T().owner : HWND();
+}
+
+HMENU OpenPopup() {
+  if (!T().active) return HMENU();
+  for (auto lv = T().levels.rbegin(); lv != T().levels.rend(); ++lv)
+    if (lv->wnd) return lv->menu;
+  return HMENU();
 }
 
 RECT PopupItemRect(HMENU popup, int position) {

@@ -74,6 +74,11 @@ __attribute__((target("avx2"))) void FillRowsAvx2(COLORREF* p, std::size_t strid
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
     }
+  } else if (n == 1) {
+    // Edges and lines of the 3-D look: a column a pixel or two wide.
+    for (int y = 0; y < rows; ++y, p += stride) p[0] = c;
+  } else if (n == 2) {
+    for (int y = 0; y < rows; ++y, p += stride) p[0] = p[1] = c;
   } else {
     for (int y = 0; y < rows; ++y, p += stride)
       for (std::size_t k = 0; k < n; ++k) p[k] = c;
@@ -802,18 +807,34 @@ void DrawFocusRect(HDC hdc, LPCRECT rect) {
   Target t = TargetOf(*dc);
   RECT r = ToDevice(*dc, *rect);
   if (r.Empty()) return;
+  if (!t.surface) return;
   // A dotted frame, every other pixel inverted; drawing it twice removes it.
-  auto dot = [&](int x, int y) {
-    if (((x + y) & 1) == 0) InvertRectRaw(t, RECT{x, y, x + 1, y + 1});
-  };
-  for (int x = r.left; x < r.right; ++x) {
-    dot(x, r.top);
-    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
-  }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-    dot(r.left, y);
-    if (r.right - 1 > r.left) dot(r.right - 1, y);
-  }
+  // Each visible piece of the clip inverts the dots of the edges it holds.
+  ForEachClipped(t, r, [&](const RECT& i) {
+    std::uint64_t n = 0;
+    auto dot = [&](int x, int y) {
+      if (((x + y) & 1) || x < i.left || x >= i.right || y < i.top || y >= i.bottom) return;
+      COLORREF& p = Row(t, y)[x];
+      p = ~p & 0x00FFFFFF;
+      ++n;
+    };
+    // The bottom row and the right column once only, where they are the top
+    // row or the left column.
+    const int rows = r.bottom - 1 > r.top ? 2 : 1, columns = r.right - 1 > r.left ? 2 : 1;
+    for (int k = 0; k < rows; ++k) {
+      const int y = k == 0 ? r.top : r.bottom - 1;
+      if (y < i.top || y >= i.bottom) continue;
+      for (int x = i.left + ((i.left + y) & 1); x < i.right; x += 2) dot(x, y);
+    }
+    for (int k = 0; k < columns; ++k) {
+      const int x = k == 0 ? r.left : r.right - 1;
+      if (x < i.left || x >= i.right) continue;
+      const int top = std::max<int>(i.top, r.top + 1),
+                bottom = std::min<int>(i.bottom, r.bottom - 1);
+      for (int y = top + ((x + top) & 1); y < bottom; y += 2) dot(x, y);
+    }
+    Count(t, i, n);
+  });
 }
 
 // ---- Region painting ------------------------------------------------------------------

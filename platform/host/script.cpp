@@ -442,9 +442,6 @@ int Along(int v, int size) {
   return v < 0 ? size + v : v;
 }
 
-// A recording of hours of use fits; anything near this is no tour.
-constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
-
 const char* KindOfFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -455,22 +452,38 @@ const char* KindOfFile(mode_t mode) {
   return "no regular file";
 }
 
-// The whole file, or nothing with the reason in *why. Without blocking: a
-// FIFO or a device would hold the program in open() or read() forever.
-std::optional<std::string> ReadScriptFile(const char* path, std::string* why) {
+// A file of at most this many bytes is read whole; a longer one (a long
+// recording) is read as it plays.
+constexpr std::size_t kWholeFileBytes = 1u << 20;
+
+// The open file, when it is a regular file, or -1 with the reason in *why.
+// Without blocking: a FIFO or a device would hold the program in open() or
+// read() forever.
+int OpenScriptFile(const char* path, off_t* size, std::string* why) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     *why = std::strerror(errno);
-    return std::nullopt;
+    return -1;
   }
-  std::optional<std::string> text;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     *why = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
     *why = std::string("it is ") + KindOfFile(st.st_mode) + ", not a file";
   } else {
+    *size = st.st_size;
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// The whole file, or nothing with the reason in *why.
+std::optional<std::string> ReadScriptFile(int fd, std::string* why) {
+  std::optional<std::string> text;
+  {
     text.emplace();
+    text->reserve(kWholeFileBytes);
     char chunk[16384];
     for (;;) {
       const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -482,11 +495,6 @@ std::optional<std::string> ReadScriptFile(const char* path, std::string* why) {
       }
       if (n == 0) break;
       text->append(chunk, static_cast<std::size_t>(n));
-      if (text->size() > kMaxScriptBytes) {
-        *why = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-        text.reset();
-        break;
-      }
     }
   }
   ::close(fd);
@@ -524,6 +532,115 @@ std::string KeyName(UINT vk) {
   return buf;
 }
 
+namespace {
+
+// One line of a script (without its line break): false with *error on a
+// fault; *step stays empty for a blank or comment line.
+bool ParseScriptLine(std::string_view line, int lineNo, const std::string& name,
+                     std::optional<Step>* step, std::string* error) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Blank means white space of any kind, as the tokenizer sees it.
+  const auto first = line.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos || line[first] == '#') return true;
+  Step& s = step->emplace();
+  s.line = lineNo;
+  std::string why;
+  if (!ParseLine(line.substr(first), &s, &why)) {
+    // The line may be anything, a binary file's bytes too.
+    if (error) *error = host::Printable(name + ":" + std::to_string(lineNo) + ": " + why);
+    step->reset();
+    return false;
+  }
+  return true;
+}
+
+bool RelativeScreenshot(const Step& s) {
+  return s.op == Op::Screenshot && std::filesystem::path(s.text).is_relative();
+}
+
+}  // namespace
+
+// Lines of an open file, parsed as they are asked for.
+class StepReader {
+ public:
+  StepReader(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+  ~StepReader() {
+    std::free(buffer_);
+    if (file_) std::fclose(file_);
+  }
+  StepReader(const StepReader&) = delete;
+  StepReader& operator=(const StepReader&) = delete;
+
+  // Up to `max` steps, appended to *out; false (with *error) on a faulty
+  // line, at its end of file, or after `lastLine` (what the file held when
+  // it was checked: it may have grown since).
+  bool Read(std::size_t max, std::vector<Step>* out, int lastLine, std::string* error) {
+    while (file_ && out->size() < max && line_ < lastLine) {
+      const ssize_t n = ::getline(&buffer_, &capacity_, file_);
+      if (n < 0) break;
+      std::string_view line(buffer_, static_cast<std::size_t>(n));
+      if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+      std::optional<Step> step;
+      if (!ParseScriptLine(line, ++line_, name_, &step, error)) return false;
+      if (step) out->push_back(std::move(*step));
+    }
+    return true;
+  }
+  bool Finished(int lastLine) const { return !file_ || line_ >= lastLine || std::feof(file_); }
+
+ private:
+  std::FILE* file_;
+  std::string name_;
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+  int line_ = 0;
+};
+
+namespace {
+
+// A batch of a long file's steps: a few hundred kilobytes.
+constexpr std::size_t kBatchSteps = 4096;
+
+// A file too long to hold whole: every line is read and checked once, then
+// the file is read again from the start as it plays.
+std::optional<Script> StreamScriptFile(int fd, const std::string& name, std::string* error) {
+  std::FILE* check = ::fdopen(::dup(fd), "r");
+  std::FILE* play = check ? ::fdopen(fd, "r") : nullptr;
+  if (!play) {
+    if (check) std::fclose(check);
+    ::close(fd);
+    if (error)
+      *error =
+          "KV_TOUR=" + host::Printable(name) + ": cannot read the script: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  Script script;
+  script.name = name;
+  {
+    StepReader all(check, name);
+    std::vector<Step> batch;
+    int lines = std::numeric_limits<int>::max();
+    for (;;) {
+      batch.clear();
+      if (!all.Read(kBatchSteps, &batch, lines, error)) {
+        std::fclose(play);
+        return std::nullopt;
+      }
+      if (batch.empty()) break;
+      script.lastLine = batch.back().line;
+      script.relativeScreenshots =
+          script.relativeScreenshots || std::any_of(batch.begin(), batch.end(), RelativeScreenshot);
+    }
+  }
+  // Both streams share the offset of the one open file: back to its start.
+  ::lseek(::fileno(play), 0, SEEK_SET);
+  script.more = std::make_shared<StepReader>(play, name);
+  if (!script.more->Read(kBatchSteps, &script.steps, script.lastLine, error)) return std::nullopt;
+  return script;
+}
+
+}  // namespace
+
 std::optional<Script> Parse(std::string_view text, const std::string& name, std::string* error) {
   Script script;
   script.name = name;
@@ -532,27 +649,16 @@ std::optional<Script> Parse(std::string_view text, const std::string& name, std:
   while (pos <= text.size()) {
     auto end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // Blank means white space of any kind, as the tokenizer sees it.
-    const auto first = line.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos || line[first] == '#') {
-      if (end == text.size()) break;
-      continue;
-    }
-    Step step;
-    step.line = lineNo;
-    std::string why;
-    if (!ParseLine(line.substr(first), &step, &why)) {
-      // The line may be anything, a binary file's bytes too.
-      if (error) *error = host::Printable(name + ":" + std::to_string(lineNo) + ": " + why);
-      return std::nullopt;
-    }
-    script.steps.push_back(std::move(step));
+    std::optional<Step> step;
+    if (!ParseScriptLine(line, ++lineNo, name, &step, error)) return std::nullopt;
+    if (step) script.steps.push_back(std::move(*step));
     if (end == text.size()) break;
   }
+  if (!script.steps.empty()) script.lastLine = script.steps.back().line;
+  script.relativeScreenshots =
+      std::any_of(script.steps.begin(), script.steps.end(), RelativeScreenshot);
   return script;
 }
 
@@ -561,7 +667,11 @@ std::optional<Script> LoadTour(std::string_view builtin, const std::string& buil
   const char* path = std::getenv("KV_TOUR");
   if (!path || !*path) return Parse(builtin, builtinName, error);
   std::string why;
-  const std::optional<std::string> text = ReadScriptFile(path, &why);
+  off_t size = 0;
+  const int fd = OpenScriptFile(path, &size, &why);
+  if (fd >= 0 && static_cast<std::uint64_t>(size) > kWholeFileBytes)
+    return StreamScriptFile(fd, path, error);
+  const std::optional<std::string> text = fd >= 0 ? ReadScriptFile(fd, &why) : std::nullopt;
   if (!text) {
     if (error) *error = "KV_TOUR=" + host::Printable(path) + ": cannot read the script: " + why;
     return std::nullopt;
@@ -588,10 +698,7 @@ std::string AbsolutePath(const std::string& path) {
 
 bool PrepareOutputDirectory(const Script& script, const std::string& dir, std::string* error) {
   namespace fs = std::filesystem;
-  const bool used = std::any_of(script.steps.begin(), script.steps.end(), [](const Step& s) {
-    return s.op == Op::Screenshot && fs::path(s.text).is_relative();
-  });
-  if (!used) return true;
+  if (!script.relativeScreenshots) return true;
   std::string why;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -623,6 +730,7 @@ bool ScriptHost::Fail(const Step* step, const std::string& what) {
         script_.name + (step ? ":" + std::to_string(step->line) : std::string()) + ": " + what);
   }
   next_ = script_.steps.size();
+  script_.more.reset();
   pending_.clear();
   ended_ = true;
   PostQuitMessage(kFailedExitCode);
@@ -777,7 +885,7 @@ bool ScriptHost::Run(const Step& step) {
 
 bool ScriptHost::WaitForInput(int timeoutMs) {
   if (ended_) return false;
-  if (next_ >= script_.steps.size() && pending_.empty()) {
+  if (pending_.empty() && !HaveStep()) {
     // The loop asks for more input although the script is over.
     Fail(nullptr, "the script ended but the program is still running");
     return true;
@@ -832,18 +940,42 @@ bool ScriptHost::WaitForInput(int timeoutMs) {
   return true;
 }
 
+bool ScriptHost::HaveStep() {
+  if (next_ < script_.steps.size()) return true;
+  if (!script_.more || script_.more->Finished(script_.lastLine)) return false;
+  script_.steps.clear();
+  next_ = 0;
+  std::string why;
+  if (!script_.more->Read(kBatchSteps, &script_.steps, script_.lastLine, &why)) {
+    // Checked before the run: only a file changed under it gets here.
+    if (error_.empty()) error_ = why;
+    Fail(nullptr, why);
+    return false;
+  }
+  return !script_.steps.empty();
+}
+
+bool ScriptHost::LastStep() const {
+  return next_ + 1 >= script_.steps.size() &&
+         (!script_.more || script_.more->Finished(script_.lastLine));
+}
+
+bool ScriptHost::Done() const {
+  return next_ >= script_.steps.size() && pending_.empty() &&
+         (!script_.more || script_.more->Finished(script_.lastLine));
+}
+
 void ScriptHost::ShowProgress(const Step& step) {
   using namespace std::chrono;
   const long long now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   if (progressStart_ < 0) progressStart_ = now;
-  const bool final = next_ + 1 >= script_.steps.size();
+  const bool final = LastStep();
   // Short runs stay quiet; a long one says where it is twice a second, and
   // a line it started is finished at the last step.
   if (!(final && progressLast_ > 0) && (now - progressStart_ < 3000 || now - progressLast_ < 500))
     return;
   progressLast_ = now;
-  const int last = script_.steps.empty() ? 0 : script_.steps.back().line;
-  std::fprintf(stderr, "\r%s: line %d of %d%s", script_.name.c_str(), step.line, last,
+  std::fprintf(stderr, "\r%s: line %d of %d%s", script_.name.c_str(), step.line, script_.lastLine,
                final ? "\n" : "");
   std::fflush(stderr);
 }

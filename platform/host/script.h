@@ -47,6 +47,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,9 +104,18 @@ struct Step {
   int notches = 0;            // Wheel: up positive; Scroll: the delta
 };
 
+// The rest of a long tour file, read as it plays (script.cpp).
+class StepReader;
+
 struct Script {
   std::string name;  // for messages: a file path or "built-in tour"
   std::vector<Step> steps;
+  // A long file (a recording of hours) is not held whole: `steps` is the
+  // first batch and `more` gives the rest as the script plays; every line
+  // was read once already, so a fault is found before anything runs.
+  std::shared_ptr<StepReader> more;
+  int lastLine = 0;                  // the line of the last step
+  bool relativeScreenshots = false;  // a screenshot at a relative path, in any batch
 };
 
 // The name a script gives the key (as keydown and keyup read it).
@@ -161,12 +171,15 @@ class ScriptHost : public Host {
   const std::string& Error() const { return error_; }
   // Absolute paths of the screenshots written so far, in order.
   const std::vector<std::string>& Screenshots() const { return shots_; }
-  bool Done() const { return next_ >= script_.steps.size() && pending_.empty(); }
+  bool Done() const;
   // Print "screenshot: PATH" for each screenshot as it is written (stdout).
   void SetVerbose(bool on) { verbose_ = on; }
 
  private:
   bool Run(const Step& step);
+  // Whether a step is left at next_, reading the next batch when one is due.
+  bool HaveStep();
+  bool LastStep() const;
   bool Fail(const Step* step, const std::string& what);
   bool Resolve(const Step& step, const Point& p, POINT* out);
   // The window a point is based on and the screen rectangle it measures

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 
 using namespace platform::win;
@@ -149,6 +150,8 @@ HWND SetFocus(HWND hwnd) {
     return prev;
   }
   if (hwnd) SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(prev.value), 0);
+  if (hwnd && Input().focus == hwnd)
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return prev;
 }
 

@@ -173,7 +173,6 @@ struct PaintState {
 };
 PaintState& Painting();
 
-Window* Get(HWND h);  // null for a stale or null handle
 // A handle is a slot index (low 16 bits) and the slot's generation.
 inline std::uint32_t HandleIndex(HWND h) {
   return h.value & 0xFFFF;
@@ -188,6 +187,10 @@ inline Window* Get(const WindowTable& t, HWND h) {
   const auto& slot = t.slots[index];
   if (!slot.w || slot.gen != HandleGen(h)) return nullptr;
   return slot.w.get();
+}
+// Null for a stale or null handle; inline, as nearly every call starts with it.
+inline Window* Get(HWND h) {
+  return Get(Windows(), h);
 }
 inline bool Valid(HWND h) {
   return Get(h) != nullptr;

@@ -81,6 +81,7 @@ constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_COMPAREITEM = 0x0039;
+constexpr UINT WM_GETOBJECT = 0x003D;  // lParam: a platform::access::Request (win/accessible.h)
 constexpr UINT WM_COMPACTING = 0x0041;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;

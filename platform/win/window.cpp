@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -90,10 +91,6 @@ WindowTable& Windows() {
 
 namespace {
 const bool kResetRegistered = (RegisterResetHandlers(), true);
-}
-
-Window* Get(HWND h) {
-  return Get(Windows(), h);
 }
 
 void EnsureInit() {
@@ -547,6 +544,7 @@ bool InSubtree(HWND h, HWND root) {
 
 void DestroyTree(HWND h) {
   if (!Valid(h)) return;
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, h, OBJID_WINDOW, CHILDID_SELF);
   SendMessage(h, WM_DESTROY, 0, 0);
   // Children: WM_DESTROY before theirs, WM_NCDESTROY after.
   for (;;) {
@@ -1114,6 +1112,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     w->style &= ~WS_VISIBLE;
     TreeChanged();
     InvalidateScreen(covered);
+    NotifyWinEvent(EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
     WindowTable& s = Windows();
     InputState& in = Input();
     // A hidden window gets no more input: its mode ends.
@@ -1143,6 +1142,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->style |= WS_VISIBLE;
       TreeChanged();
       if (VisibleChain(w)) InvalidateWhole(hwnd);
+      NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_WINDOW, CHILDID_SELF);
     }
   }
   if (!(w = Get(hwnd))) return was;

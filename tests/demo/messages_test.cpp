@@ -152,6 +152,19 @@ TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("text #112: "), std::string::npos) << r.out;
   EXPECT_LT(r.seconds, 5) << "ten minutes of waits take no time";
+
+  // Read as it plays, it is still checked whole before anything runs.
+  {
+    std::ofstream t(dir / kBusyTour);
+    t << "screenshot first.png\n";
+    for (int i = 0; i < 60000; ++i) t << "move 10 10\nwait 10\n";
+    t << "clik 3 4\nclose\n";
+  }
+  const Outcome bad = Demo(dir, "", "KV_TOUR=tour.txt KV_TOUR_OUTPUT=.");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.err, "demo: tour.txt:120002: unknown step 'clik'\n");
+  EXPECT_EQ(bad.out, "");
+  EXPECT_FALSE(fs::exists(dir / "first.png"));
 }
 
 // A short-date setting that is no short-date form as written: one line

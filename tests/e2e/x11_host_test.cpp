@@ -218,6 +218,34 @@ TEST_P(X11Host, TheScaleIsLoweredUntilTheWindowFitsTheDisplay) {
   }
 }
 
+// A display that claims 9600 DPI, under a window manager whose work area
+// reads empty: the scale from the display stops at 8 and is lowered until
+// the window fits the display.
+TEST_P(X11Host, AHugeDpiAndAnEmptyWorkAreaStillGiveAWindowThatFits) {
+  Child server;
+  ASSERT_TRUE(server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-dpi",
+                            "9600", "-nolisten", "tcp"},
+                           {}));
+  std::string number;
+  ASSERT_TRUE(server.ReadLine(&number, 10000) && !number.empty());
+  display = ":" + number;
+  Display* d = XOpenDisplay(display.c_str());
+  ASSERT_TRUE(d);
+  const long empty[4] = {0, 0, 0, 0};
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(empty), 4);
+  XSync(d, False);
+  XCloseDisplay(d);
+  Child run;
+  ASSERT_TRUE(run.Start({KV_E2E_APP}, {"DISPLAY=" + display, Host(), "KV_SCALE"}, true));
+  EXPECT_EQ(run.WaitFor("scale"), "scale 2");
+  ASSERT_EQ(run.WaitFor("ready"), "ready");
+  FindWindow("E2E Test");
+  EXPECT_EQ(std::to_string(geometry["WIDTH"]) + "x" + std::to_string(geometry["HEIGHT"]),
+            "1280x960");
+  run.Kill();
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, X11Host, ::testing::Values("x11"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -282,6 +282,36 @@ TEST(GdiFill, FillRectFrameRectInvertAndPixels) {
   DeleteObject(red);
 }
 
+// Every other pixel of the edge inverted, by (x + y) parity, also for thin
+// rectangles and through a clip that cuts the edges; twice removes it.
+TEST(GdiFill, DrawFocusRectDotsTheEdgeWithinTheClip) {
+  struct Case {
+    RECT r;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {{0, 0, 6, 4}, "#.#.#.\n.....#\n#.....\n.#.#.#\n"},
+      {{1, 1, 5, 2}, "......\n.#.#..\n......\n......\n"},
+      {{1, 0, 2, 4}, "......\n.#....\n......\n.#....\n"},
+      {{0, 0, 1, 1}, "#.....\n......\n......\n......\n"},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(6, 4, RGB(0, 0, 0));
+    DrawFocusRect(canvas.dc(), &c.r);
+    EXPECT_EQ(canvas.Ascii({0, 0, 6, 4}, RGB(0, 0, 0)), c.picture)
+        << c.r.left << "," << c.r.top << " " << c.r.right << "," << c.r.bottom;
+    DrawFocusRect(canvas.dc(), &c.r);
+    EXPECT_EQ(canvas.Ascii({0, 0, 6, 4}, RGB(0, 0, 0)), "......\n......\n......\n......\n");
+  }
+  Canvas clipped(6, 4, RGB(0, 0, 0));
+  HRGN half = CreateRectRgn(0, 0, 3, 4);
+  SelectClipRgn(clipped.dc(), half);
+  const RECT r{0, 0, 6, 4};
+  DrawFocusRect(clipped.dc(), &r);
+  EXPECT_EQ(clipped.Ascii({0, 0, 6, 4}, RGB(0, 0, 0)), "#.#...\n......\n#.....\n.#....\n");
+  DeleteObject(half);
+}
+
 TEST(GdiOrigin, ViewportAndWindowOriginsShiftDrawing) {
   Canvas c(8, 8);
   SetViewportOrg(c.dc(), 3, 2);

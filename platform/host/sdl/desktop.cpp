@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -101,6 +102,13 @@ int FitScale(int scale, int usableW, int usableH, int w, int h, std::string* not
 
 int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+std::unique_ptr<platform::atspi::Bridge> StartAccessibility() {
+  std::string note;
+  auto bridge = platform::atspi::Bridge::StartIfWanted(&note);
+  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, note.c_str());
+  return bridge;
 }
 
 }  // namespace platform::sdl::desktop

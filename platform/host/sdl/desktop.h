@@ -3,8 +3,10 @@
 // log-off, letting go of held keys, the scale, and the counters.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/host/atspi/bridge.h"
 #include "platform/host/sdl/sdl_host.h"
 
 namespace platform::sdl::desktop {
@@ -29,6 +31,9 @@ int ScaleForDisplay(float dpi, int usableW, int usableH, int w, int h);
 int FitScale(int scale, int usableW, int usableH, int w, int h, std::string* note);
 // a / b rounded towards minus infinity.
 int FloorDiv(int a, int b);
+// The accessibility bridge, when a screen reader may listen (or
+// KV_ACCESSIBILITY asks); a line on stderr when asked for but not possible.
+std::unique_ptr<platform::atspi::Bridge> StartAccessibility();
 // The open display host's counters (CurrentStats gives a copy).
 Stats& LiveStats();
 

@@ -25,6 +25,7 @@ namespace platform::sdl {
   X(GetDisplayUsableBounds)   \
   X(GetError)                 \
   X(GetModState)              \
+  X(GetWindowPosition)        \
   X(GetWindowSize)            \
   X(GetWindowSurface)         \
   X(HasClipboardText)         \

@@ -2,11 +2,13 @@
 #include "platform/host/sdl/sdl_host.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -386,7 +388,10 @@ class SdlHost : public platform::Host {
 
   bool WaitForInput(int timeoutMs) override {
     SDL_Event e;
-    const int got = timeoutMs < 0 ? Sdl().WaitEvent(&e) : Sdl().WaitEventTimeout(&e, timeoutMs);
+    if (!a11yTried_) a11yTried_ = true, a11y_ = desktop::StartAccessibility();
+    const int got = a11y_           ? WaitWithBridge(&e, timeoutMs)
+                    : timeoutMs < 0 ? Sdl().WaitEvent(&e)
+                                    : Sdl().WaitEventTimeout(&e, timeoutMs);
     if (!got) return true;
     // Input is routed when it is posted, so each press, release or key goes
     // in only after the loop has dispatched what came before it: a press
@@ -394,6 +399,32 @@ class SdlHost : public platform::Host {
     bool routed = Handle(e);
     while (!routed && Sdl().PollEvent(&e)) routed = Handle(e);
     return true;
+  }
+
+  // SDL waits on descriptors of its own: while the bridge is on, the wait is
+  // on the bus, and SDL's input is looked at between short waits. 0 also
+  // when a screen reader's action left the program work.
+  int WaitWithBridge(SDL_Event* e, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      if (a11y_->Pump()) return 0;
+      int x = 0, y = 0;
+      Sdl().GetWindowPosition(window_, &x, &y);
+      a11y_->SetPlacement(scale_, x + ox_ / perPoint_, y + oy_ / perPoint_);
+      int slice = 10;
+      if (timeoutMs >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return 0;
+        slice = std::min<int>(slice, static_cast<int>(left.count()));
+      }
+      if (Sdl().PollEvent(e)) return 1;
+      // The bus wakes the wait at once; SDL's input is looked at every slice.
+      pollfd fd{a11y_->Fd(), static_cast<short>(POLLIN | (a11y_->WantsWrite() ? POLLOUT : 0)), 0};
+      if (fd.fd < 0 || poll(&fd, 1, slice) < 0) {
+        if (Sdl().WaitEventTimeout(e, slice)) return 1;
+      }
+    }
   }
 
   void Beep(UINT type) override {
@@ -712,6 +743,8 @@ class SdlHost : public platform::Host {
   std::string title_;
   std::string scaleNote_;  // KV_SCALE could not be used
   int w_ = 0, h_ = 0, scale_ = 1;
+  std::unique_ptr<platform::atspi::Bridge> a11y_;
+  bool a11yTried_ = false;
   int buttons_ = 0;
   float wheelRest_ = 0;
   bool closeJustHandled_ = false;

@@ -27,6 +27,7 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/cp1252.h"
+#include "platform/host/atspi/bridge.h"
 #include "platform/host/sdl/desktop.h"
 #include "platform/host/select.h"
 #include "platform/host/x11/selection.h"
@@ -311,7 +312,14 @@ class X11Host : public platform::Host {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool handled = false;
+    // Started once the first frame is out, so a screen reader costs the start-up nothing.
+    if (!a11yTried_) {
+      a11yTried_ = true;
+      a11y_ = desktop::StartAccessibility();
+      if (a11y_) PlaceAccessibility();
+    }
     for (;;) {
+      if (a11y_ && a11y_->Pump()) return true;
       // Input is routed when it is posted, so each press, release or key goes
       // in only after the loop has dispatched what came before it.
       while (xcb_generic_event_t* e = NextEvent()) {
@@ -333,8 +341,12 @@ class X11Host : public platform::Host {
       }
       if (const int paste = reader_.MsLeft(NowMs()); paste >= 0 && (wait < 0 || paste < wait))
         wait = paste;
-      pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-      const int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, wait);
+      const int a11yFd = a11y_ ? a11y_->Fd() : -1;
+      pollfd fds[3] = {
+          {xcb_get_file_descriptor(c_), POLLIN, 0},
+          {g_wake[0], POLLIN, 0},
+          {a11yFd, static_cast<short>(POLLIN | (a11y_ && a11y_->WantsWrite() ? POLLOUT : 0)), 0}};
+      const int n = poll(fds, a11yFd >= 0 ? 3 : g_wake[0] >= 0 ? 2 : 1, wait);
       if (n < 0 && errno != EINTR) return true;
       if (g_wake[0] >= 0 && (fds[1].revents & POLLIN)) {
         char buf[16];
@@ -344,6 +356,16 @@ class X11Host : public platform::Host {
         return true;
       }
     }
+  }
+
+  // Where the screen's pixels lie on the root window, for a screen reader's
+  // magnifier and pointer; a round trip, made only while the bridge is on.
+  void PlaceAccessibility() {
+    xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, window_, screen_->root, 0, 0), nullptr);
+    const int x = r ? r->dst_x : 0, y = r ? r->dst_y : 0;
+    std::free(r);
+    a11y_->SetPlacement(scale_, x + ox_, y + oy_);
   }
 
   void Beep(UINT) override {
@@ -603,6 +625,7 @@ class X11Host : public platform::Host {
         // Whole pixels, centred if the window came out larger than asked.
         ox_ = (c->width - w_ * scale_) / 2;
         oy_ = (c->height - h_ * scale_) / 2;
+        if (a11y_) PlaceAccessibility();
         return false;
       }
       case XCB_CLIENT_MESSAGE: {
@@ -888,6 +911,8 @@ class X11Host : public platform::Host {
   std::string scaleNote_;
   int w_ = 0, h_ = 0, scale_ = 1, ww_ = 0, wh_ = 0, ox_ = 0, oy_ = 0;
   int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;  // the desktop's work area
+  std::unique_ptr<platform::atspi::Bridge> a11y_;
+  bool a11yTried_ = false;
   POINT lastPointer_{-100000, -100000};
 };
 

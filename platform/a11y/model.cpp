@@ -1,0 +1,360 @@
+#include "platform/a11y/model.h"
+
+#include <strings.h>
+
+#include <memory>
+
+#include "platform/controls/controls.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/msgbox.h"
+#include "platform/win/window_data.h"
+
+namespace platform::a11y {
+
+namespace {
+
+using access::Info;
+using access::Request;
+using access::Role;
+
+platform::win::WindowSlot<std::string> g_names;
+
+std::string ClassOf(HWND hwnd) {
+  char buf[64] = {};
+  GetClassName(hwnd, buf, sizeof buf);
+  return buf;
+}
+
+bool IsClass(const std::string& cls, const char* name) {
+  return strcasecmp(cls.c_str(), name) == 0;
+}
+
+std::string TextOf(HWND hwnd) {
+  std::string s(static_cast<std::size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
+  s.resize(static_cast<std::size_t>(GetWindowText(hwnd, s.data(), static_cast<int>(s.size()))));
+  return s;
+}
+
+DWORD StyleOf(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+
+bool IsTextStatic(DWORD style) {
+  const DWORD t = style & SS_TYPEMASK;
+  return t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_SIMPLE ||
+         t == SS_LEFTNOWORDWRAP;
+}
+
+// A control without text of its own is read by the label just before it.
+std::string LabelBefore(HWND hwnd) {
+  HWND prev = GetWindow(hwnd, GW_HWNDPREV);
+  if (!prev || !IsClass(ClassOf(prev), WC_STATIC) || !IsTextStatic(StyleOf(prev))) return {};
+  const std::string text = TextOf(prev);
+  return (StyleOf(prev) & SS_NOPREFIX) ? text : Readable(text);
+}
+
+void DescribeButton(HWND hwnd, Info* info) {
+  const DWORD type = StyleOf(hwnd) & BS_TYPEMASK;
+  info->name = Readable(TextOf(hwnd));
+  switch (type) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+      info->role = (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) ? Role::RadioButton
+                                                                          : Role::CheckBox;
+      info->states |= access::kCheckable | access::kFocusable;
+      if (SendMessage(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) info->states |= access::kChecked;
+      info->actions[0] = "click";
+      break;
+    case BS_GROUPBOX:
+      info->role = Role::Group;
+      break;
+    default:
+      info->role = Role::PushButton;
+      info->states |= access::kFocusable;
+      if (type == BS_DEFPUSHBUTTON) info->states |= access::kDefault;
+      info->actions[0] = "click";
+  }
+}
+
+void DescribeEdit(HWND hwnd, Info* info) {
+  info->role = Role::Edit;
+  info->states |= access::kFocusable;
+  if (!(StyleOf(hwnd) & ES_READONLY)) info->states |= access::kEditable;
+}
+
+void DescribeStatic(HWND hwnd, Info* info) {
+  if (!IsTextStatic(StyleOf(hwnd))) return;  // frames and icons are decoration
+  const std::string text = TextOf(hwnd);
+  info->role = Role::Label;
+  info->name = (StyleOf(hwnd) & SS_NOPREFIX) ? text : Readable(text);
+}
+
+bool IsPopupWindow(HWND hwnd) {
+  return IsClass(ClassOf(hwnd), "#32768");
+}
+
+// An item of a menu, as the bar or an open pop-up shows it.
+void DescribeMenuItem(HMENU menu, int position, const RECT& bounds, bool highlighted, Info* info) {
+  const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  if (state == static_cast<UINT>(-1)) return;
+  if (state & MF_SEPARATOR) {
+    info->role = Role::Separator;
+    info->bounds = bounds;
+    return;
+  }
+  char buf[256] = {};
+  GetMenuString(menu, static_cast<UINT>(position), buf, sizeof buf, MF_BYPOSITION);
+  info->name = Readable(buf);
+  info->role = (state & MF_POPUP) ? Role::Menu : Role::MenuItem;
+  info->bounds = bounds;
+  info->states |= access::kSelectable;
+  if (state & (MF_GRAYED | MF_DISABLED)) info->states |= access::kUnavailable;
+  if (state & MF_CHECKED) info->states |= access::kCheckable | access::kChecked;
+  if (state & MF_POPUP) info->states |= access::kHasPopup | access::kExpandable;
+  if (highlighted) info->states |= access::kSelected | access::kFocused;
+  info->actions[0] = "click";
+}
+
+// The pop-up window that shows `menu` now, or null.
+HWND WindowShowing(HMENU menu) {
+  for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT))
+    if (IsWindowVisible(t) && IsPopupWindow(t) && platform::menus::PopupShown(t, nullptr) == menu)
+      return t;
+  return HWND();
+}
+
+bool DescribeBar(const Node& node, Info* info) {
+  HMENU bar = GetMenu(node.hwnd);
+  if (!bar) return false;
+  const int count = GetMenuItemCount(bar);
+  if (node.child == CHILDID_SELF) {
+    info->role = Role::MenuBar;
+    info->parts = count;
+    RECT first = platform::menus::BarItemRect(node.hwnd, 0);
+    RECT last = platform::menus::BarItemRect(node.hwnd, count - 1);
+    RECT wr;
+    GetWindowRect(node.hwnd, &wr);
+    info->bounds = {wr.left, first.top, wr.right, last.bottom};
+    return true;
+  }
+  if (node.child < 1 || node.child > count) return false;
+  const int pos = node.child - 1;
+  HMENU sub = GetSubMenu(bar, pos);
+  const bool open = sub && WindowShowing(sub);
+  DescribeMenuItem(bar, pos, platform::menus::BarItemRect(node.hwnd, pos), open, info);
+  if (open) info->states |= access::kExpanded;
+  return info->role != Role::None;
+}
+
+bool DescribePopup(const Node& node, Info* info) {
+  int sel = -1;
+  HMENU menu = platform::menus::PopupShown(node.hwnd, &sel);
+  if (!menu) return false;
+  const int count = GetMenuItemCount(menu);
+  if (node.child == CHILDID_SELF) {
+    info->role = Role::Menu;
+    info->parts = count;
+    return true;
+  }
+  if (node.child < 1 || node.child > count) return false;
+  const int pos = node.child - 1;
+  DescribeMenuItem(menu, pos, platform::menus::PopupItemRect(menu, pos), pos == sel, info);
+  return info->role != Role::None;
+}
+
+// What the window's class tells of a window that did not answer itself.
+void DescribeByClass(HWND hwnd, Info* info) {
+  const std::string cls = ClassOf(hwnd);
+  if (IsClass(cls, WC_BUTTON)) {
+    DescribeButton(hwnd, info);
+  } else if (IsClass(cls, WC_EDIT)) {
+    DescribeEdit(hwnd, info);
+  } else if (IsClass(cls, WC_STATIC)) {
+    DescribeStatic(hwnd, info);
+  } else if (IsClass(cls, WC_DIALOG)) {
+    info->role = hwnd == platform::msgbox::Current() ? Role::Alert : Role::Dialog;
+    info->name = TextOf(hwnd);
+    if (info->role == Role::Alert) info->states |= access::kModal;
+  } else {
+    info->role = Role::Window;
+    info->name = TextOf(hwnd);
+  }
+}
+
+bool IsTopLevel(HWND hwnd) {
+  return !(StyleOf(hwnd) & WS_CHILD);
+}
+
+// Fills in what every window has: where it is, whether it shows, takes
+// input or has the focus, and the name a user reads it by.
+void Complete(HWND hwnd, LONG child, Info* info) {
+  if (info->bounds.right <= info->bounds.left && child == CHILDID_SELF)
+    GetWindowRect(hwnd, &info->bounds);
+  if (!IsWindowVisible(hwnd)) info->states |= access::kInvisible;
+  if (!IsWindowEnabled(hwnd)) info->states |= access::kUnavailable;
+  if (child != CHILDID_SELF) return;
+  if (GetFocus() == hwnd) info->states |= access::kFocused | access::kFocusable;
+  if (IsTopLevel(hwnd) && GetActiveWindow() == hwnd) info->states |= access::kActive;
+  if (const std::string* given = g_names.Get(hwnd); given && !given->empty()) info->name = *given;
+  if (info->role == Role::Edit) {
+    if (info->value.empty()) info->value = TextOf(hwnd);
+    if (info->caret < 0) {
+      const auto sel = static_cast<DWORD>(SendMessage(hwnd, EM_GETSEL, 0, 0));
+      info->selStart = LOWORD(sel);
+      info->selEnd = HIWORD(sel);
+      info->caret = info->selEnd;
+    }
+  }
+  if (info->name.empty() && info->role != Role::Label && info->role != Role::Window)
+    info->name = LabelBefore(hwnd);
+}
+
+void AddWindows(HWND parent, std::vector<Node>* out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!(StyleOf(c) & WS_VISIBLE)) continue;
+    Info info;
+    if (!Describe(Node{c}, &info)) continue;
+    if (info.role == Role::None)
+      AddWindows(c, out);  // a frame: what it holds belongs to its parent
+    else
+      out->push_back(Node{c});
+  }
+}
+
+}  // namespace
+
+std::string Readable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\t') break;
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+void SetName(HWND hwnd, std::string name) {
+  if (!IsWindow(hwnd)) return;
+  g_names.Set(hwnd, std::make_unique<std::string>(std::move(name)));
+}
+
+bool Describe(const Node& node, Info* info) {
+  *info = Info{};
+  if (node.IsApplication()) {
+    info->role = Role::Window;
+    return true;
+  }
+  if (!IsWindow(node.hwnd)) return false;
+  if (node.object == OBJID_MENU) {
+    if (!DescribeBar(node, info)) return false;
+    if (!IsWindowVisible(node.hwnd)) info->states |= access::kInvisible;
+    return true;
+  }
+  if (node.object != OBJID_CLIENT) return false;
+  if (IsPopupWindow(node.hwnd)) {
+    if (!DescribePopup(node, info)) return false;
+    Complete(node.hwnd, node.child, info);
+    return true;
+  }
+  Request req;
+  req.child = node.child;
+  req.info = info;
+  const bool answered = SendMessage(node.hwnd, WM_GETOBJECT, 0, reinterpret_cast<LPARAM>(&req));
+  if (!IsWindow(node.hwnd)) return false;
+  if (!answered) {
+    if (node.child != CHILDID_SELF) return false;
+    *info = Info{};
+    DescribeByClass(node.hwnd, info);
+  } else if (node.child != CHILDID_SELF && info->role == Role::None) {
+    return false;
+  }
+  Complete(node.hwnd, node.child, info);
+  return true;
+}
+
+std::vector<Node> Children(const Node& node) {
+  std::vector<Node> out;
+  if (node.IsApplication()) {
+    for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT))
+      if (IsWindowVisible(t)) out.push_back(Node{t});
+    return out;
+  }
+  Info info;
+  if (node.child != CHILDID_SELF || !Describe(node, &info)) return out;
+  if (node.object == OBJID_CLIENT && IsTopLevel(node.hwnd) && GetMenu(node.hwnd))
+    out.push_back(Node{node.hwnd, OBJID_MENU, CHILDID_SELF});
+  for (int i = 1; i <= info.parts; ++i) {
+    Info part;
+    if (Describe(Node{node.hwnd, node.object, i}, &part))
+      out.push_back(Node{node.hwnd, node.object, i});
+  }
+  if (node.object == OBJID_CLIENT) AddWindows(node.hwnd, &out);
+  return out;
+}
+
+Node Parent(const Node& node) {
+  if (node.IsApplication() || !IsWindow(node.hwnd)) return node;
+  if (node.child != CHILDID_SELF) return Node{node.hwnd, node.object, CHILDID_SELF};
+  if (node.object == OBJID_MENU) return Node{node.hwnd};
+  if (IsTopLevel(node.hwnd)) return Node{};
+  HWND p = GetParent(node.hwnd);
+  Info info;
+  // A frame holds nothing of its own: its children hang under its parent.
+  while (p && !IsTopLevel(p) && Describe(Node{p}, &info) && info.role == Role::None)
+    p = GetParent(p);
+  return p ? Node{p} : Node{};
+}
+
+bool Act(const Node& node, int index) {
+  if (node.IsApplication() || !IsWindow(node.hwnd) || node.object != OBJID_CLIENT) return false;
+  Info info;
+  if (!Describe(node, &info) || index < 0 || index >= info.ActionCount()) return false;
+  if (IsPopupWindow(node.hwnd)) return false;
+  Request req;
+  req.ask = Request::Ask::Act;
+  req.child = node.child;
+  req.action = index;
+  if (SendMessage(node.hwnd, WM_GETOBJECT, 0, reinterpret_cast<LPARAM>(&req))) return true;
+  if (!IsWindow(node.hwnd) || node.child != CHILDID_SELF) return false;
+  if (info.role != Role::PushButton && info.role != Role::CheckBox &&
+      info.role != Role::RadioButton)
+    return false;
+  // A click: an automatic box turns over, and the parent hears of it.
+  const DWORD type = StyleOf(node.hwnd) & BS_TYPEMASK;
+  if (type == BS_AUTOCHECKBOX)
+    SendMessage(node.hwnd, BM_SETCHECK,
+                (info.states & access::kChecked) ? BST_UNCHECKED : BST_CHECKED, 0);
+  if (type == BS_AUTORADIOBUTTON) SendMessage(node.hwnd, BM_SETCHECK, BST_CHECKED, 0);
+  if (!IsWindow(node.hwnd)) return true;
+  HWND parent = GetParent(node.hwnd);
+  const int id = GetDlgCtrlID(node.hwnd);
+  if (parent)
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                static_cast<LPARAM>(node.hwnd.value));
+  return true;
+}
+
+Node Focused() {
+  for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT)) {
+    int sel = -1;
+    if (IsWindowVisible(t) && IsPopupWindow(t) && platform::menus::PopupShown(t, &sel) && sel >= 0)
+      return Node{t, OBJID_CLIENT, sel + 1};
+  }
+  HWND f = GetFocus();
+  return f ? Node{f} : Node{};
+}
+
+Node EventNode(HWND hwnd, LONG idObject, LONG idChild) {
+  if (idObject == OBJID_MENU) return Node{hwnd, OBJID_MENU, idChild};
+  return Node{hwnd, OBJID_CLIENT, idChild};
+}
+
+}  // namespace platform::a11y
