@@ -75,14 +75,13 @@ class Services:
     def __init__(self):
         self.pids = []
         self.tmp = tempfile.mkdtemp(prefix="kv-a11y-")
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
+        for _ in range(3):  # a server that lost a race for its display number is started again
+            self.start_x()
+            if self.x_answers():
+                break
+            end(self.xvfb.pid)
+            self.xvfb.wait()
         self.pids.append(self.xvfb.pid)
-        with os.fdopen(r) as f:
-            self.display = ":" + f.readline().strip()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1", "--print-pid=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -99,6 +98,24 @@ class Services:
         deadline = time.time() + 10
         while time.time() < deadline and not self.has_a11y_bus():
             time.sleep(0.05)
+
+    def start_x(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.display = ":" + f.readline().strip()
+
+    def x_answers(self):
+        deadline = time.time() + 5
+        while time.time() < deadline and self.xvfb.poll() is None:
+            if subprocess.run(["xdotool", "getmouselocation"], env=dict(os.environ, DISPLAY=self.display),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                return True
+            time.sleep(0.05)
+        return False
 
     def has_a11y_bus(self):
         out = subprocess.run(
@@ -248,7 +265,8 @@ class DemoTest(unittest.TestCase):
         cls.app = wait_for(app, 10)
         if cls.app is None:
             cls.demo.proc.kill()
-            raise AssertionError("the demo never appeared on the accessibility bus: "
+            raise AssertionError("the demo never appeared on the accessibility bus"
+                                 f" (X server {'running' if SERVICES.xvfb.poll() is None else 'gone'}): "
                                  + cls.demo.proc.communicate()[1])
         cls.dialog = wait_for(lambda: find(cls.app, "dialog"), 5)
         cls.events = Events()
