@@ -1,5 +1,6 @@
 #include "date/datestamp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "date/day.h"
 #include "date/detail.h"
+#include "date/zonedb.h"
 
 namespace {
 
@@ -160,6 +162,7 @@ namespace date::detail {
 
 std::int64_t LocalSecondsOfUtc(std::int64_t utc) {
   const date::testing::ZoneInfo& zone = Zone();
+  if (!zone.database.empty()) return utc + DatabaseOffsetAt(utc).secondsEast;
   const std::int64_t local = utc - zone.secondsWest;
   return zone.hasDaylight && InDaylight(local) ? local + 3600 : local;
 }
@@ -212,6 +215,27 @@ DateStamp DateStamp::FromFields(const DateFields& in) {
       ((days * 24 + in.tm_hour) * 60 + in.tm_min) * 60 + static_cast<std::int64_t>(in.tm_sec);
 
   const date::testing::ZoneInfo& zone = date::detail::Zone();
+  if (!zone.database.empty()) {
+    // The offsets a day either side (a change of offset between them): the
+    // one that gives back this local time, the earlier second where both
+    // do, and where a change skips the time the offset before it, so that
+    // it reads as the classic rule reads a skipped hour.
+    using date::detail::DatabaseOffsetAt;
+    const std::int64_t before =
+        standardLocal - DatabaseOffsetAt(standardLocal - kSecondsPerDay).secondsEast;
+    const std::int64_t after =
+        standardLocal - DatabaseOffsetAt(standardLocal + kSecondsPerDay).secondsEast;
+    const auto holds = [&](std::int64_t u) {
+      return u + DatabaseOffsetAt(u).secondsEast == standardLocal;
+    };
+    std::int64_t u = before;
+    if (holds(before) && holds(after))
+      u = std::min(before, after);
+    else if (holds(after))
+      u = after;
+    if (u < 0 || u > kStampMax) return InvalidDate;
+    return DateStamp(static_cast<std::int32_t>(u));
+  }
   std::int64_t t = standardLocal + zone.secondsWest;
   // Daylight saving takes an hour off; beyond that nothing can come into range.
   if (t < 0 || t > kStampMax + 3600) return InvalidDate;
@@ -232,6 +256,14 @@ std::optional<DateFields> DateStamp::ToLocal() const {
   std::optional<DateFields> out;  // the one result, built where the caller wants it
   if (value_ < 0) return out;
   const date::testing::ZoneInfo& zone = date::detail::Zone();
+  if (!zone.database.empty()) {
+    const date::detail::ZoneOffset o = date::detail::DatabaseOffsetAt(value_);
+    out = BreakDown(static_cast<std::int64_t>(value_) + o.secondsEast);
+    out->tm_isdst = o.daylight ? 1 : 0;
+    out->tm_gmtoff = o.secondsEast;
+    out->tm_zone = o.abbreviation;
+    return out;
+  }
   const std::int64_t local = static_cast<std::int64_t>(value_) - zone.secondsWest;
   // A stamp is never negative and an offset at most 24:59:59, so local time
   // is past 1969-12-30: with that bias the split is an unsigned division.

@@ -105,6 +105,14 @@ constexpr std::int32_t operator-(DateStamp a, DateStamp b) {
                                    static_cast<std::uint32_t>(b.Value()));
 }
 
+// Off (the classic behaviour), the dates never read the host's zone
+// database. On, a "TZ" that the layout above cannot read but that names a
+// zone of the host's tzdata (Europe/Paris, Pacific/Honolulu) follows that
+// zone, through the C library (date/zonedb.h); rules and an unset "TZ" keep
+// the layout above. A program switches it on at its start; the zone is read
+// again at the next conversion.
+void UseZoneDatabase(bool on);
+
 // One line for the user when "TZ" is set to something the zone layout above
 // does not fully understand or had to clamp: the value, what is accepted and
 // the zone used instead. Empty when "TZ" is unset or understood.

@@ -224,7 +224,9 @@ class Writer {
       case 'Y':
         return Number(out, year, 4);
       case 'z': {
-        long long east = -static_cast<long long>(zone_.secondsWest) + (f_.tm_isdst > 0 ? 3600 : 0);
+        long long east = !zone_.database.empty() ? static_cast<long long>(f_.tm_gmtoff)
+                                                 : -static_cast<long long>(zone_.secondsWest) +
+                                                       (f_.tm_isdst > 0 ? 3600 : 0);
         out = Char(out, east < 0 ? '-' : '+');
         if (out == nullptr) return nullptr;
         if (east < 0) east = -east;
@@ -232,6 +234,10 @@ class Writer {
         return out == nullptr ? nullptr : Number(out, east / 60 % 60, 2);
       }
       case 'Z': {
+        if (!zone_.database.empty()) {
+          const char* name = f_.tm_zone ? f_.tm_zone : "";
+          return Chars(out, name, std::strlen(name));
+        }
         const std::string& name = f_.tm_isdst > 0 ? zone_.daylightName : zone_.standardName;
         return Chars(out, name.data(), name.size());
       }

@@ -18,6 +18,10 @@ struct ZoneInfo {
   // False when some of the value was not read as the layout means it (see
   // datestamp.h): for a warning, the zone itself is used as parsed.
   bool understood = true;
+  // A zone database name the host's tzdata holds ("Europe/Paris"): the
+  // conversions ask the C library for its offsets (date/zonedb.h), and the
+  // fields above are unused. Empty for a rule.
+  std::string database;
 };
 
 // Use this "TZ" value from now on (nullptr: as if "TZ" were unset), without

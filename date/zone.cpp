@@ -8,6 +8,7 @@
 
 #include "date/detail.h"
 #include "date/testing.h"
+#include "date/zonedb.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ std::optional<std::int64_t>& PinnedNow() {
 }
 
 constexpr std::int64_t kSaturate = std::int64_t{1} << 40;
+
+bool& ZoneDatabaseOn() {
+  static bool on = false;
+  return on;
+}
 
 // Decimal digits at p, saturating; advances p past them.
 std::int64_t ReadNumber(const char*& p) {
@@ -101,15 +107,24 @@ ZoneInfo ParseTimeZone(const char* tz) {
   // A longer daylight name ("CEST") is only shortened: the rule is the same.
   z.understood = !databaseName && hasOffset && AllLetters(p) && AllLetters(z.standardName) &&
                  AllLetters(z.daylightName);
+  // What the rule cannot read, the host's zone database may name.
+  if (!z.understood && ZoneDatabaseOn() && date::detail::IsDatabaseZone(tz)) {
+    ZoneInfo db;
+    db.database = tz;
+    return db;
+  }
   return z;
 }
 
 void SetTimeZone(const char* tz) {
   StoredZone() = ParseTimeZone(tz);
+  // The C library reads the zone from "TZ" itself.
+  if (!StoredZone().database.empty()) date::detail::UseDatabaseZone(StoredZone().database);
   date::detail::loadedZone = &StoredZone();
 }
 
 void ReloadTimeZone() {
+  date::detail::RestoreZoneEnvironment();
   date::detail::loadedZone = nullptr;
 }
 
@@ -132,6 +147,8 @@ constinit const ZoneInfo* loadedZone = nullptr;
 
 const ZoneInfo& LoadZone() {
   StoredZone() = date::testing::ParseTimeZone(std::getenv("TZ"));
+  // "TZ" holds the name already; the C library reads it again.
+  if (!StoredZone().database.empty()) ::tzset();
   loadedZone = &StoredZone();
   return StoredZone();
 }
@@ -143,11 +160,16 @@ std::int64_t ClockUtcSeconds() {
 
 }  // namespace date::detail
 
+void UseZoneDatabase(bool on) {
+  ZoneDatabaseOn() = on;
+  date::testing::ReloadTimeZone();
+}
+
 std::string TimeZoneWarning() {
   const char* tz = std::getenv("TZ");
   if (!tz || !*tz) return "";
   const date::testing::ZoneInfo z = date::testing::ParseTimeZone(tz);
-  if (z.understood && !z.clamped) return "";
+  if (!z.database.empty() || (z.understood && !z.clamped)) return "";
   const std::int32_t off = z.secondsWest < 0 ? -z.secondsWest : z.secondsWest;
   char offset[32];
   std::snprintf(offset, sizeof offset, "%d:%02d:%02d %s of UTC", off / 3600, off / 60 % 60,
@@ -155,7 +177,11 @@ std::string TimeZoneWarning() {
   std::string line = std::string("TZ=") + tz;
   line +=
       z.clamped ? " has an offset beyond 24:59:59" : " is not a zone rule this program understands";
-  line += " (a rule looks like PST8PDT, EST5EDT or CET-1CEST; zone database names are not read);";
+  line += ZoneDatabaseOn()
+              ? " (a rule looks like PST8PDT, EST5EDT or CET-1CEST; a zone name is one of the "
+                "host's zone database, like Europe/Paris);"
+              : " (a rule looks like PST8PDT, EST5EDT or CET-1CEST; zone database names are not "
+                "read);";
   line += " using \"" + z.standardName + "\", " + (off == 0 ? std::string("UTC") : offset);
   line +=
       z.hasDaylight ? ", with daylight saving \"" + z.daylightName + "\"" : ", no daylight saving";

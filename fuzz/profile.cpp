@@ -6,9 +6,10 @@
 #include "platform/profile.h"
 
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -85,10 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < static_cast<std::size_t>(m) && whole[at] != '\0';) {
       names.emplace_back(whole.data() + at);
       at += names.back().size() + 1;
+      for (char& c : names.back())
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    for (std::size_t i = 0; i < names.size(); ++i)
-      for (std::size_t j = i + 1; j < names.size(); ++j)
-        Check(strcasecmp(names[i].c_str(), names[j].c_str()) != 0);
+    std::sort(names.begin(), names.end());
+    Check(std::adjacent_find(names.begin(), names.end()) == names.end());
   }
 
   if (viaFile) {

@@ -39,7 +39,8 @@ def run(cmd, env=None, cwd=None, timeout=60):
 
 def headless_env(**extra):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(KV_WININI="", TZ="UTC0", **extra)
+    env.update(KV_WININI="", TZ="UTC0")
+    env.update(extra)
     return env
 
 
@@ -100,6 +101,17 @@ def main():
     check(re.search(r"^text #302: \d+/\d+/\d\d$", r.stdout, re.M) is not None,
           "the date edit shows a date: " + r.stdout)
 
+    # A zone database name in TZ is the host's zone (the example switches it on).
+    if os.path.exists("/usr/share/zoneinfo/Pacific/Honolulu"):
+        import datetime
+        import zoneinfo
+        open(tour, "w").write("text #302\nclose\n")
+        r = run([binary], env=headless_env(KV_TOUR=tour, TZ="Pacific/Honolulu"), cwd=app)
+        today = datetime.datetime.now(zoneinfo.ZoneInfo("Pacific/Honolulu"))
+        want = "text #302: %d/%d/%02d" % (today.month, today.day, today.year % 100)
+        check(r.returncode == 0 and r.stderr == "", "TZ=Pacific/Honolulu is taken as it is: " + r.stderr)
+        check(want in r.stdout, "the date edit shows Honolulu's day, %s: %s" % (want, r.stdout))
+
     # Headless without a tour: nothing could give it input.
     r = run([binary], env=headless_env(), cwd=app)
     check(r.returncode == 2, "a headless run without a tour ends with exit code 2, not %d" % r.returncode)
@@ -110,8 +122,10 @@ def main():
     server, display = start_xvfb(scratch)
     if server:
         try:
-            for sig in (signal.SIGTERM, signal.SIGINT):
-                env = dict(os.environ, DISPLAY=display, KV_HOST="x11", KV_WININI="")
+            for host, sig in (("x11", signal.SIGTERM), ("x11", signal.SIGINT),
+                              ("sdl", signal.SIGTERM), ("sdl", signal.SIGINT)):
+                env = dict(os.environ, DISPLAY=display, KV_HOST=host, KV_WININI="",
+                           SDL_AUDIODRIVER="dummy")
                 p = subprocess.Popen([binary], env=env, cwd=app, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
                 time.sleep(1.0)
@@ -119,12 +133,12 @@ def main():
                 p.send_signal(sig)
                 try:
                     out, err = p.communicate(timeout=10)
-                    check(p.returncode == 0, "%s ends the program with exit code 0, not %d: %s"
-                          % (sig.name, p.returncode, err))
+                    check(p.returncode == 0, "%s ends the program (%s host) with exit code 0, "
+                          "not %d: %s" % (sig.name, host, p.returncode, err))
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.communicate()
-                    check(False, "%s ends the program" % sig.name)
+                    check(False, "%s ends the program (%s host)" % (sig.name, host))
         finally:
             server.terminate()
             server.wait()

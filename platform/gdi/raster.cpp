@@ -74,6 +74,11 @@ __attribute__((target("avx2"))) void FillRowsAvx2(COLORREF* p, std::size_t strid
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
     }
+  } else if (n == 1) {
+    // Edges and lines of the 3-D look: a column a pixel or two wide.
+    for (int y = 0; y < rows; ++y, p += stride) p[0] = c;
+  } else if (n == 2) {
+    for (int y = 0; y < rows; ++y, p += stride) p[0] = p[1] = c;
   } else {
     for (int y = 0; y < rows; ++y, p += stride)
       for (std::size_t k = 0; k < n; ++k) p[k] = c;

@@ -36,7 +36,7 @@ bool Decide(const char* kvHost, bool displayPresent, Choice* out, std::string* e
       c.kind = Kind::Headless;
     } else {
       if (error)
-        *error = std::string("KV_HOST=") + kvHost + " is not a host: use x11, sdl or headless";
+        *error = "KV_HOST=" + Printable(kvHost) + " is not a host: use x11, sdl or headless";
       return false;
     }
   } else {

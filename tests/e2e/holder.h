@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the test framework.
 // clang-format off
@@ -25,6 +27,7 @@ class Holder {
     kInParts,  // INCR: the text in parts, each after the last was read
     kRefuse,   // no property, for every target
     kSilent,   // never answers
+    kLate,     // the whole text, but only after 800 ms
     kNotText,  // UTF8_STRING asked for, an image given
     kNoOne,    // takes the selection and lets it go: nobody holds it
   };
@@ -59,17 +62,29 @@ class Holder {
       while (XPending(d_)) {
         XEvent e;
         XNextEvent(d_, &e);
-        if (e.type == SelectionRequest) Answer(e.xselectionrequest);
+        if (e.type == SelectionRequest && way_ == Way::kLate) {
+          ++requests_;
+          late_.push_back({e.xselectionrequest, std::chrono::steady_clock::now()});
+        } else if (e.type == SelectionRequest) {
+          Answer(e.xselectionrequest);
+        }
         if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete &&
             e.xproperty.window == to_ && e.xproperty.atom == property_)
           NextPart();
+      }
+      const auto now = std::chrono::steady_clock::now();
+      while (!late_.empty() && now - late_.front().second > std::chrono::milliseconds(800)) {
+        Reply(late_.front().first);
+        late_.erase(late_.begin());
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   void Answer(const XSelectionRequestEvent& r) {
     ++requests_;
-    if (way_ == Way::kSilent) return;
+    if (way_ != Way::kSilent) Reply(r);
+  }
+  void Reply(const XSelectionRequestEvent& r) {
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.requestor = r.requestor;
@@ -78,7 +93,7 @@ class Holder {
     reply.xselection.time = r.time;
     reply.xselection.property = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    if (r.target == utf8_ && way_ == Way::kText) {
+    if (r.target == utf8_ && (way_ == Way::kText || way_ == Way::kLate)) {
       XChangeProperty(d_, r.requestor, r.property, utf8_, 8, PropModeReplace, bytes,
                       static_cast<int>(text_.size()));
       reply.xselection.property = r.property;
@@ -116,6 +131,7 @@ class Holder {
   Window win_ = 0, to_ = 0;
   Atom clipboard_ = 0, utf8_ = 0, incr_ = 0, png_ = 0, property_ = 0;
   std::size_t sent_ = 0;
+  std::vector<std::pair<XSelectionRequestEvent, std::chrono::steady_clock::time_point>> late_;
   bool held_ = false;
   std::atomic<bool> stop_{false}, finished_{false};
   std::atomic<int> requests_{0};

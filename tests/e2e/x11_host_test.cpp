@@ -83,6 +83,8 @@ TEST_P(X11Host, APasteIsTheHoldersTextOrNothingNeverAnOlderCopy) {
        "11/11/11" + std::string(247, '9'), 0},
       {"a refusal", Holder::Way::kRefuse, "", "11/11/11", 1},
       {"a holder that never answers", Holder::Way::kSilent, "", "11/11/11", 1},
+      // Its answer after the wait has ended pastes nothing later either.
+      {"a holder that answers after 800 ms", Holder::Way::kLate, "late", "11/11/11", 1},
       {"no holder", Holder::Way::kNoOne, "", "11/11/11", 1},
       {"an image asked for as text", Holder::Way::kNotText, "\x89PNG", "11/11/11", 1},
       // Control characters go, Tab stays; an overlong '/' is no character.
@@ -103,7 +105,7 @@ TEST_P(X11Host, APasteIsTheHoldersTextOrNothingNeverAnOlderCopy) {
       // The answer, or the owner's time (half a second) running out.
       for (int i = 0; i < 100 && holder.requests() == 0 && c.way != Holder::Way::kNoOne; ++i)
         Settle(10);
-      Settle(c.way == Holder::Way::kSilent ? 900 : 300);
+      Settle(c.way == Holder::Way::kSilent ? 900 : c.way == Holder::Way::kLate ? 1200 : 300);
     }
     const auto [text, beeps] = Exit();
     EXPECT_EQ(text, c.text);

@@ -33,6 +33,9 @@ TEST(HostChoice, TheEnvironmentForcesAHostElseADisplayDecides) {
   platform::host::Choice choice;
   EXPECT_FALSE(platform::host::Decide("wayland", true, &choice, &error));
   EXPECT_NE(error.find("KV_HOST=wayland"), std::string::npos) << error;
+  // A value from outside reaches the terminal in the printable form.
+  EXPECT_FALSE(platform::host::Decide("x\x1B]0;pwned\a", true, &choice, &error));
+  EXPECT_EQ(error.rfind("KV_HOST=x\\x1B]0;pwned\\x07 is not a host", 0), 0u) << error;
 }
 
 TEST(HostChoice, AForcedDisplayWithoutADisplayHostIsRefusedWithAMessage) {

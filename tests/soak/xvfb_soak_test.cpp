@@ -79,9 +79,9 @@ TEST(DemoSoakUnderXvfb, ClipboardKeysAndKeymapChangesLeaveTheDemoWorking) {
   const std::string big(300000, '7');
   const std::string texts[] = {"12/25/96", "1/1/70", "a\x1B[2Jb",  "\xC0\xAF/5/95",
                                big,        "",       "\t3/4/95\n", "\xE2\x82\xAC"};
-  constexpr Holder::Way kWays[] = {Holder::Way::kText,    Holder::Way::kInParts,
-                                   Holder::Way::kRefuse,  Holder::Way::kSilent,
-                                   Holder::Way::kNotText, Holder::Way::kNoOne};
+  constexpr Holder::Way kWays[] = {
+      Holder::Way::kText,    Holder::Way::kInParts, Holder::Way::kRefuse, Holder::Way::kSilent,
+      Holder::Way::kNotText, Holder::Way::kNoOne,   Holder::Way::kLate};
   std::unique_ptr<Holder> holder;
   bool swapped = false;
   Display* keyboard = XOpenDisplay(display.c_str());
