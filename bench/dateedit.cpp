@@ -177,10 +177,12 @@ void Key(UINT vk) {
 }
 
 // "+" typed into the focused date edit: the character through the queue and
-// the dialog manager, the step, the new text and its repaint.
-void BM_PlusStepToScreen(benchmark::State& state) {
+// the dialog manager, the step, the new text and its repaint. Wide: the
+// edit in the years 1 to 9999, with checked input.
+void PlusStepToScreen(benchmark::State& state, bool wide) {
   Scene s;
   CDateEdit& e = s.Edit();
+  if (wide) e.SetWideRange(true);
   e.SetFocus();
   platform::PumpUntilIdle();
   const DateStamp start = e.Date();
@@ -202,10 +204,20 @@ void BM_PlusStepToScreen(benchmark::State& state) {
   pixels.Report(state);
   char shown[32] = {};
   ::GetWindowText(e.m_hWnd, shown, sizeof shown);
-  if (steps > 0 && (e.Date() == start || FormatDateText(e.Date(), e.Format()) != shown))
+  const std::string expected =
+      wide && e.CurrentDay() ? FormatDayText(*e.CurrentDay(), e.Format(), DayTextOptions{true})
+                             : FormatDateText(e.Date(), e.Format());
+  if (steps > 0 && (e.Date() == start || expected != shown))
     state.SkipWithError("the date edit did not step");
 }
+void BM_PlusStepToScreen(benchmark::State& state) {
+  PlusStepToScreen(state, false);
+}
 BENCHMARK(BM_PlusStepToScreen);
+void BM_PlusStepToScreenWide(benchmark::State& state) {
+  PlusStepToScreen(state, true);
+}
+BENCHMARK(BM_PlusStepToScreenWide);
 
 void BM_GetDate(benchmark::State& state) {
   Scene s;
@@ -219,13 +231,14 @@ BENCHMARK(BM_GetDate);
 
 // The yardstick of the "+" step: a keyboard calendar with the focus in the
 // same dialog, Right then Left (a move within the month: two cells repainted).
-void BM_CalendarKeyToScreen(benchmark::State& state) {
+void CalendarKeyToScreen(benchmark::State& state, bool wide) {
   Scene s(true);
   CCalendarCtrl* cal = s.Calendar();
   if (!cal) {
     state.SkipWithError("no calendar");
     return;
   }
+  if (wide) cal->SetWideRange(true);
   ::SetFocus(cal->m_hWnd);
   platform::PumpUntilIdle();
   const short first = cal->SelectedCell();
@@ -239,7 +252,15 @@ void BM_CalendarKeyToScreen(benchmark::State& state) {
   if (cal->SelectedCell() != (right ? first : first + 1))
     state.SkipWithError("the calendar did not follow the keys");
 }
+void BM_CalendarKeyToScreen(benchmark::State& state) {
+  CalendarKeyToScreen(state, false);
+}
 BENCHMARK(BM_CalendarKeyToScreen);
+// The same in the years 1 to 9999.
+void BM_CalendarKeyToScreenWide(benchmark::State& state) {
+  CalendarKeyToScreen(state, true);
+}
+BENCHMARK(BM_CalendarKeyToScreenWide);
 
 // A fresh date edit with a drop-down button, its calendar not made yet;
 // only the click is timed.

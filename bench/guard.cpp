@@ -59,7 +59,6 @@ struct Entry {
 const Entry kScenes[] = {
     {"calendar.expose", [] { return Calendar(&CalendarScene::Expose); }},
     {"calendar.changed_picture", [] { return Calendar(&CalendarScene::ChangedPicture); }},
-    {"calendar.plain_copy", [] { return Calendar(&CalendarScene::PlainCopy); }},
     {"calendar.selection", [] { return Calendar(&CalendarScene::SelectionChange); }},
     {"calendar.month_step", [] { return Calendar(&CalendarScene::MonthStep); }},
     {"calendar.key_to_screen", [] { return Calendar(&CalendarScene::KeyToScreen, true); }},

@@ -527,7 +527,7 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
 }
 
 // The week numbers, grey on the weekday row's background, with a rule
-// between them and the days. A row without a day that has a stamp shows none.
+// between them and the days. A row that shows no day shows no number.
 void CCalendarCtrl::PaintWeeks(PaintContext& p) {
   const calendar::Layout& at = p.at;
   const CRect column = at.WeekColumn();
@@ -540,7 +540,10 @@ void CCalendarCtrl::PaintWeeks(PaintContext& p) {
   mem.FillRect(&column, p.kit.Brush(CALC_TEXTBK));
   for (int r = 0; r < calendar::Layout::kRows; ++r) {
     const int first = r * calendar::Layout::kColumns;
-    if (!ShowsDay(p.days, first) && !ShowsDay(p.days, first + 6)) continue;
+    bool drawn = false;
+    for (int c = first; c < first + calendar::Layout::kColumns && !drawn; ++c)
+      drawn = ShowsDay(p.days, c) && (p.days.InMonth(c) || p.Has(CALS_OTHERMONTHS));
+    if (!drawn) continue;
     char text[16];
     std::snprintf(text, sizeof text, "%d", calendar::RowWeek(p.days.CellDay(first).Count()));
     CRect box = at.WeekCell(r);

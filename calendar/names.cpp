@@ -1,8 +1,12 @@
 #include "calendar/names.h"
 
+#include <locale.h>
+// The week's first day and the standalone month names are glibc's; elsewhere
+// (the web page's C library) the locale gives the classic names.
+#if defined(__GLIBC__)
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +44,7 @@ bool IsUtf8BeyondAscii(std::string_view s) {
   return beyond;
 }
 
+#if defined(__GLIBC__)
 // A locale's text in its own character set, as UTF-8.
 std::string ToUtf8(const char* text, const char* codeset) {
   const std::string_view in(text);
@@ -56,6 +61,7 @@ std::string ToUtf8(const char* text, const char* codeset) {
   out.resize(out.size() - dstLeft);
   return out;
 }
+#endif
 
 std::string WinIni(const char* key) {
   char value[128] = "";
@@ -93,6 +99,10 @@ Names Names::Classic() {
 
 Names Names::FromLocale(const char* name) {
   Names names = Classic();
+#if !defined(__GLIBC__)
+  (void)name;
+  return names;
+#else
   const locale_t time = newlocale(LC_TIME_MASK, name ? name : "", locale_t());
   if (!time) return names;
   // The names are in the character set of the LC_TIME locale, which the
@@ -127,6 +137,7 @@ Names Names::FromLocale(const char* name) {
   if (ctype) freelocale(ctype);
   freelocale(time);
   return names;
+#endif
 }
 
 void Names::ApplyWinIni() {
@@ -148,6 +159,13 @@ void Names::ApplyWinIni() {
     std::snprintf(key, sizeof key, "sAbbrevDayName%d", d + 1);
     if (std::string v = WinIni(key); !v.empty()) shortWeekdays[day] = v;
   }
+}
+
+std::string Names::LongDate(int year, int month, int day, int weekday) const {
+  char tail[32];
+  std::snprintf(tail, sizeof tail, " %04d", year);
+  return weekdays[static_cast<std::size_t>(weekday % 7)] + ", " + std::to_string(day) + " " +
+         months[static_cast<std::size_t>((month - 1) % 12)] + tail;
 }
 
 Names Names::ForUser() {

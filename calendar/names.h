@@ -38,6 +38,8 @@ struct Names {
   // The WIN.INI [Intl] keys that are set replace what they name.
   void ApplyWinIni();
   static Names ForUser();
+  // A long date in these names: "Monday, 10 April 1995" (weekday 0 = Sunday).
+  std::string LongDate(int year, int month, int day, int weekday) const;
 
   bool operator==(const Names&) const = default;
 };

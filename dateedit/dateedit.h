@@ -98,8 +98,8 @@ class CDateEdit : public CEdit {
   void SetOptional(bool optional);
   // Checked input without a wider range or limits.
   void SetCheckedInput(bool checked);
-  // The first year of the two-digit window of the wide range (default the
-  // WIN.INI key Intl iYearWindow, else 1950).
+  // The first year of the two-digit window of the wide range, 100-9900
+  // (default the WIN.INI key Intl iYearWindow, else 1950).
   void SetYearWindow(int firstYear);
   // The days the edit takes now.
   date::DayRange AllowedDays() const;

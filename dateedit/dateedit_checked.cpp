@@ -3,6 +3,8 @@
 // strictly, a text that is no date the edit takes is kept as typed, the
 // field at fault selected, and the parent told why; on leaving the edit
 // the last date taken comes back.
+#include <algorithm>
+
 #include "calendar/calendar.h"
 #include "dateedit/dateedit.h"
 
@@ -37,6 +39,8 @@ void CDateEdit::EnterChecked() {
   if (Checked()) return;
   m_day = date::DayOf(m_date);
   if (!m_day) m_day = date::TodayIn(date::kClassicDays);
+  // From here on the date is a day: its stamp is the day's start.
+  m_date = date::StampOf(*m_day);
 }
 
 void CDateEdit::SetWideRange(bool wide) {
@@ -70,7 +74,9 @@ void CDateEdit::SetCheckedInput(bool checked) {
 }
 
 void CDateEdit::SetYearWindow(int firstYear) {
-  m_yearWindow = firstYear;
+  m_yearWindow = std::clamp(firstYear, 100, 9900);
+  // The text shown follows the window; a text being typed is left alone.
+  if (Checked() && !m_bTextChanged) UpdateText(FALSE);
 }
 
 date::DayRange CDateEdit::AllowedDays() const {

@@ -1,10 +1,13 @@
 // Drives a date edit in a dialog with random input in random short-date
 // forms, zones and clocks: typed characters, keys, clicks on its buttons and
 // its calendar, the owner's calls, attachments coming and going and windows
-// destroyed behind its back. Holds after every step: the date is a real
-// stamp within 1970-2037; after a step command the text is the date written
-// in the form. At the end the dialog's destruction leaves no window and no
-// GDI object behind.
+// destroyed behind its back; in the classic mode, or with the program's
+// wide range, limits, optional date or checked input. Holds after every
+// step: classic, the date is a real stamp within 1970-2037; checked, the day
+// lies within the allowed days (or there is none, where it is optional) and
+// the stamp is its start's. After a step command that took its text, the
+// text is the date written in the form. At the end the dialog's destruction
+// leaves no window and no GDI object behind.
 #include "dateedit/dateedit.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -20,6 +23,7 @@
 #include "buttons/dropbutton.h"
 #include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
+#include "date/day.h"
 #include "date/testing.h"
 #include "platform/api.h"
 #include "platform/controls/clipboard.h"
@@ -195,6 +199,17 @@ void PickZoneAndClock(FuzzedDataProvider& in) {
 }
 
 void CheckDate(const CDateEdit& edit) {
+  if (edit.Checked()) {
+    const std::optional<date::Day> day = edit.CurrentDay();
+    if (!day) {
+      Check(edit.Optional(), "no date, and the date is not optional");
+      Check(!edit.Date().IsValid(), "no date, but a stamp");
+      return;
+    }
+    Check(edit.AllowedDays().Contains(*day), "the day lies outside the allowed days");
+    Check(edit.Date() == date::StampOf(*day), "the stamp is not the day's start");
+    return;
+  }
   const DateStamp d = edit.Date();
   Check(d.IsValid(), "the date is not a valid stamp");
   const auto f = d.ToLocal();
@@ -206,8 +221,16 @@ void CheckDate(const CDateEdit& edit) {
 // After a step the text shows the date, in the form.
 void CheckText(const CDateEdit& edit) {
   if (!::IsWindow(edit.m_hWnd)) return;
+  // A rejected text stays as typed.
+  if (edit.Checked() && (edit.TextChanged() || edit.LastRejection() != DateTextError::None)) return;
   const std::string shown = Text(edit.m_hWnd);
-  const std::string expected = FormatDateText(edit.Date(), edit.Format());
+  DayTextOptions options;
+  options.wide = edit.WideRange();
+  options.yearWindow = edit.YearWindow() ? edit.YearWindow() : kDefaultYearWindow;
+  const std::string expected = !edit.Checked() ? FormatDateText(edit.Date(), edit.Format())
+                               : edit.CurrentDay()
+                                   ? FormatDayText(*edit.CurrentDay(), edit.Format(), options)
+                                   : std::string();
   if (shown != expected) {
     std::fprintf(stderr, "dateedit fuzz: text \"%s\", date written \"%s\"\n", shown.c_str(),
                  expected.c_str());
@@ -220,7 +243,32 @@ struct Scene {
   CDialogHost host;
   std::unique_ptr<CDateEdit> edit;
   bool look3d = false;
+  int mode = 0;  // bits: 1 wide, 2 limits, 4 optional, 8 checked
+  date::DayRange limits = date::kWideDays;
 };
+
+// A day of the years the mode offers.
+date::Day AnyDay(FuzzedDataProvider& in, bool wide) {
+  if (wide && in.ConsumeBool())
+    return date::kWideDays.first +
+           in.ConsumeIntegralInRange<int>(0, date::kWideDays.last - date::kWideDays.first);
+  return date::kClassicDays.first +
+         in.ConsumeIntegralInRange<int>(-3, date::kClassicDays.last - date::kClassicDays.first + 3);
+}
+
+void SetUpMode(Scene& s, FuzzedDataProvider& in) {
+  CDateEdit& e = *s.edit;
+  if (s.mode & 1) e.SetWideRange(true);
+  if (s.mode & 1 && in.ConsumeBool()) e.SetYearWindow(in.ConsumeIntegralInRange<int>(100, 9900));
+  if (s.mode & 2) {
+    const date::Day first = AnyDay(in, s.mode & 1);
+    s.limits = {first, first + in.ConsumeIntegralInRange<int>(0, 800)};
+    e.SetLimits(s.limits);
+  }
+  if (s.mode & 4) e.SetOptional(true);
+  if (s.mode & 8) e.SetCheckedInput(true);
+  Pump();
+}
 
 bool Open(Scene& s) {
   DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
@@ -251,7 +299,7 @@ bool Step(Scene& s, FuzzedDataProvider& in) {
   CDateEdit& e = *s.edit;
   const HWND self = e.m_hWnd;
   const bool focused = ::GetFocus() == self;
-  const int op = in.ConsumeIntegralInRange<int>(0, 30);
+  const int op = in.ConsumeIntegralInRange<int>(0, s.mode != 0 ? 31 : 30);
   switch (op) {
     case 0:
       g_what = "digit";
@@ -456,11 +504,20 @@ bool Step(Scene& s, FuzzedDataProvider& in) {
       g_what = "time passes";
       clock::Advance(in.ConsumeIntegralInRange<DWORD>(0, 2000));
       return false;
-    default:
+    case 30:
       g_what = "UpdateText";
       e.UpdateText(in.ConsumeBool());
       Pump();
       return true;
+    default: {
+      g_what = "SetDay";
+      if (in.ConsumeBool())
+        e.SetDay(std::nullopt);
+      else
+        e.SetDay(AnyDay(in, e.WideRange()));
+      Pump();
+      return true;
+    }
   }
 }
 
@@ -492,7 +549,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int objectsBefore = gdi::LiveObjectCount();
   Scene s;
   s.look3d = in.ConsumeBool();
+  s.mode = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(1, 15) : 0;
   Open(s);
+  SetUpMode(s, in);
   CheckDate(*s.edit);
   CheckText(*s.edit);
 

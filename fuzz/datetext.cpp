@@ -1,12 +1,15 @@
 // Reads random text in random short-date forms and zones. Holds: nothing
 // crashes, parsed fields lie in their ranges, DateFromText always yields a
 // real date that matches the parsed fields, and a date written in a form reads
-// back to the same date.
+// back to the same date. The strict reader of the wide range: a day it reads
+// lies within the allowed days and is written back as text that reads as it;
+// a fault names characters of the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "date/day.h"
 #include "date/testing.h"
 #include "dateedit/shortdate.h"
 
@@ -73,6 +76,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = FormatDateText(date, format);
     Check(!written.empty());
     Check(SameLocalDate(DateFromText(written, format), date));
+  }
+  // The strict reader, in the wide range with a window and limits from the input.
+  DayTextOptions options;
+  options.wide = (data[0] >> 5) & 1;
+  options.yearWindow = 100 + (data[2] * 37) % 9801;
+  const date::Day first = date::Day::FromCivil(1 + data[1] * 39, 1, 1);
+  options.allowed =
+      (data[0] >> 6) & 1 ? date::DayRange{first, first + data[2] * 97} : date::kWideDays;
+  const DayText read = ReadDayText(text, format, options);
+  const date::DayRange range =
+      (options.wide ? date::kWideDays : date::kClassicDays).Within(options.allowed);
+  if (read.day) {
+    Check(read.error == DateTextError::None);
+    Check(range.Contains(*read.day));
+    if (format.separator < '0' || format.separator > '9') {
+      const std::string again = FormatDayText(*read.day, format, options);
+      const DayText back = ReadDayText(again, format, options);
+      Check(back.day == read.day);
+    }
+  } else {
+    Check(read.error != DateTextError::None);
+    Check(read.begin <= read.end && read.end <= text.size());
   }
   date::testing::UnpinNow();
   return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calendar/calendar.h"
 #include "date/day.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
@@ -20,6 +21,7 @@ ON_CONTROL(DEN_NOSUCHDAY, IDC_CONTRACT, OnNoSuchDay)
 ON_CONTROL(DEN_OUTSIDELIMITS, IDC_BIRTHDAY, OnOutsideLimits)
 ON_CONTROL(DEN_OUTSIDELIMITS, IDC_APPOINTMENT, OnOutsideLimits)
 ON_CONTROL(DEN_OUTSIDELIMITS, IDC_CONTRACT, OnOutsideLimits)
+ON_CONTROL(EN_CHANGE, IDC_APPOINTMENT, OnAppointmentChanged)
 END_MESSAGE_MAP()
 
 void CFormDlg::RegisterResources() {
@@ -28,7 +30,7 @@ void CFormDlg::RegisterResources() {
   constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
   DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
-  t.x = 30, t.y = 30, t.cx = 190, t.cy = 104;
+  t.x = 30, t.y = 30, t.cx = 190, t.cy = 116;
   t.caption = "New Contract";
   t.faceName = "MS Sans Serif";
   t.pointSize = 8;
@@ -41,9 +43,11 @@ void CFormDlg::RegisterResources() {
       {WC_EDIT, IDC_APPOINTMENT, "", 75, 28, 70, 12, kEdit, 0},
       {WC_STATIC, 103, "&Contract ends:", 10, 48, 60, 8, kLabel, 0},
       {WC_EDIT, IDC_CONTRACT, "", 75, 46, 70, 12, kEdit, 0},
-      {WC_STATIC, IDC_STATUS, "", 10, 64, 170, 16, kLabel, 0},
-      {WC_BUTTON, IDOK, "OK", 75, 84, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
-      {WC_BUTTON, IDCANCEL, "Cancel", 130, 84, 50, 14, kButton | BS_PUSHBUTTON, 0},
+      {WC_STATIC, 104, "Appointment on:", 10, 63, 60, 8, kLabel, 0},
+      {WC_STATIC, IDC_LONGDATE, "", 75, 63, 110, 8, kLabel, 0},
+      {WC_STATIC, IDC_STATUS, "", 10, 76, 170, 16, kLabel, 0},
+      {WC_BUTTON, IDOK, "OK", 75, 96, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
+      {WC_BUTTON, IDCANCEL, "Cancel", 130, 96, 50, 14, kButton | BS_PUSHBUTTON, 0},
   };
   RegisterDialogTemplate(MAKEINTRESOURCE(IDD_FORM), t);
 }
@@ -68,8 +72,19 @@ BOOL CFormDlg::OnInitDialog() {
   m_contract.SetWideRange(true);
   m_contract.AttachSpinButton();
   m_contract.SetDay(date::Day::FromCivil(today.Year() + 1, 12, 31));
+  // The drop-down calendars' extended face, all of it.
+  for (CDateEdit* edit : {&m_birthday, &m_appointment, &m_contract})
+    edit->SetCalendarStyle(CALS_EX_ALL, CALS_EX_ALL);
+  OnAppointmentChanged();
   CenterWindow();
   return TRUE;
+}
+
+void CFormDlg::OnAppointmentChanged() {
+  const std::optional<date::Day> day = m_appointment.CurrentDay();
+  const std::string text =
+      day ? m_names.LongDate(day->Year(), day->Month(), day->DayOfMonth(), day->Weekday()) : "";
+  SetDlgItemText(IDC_LONGDATE, text.c_str());
 }
 
 std::string CFormDlg::FieldName() const {

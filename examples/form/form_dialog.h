@@ -2,11 +2,15 @@
 // date. A birthday may lie in any year and may be left empty; an appointment
 // lies between today and two years from now; a contract's end may lie in any
 // year and is stepped with a spin button. A line under them says why a typed
-// date was refused.
+// date was refused. The drop-down calendars mark today, show their focus,
+// follow the user's first weekday and names, number the weeks and take a
+// month or a year from their title; a line says the appointment's day in
+// the user's names.
 #pragma once
 
 #include <string>
 
+#include "calendar/names.h"
 #include "dateedit/dateedit.h"
 #include "platform/afx/afx.h"
 
@@ -17,6 +21,7 @@ constexpr UINT IDC_BIRTHDAY = 112;
 constexpr UINT IDC_APPOINTMENT = 113;
 constexpr UINT IDC_CONTRACT = 114;
 constexpr UINT IDC_STATUS = 120;
+constexpr UINT IDC_LONGDATE = 121;
 
 class CFormDlg : public CDialog {
  public:
@@ -32,6 +37,7 @@ class CFormDlg : public CDialog {
   afx_msg void OnNotADate();
   afx_msg void OnNoSuchDay();
   afx_msg void OnOutsideLimits();
+  afx_msg void OnAppointmentChanged();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -43,6 +49,7 @@ class CFormDlg : public CDialog {
   CDateEdit m_birthday;
   CDateEdit m_appointment;
   CDateEdit m_contract;
+  calendar::Names m_names = calendar::Names::ForUser();
 };
 
 }  // namespace form

@@ -46,6 +46,14 @@ type +
 screenshot form-refused.png window
 key tab tab
 text #114
+# The appointment's drop-down calendar: today framed, the focus shown, the
+# user's names and first weekday, the week numbers; then its month menu.
+click #113
+key f4
+screenshot form-calendar.png
+key f4
+screenshot form-month-menu.png
+key escape escape
 close
 )";
 

@@ -8,6 +8,7 @@
 
 #include "date/datestamp.h"
 #include "platform/afx/app.h"
+#include "platform/controls/controls.h"
 #include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/profile.h"
@@ -107,6 +108,8 @@ int Run(const Program& p) {
   for (const std::string& w : host::SettingWarnings()) Say(p, w);
   if (p.warning)
     if (const std::string w = p.warning(); !w.empty()) Say(p, w);
+  // The standard classes and their messages' names, for KV_TRACE's filter.
+  platform::controls::Install();
   std::string message;
   if (!host::Install(p.display, &message)) {
     Say(p, message);

@@ -23,7 +23,7 @@ bool Register(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor, int wndExtra
 
 // The standard controls' own messages by name in a message trace (KV_TRACE):
 // each class numbers them from WM_USER, so each name holds for its class.
-const bool kNamed = [] {
+bool NameMessages() {
   struct Name {
     UINT message;
     const char* name;
@@ -73,13 +73,14 @@ const bool kNamed = [] {
   for (const char* cls : {WC_EDIT, WC_BUTTON, WC_STATIC, WC_DIALOG})
     platform::trace::RegisterClassName(cls);
   return true;
-}();
+}
 
 }  // namespace
 
 bool Install() {
   static const bool frameInstalled = (platform::frame::Install(), true);
-  (void)frameInstalled;
+  static const bool named = NameMessages();
+  (void)frameInstalled, (void)named;
   // A class the window system refused (its limit reached) is tried again.
   static bool done = false;
   if (done) return true;

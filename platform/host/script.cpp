@@ -845,6 +845,7 @@ bool ScriptHost::Run(const Step& step) {
       std::string text(static_cast<std::size_t>(GetWindowTextLength(control)) + 1, '\0');
       text.resize(static_cast<std::size_t>(
           GetWindowText(control, text.data(), static_cast<int>(text.size()))));
+      ClearProgress();
       std::printf("text %s: %s\n", step.text.c_str(), text.c_str());
       std::fflush(stdout);
       return true;
@@ -870,7 +871,11 @@ bool ScriptHost::Run(const Step& step) {
         return Fail(&step, "cannot write " + path.string() + (why.empty() ? "" : ": " + why));
       }
       shots_.push_back(path.string());
-      if (verbose_) std::printf("screenshot: %s\n", path.string().c_str()), std::fflush(stdout);
+      if (verbose_) {
+        ClearProgress();
+        std::printf("screenshot: %s\n", path.string().c_str());
+        std::fflush(stdout);
+      }
       return true;
     }
     case Op::Close: {
@@ -955,6 +960,15 @@ bool ScriptHost::HaveStep() {
   return !script_.steps.empty();
 }
 
+void ScriptHost::ClearProgress() {
+  // The progress line is the terminal's last line: a line of the script's
+  // own output replaces it, and the next progress line comes below.
+  if (!progressShown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  progressShown_ = false;
+}
+
 bool ScriptHost::LastStep() const {
   return next_ + 1 >= script_.steps.size() &&
          (!script_.more || script_.more->Finished(script_.lastLine));
@@ -977,6 +991,7 @@ void ScriptHost::ShowProgress(const Step& step) {
   progressLast_ = now;
   std::fprintf(stderr, "\r%s: line %d of %d%s", script_.name.c_str(), step.line, script_.lastLine,
                final ? "\n" : "");
+  progressShown_ = !final;
   std::fflush(stderr);
 }
 

@@ -207,7 +207,9 @@ class ScriptHost : public Host {
   bool progress_ = false;
   long long progressStart_ = -1;  // steady-clock milliseconds
   long long progressLast_ = 0;
+  bool progressShown_ = false;  // a progress line ends the terminal's output
   void ShowProgress(const Step& step);
+  void ClearProgress();
   std::string error_;
   std::vector<std::string> shots_;
 };

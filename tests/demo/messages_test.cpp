@@ -167,6 +167,29 @@ TEST_F(DemoMessagesTest, ALongRecordingReplaysAsFastAsItCan) {
   EXPECT_FALSE(fs::exists(dir / "first.png"));
 }
 
+// A replay that runs for more than a few seconds says where it is on stderr
+// when that is a terminal (here a pseudo-terminal of script(1)); a line of
+// its own output takes the progress line's place.
+TEST_F(DemoMessagesTest, ALongReplayShowsItsProgressOnATerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  const fs::path dir = Scratch("progress");
+  {
+    std::ofstream t(dir / kBusyTour);
+    for (int i = 0; i < 8; ++i) t << "wait 500\n";
+    t << "text #112\nclose\n";
+  }
+  const std::string inner =
+      "env -u DISPLAY KV_REPLAY=realtime KV_TOUR=tour.txt TZ=UTC0 KV_WININI= '" +
+      std::string(kDemo) + "'";
+  const std::string cmd = "cd '" + dir.string() + "' && timeout 30 script -qec \"" + inner +
+                          "\" /dev/null >term.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string term = Read(dir / "term.txt");
+  EXPECT_NE(term.find("\rtour.txt: line 7 of 10"), std::string::npos) << term;
+  EXPECT_NE(term.find("\r\033[Ktext #112: "), std::string::npos) << term;
+  EXPECT_NE(term.find("\rtour.txt: line 10 of 10\r\n"), std::string::npos) << term;
+}
+
 // A short-date setting that is no short-date form as written: one line
 // naming the key and saying how the dates show.
 TEST_F(DemoMessagesTest, AMalformedShortDateSettingIsOneLine) {
