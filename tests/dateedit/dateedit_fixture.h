@@ -129,6 +129,14 @@ class DateEditTest : public kvtest::PlatformTest {
   }
   // Gives the edit the focus with a click, as a user would.
   void ClickInto(int i = 0) { robot.Click(kvtest::Robot::CenterOf(edits_[i]->m_hWnd)); }
+  // Clicks into the first edit and replaces its whole text by typing.
+  void Retype(const std::string& text) {
+    ClickInto();
+    robot.Key(VK_HOME);
+    robot.ShiftKey(VK_END);
+    robot.Key(VK_DELETE);
+    robot.Type(text);
+  }
   int Beeps() const { return platform::BeepCount(); }
 
   static BOOL DialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
