@@ -108,6 +108,19 @@ class Services:
         with os.fdopen(r) as f:
             self.display = ":" + f.readline().strip()
 
+    def restart_x(self):
+        self.pids.remove(self.xvfb.pid)
+        end(self.xvfb.pid)
+        self.xvfb.wait()
+        for _ in range(3):
+            self.start_x()
+            if self.x_answers():
+                break
+            end(self.xvfb.pid)
+            self.xvfb.wait()
+        self.pids.append(self.xvfb.pid)
+        self.env["DISPLAY"] = self.display
+
     def x_answers(self):
         deadline = time.time() + 5
         while time.time() < deadline and self.xvfb.poll() is None:
@@ -253,7 +266,6 @@ class Events:
 class DemoTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.demo = Demo(SERVICES)
         desktop = pyatspi.Registry.getDesktop(0)
 
         def app():
@@ -262,12 +274,20 @@ class DemoTest(unittest.TestCase):
                     return a
             return None
 
-        cls.app = wait_for(app, 10)
-        if cls.app is None:
+        why = ""
+        for _ in range(3):
+            cls.demo = Demo(SERVICES)
+            cls.app = wait_for(lambda: app() or cls.demo.proc.poll() is not None, 10)
+            if cls.app is not True and cls.app:
+                break
+            # A display that stopped answering under a full machine: the program
+            # says so and ends; another X server, and it starts again.
             cls.demo.proc.kill()
-            raise AssertionError("the demo never appeared on the accessibility bus"
-                                 f" (X server {'running' if SERVICES.xvfb.poll() is None else 'gone'}): "
-                                 + cls.demo.proc.communicate()[1])
+            why = cls.demo.proc.communicate()[1]
+            SERVICES.restart_x()
+            cls.app = None
+        if cls.app is None:
+            raise AssertionError(f"the demo never appeared on the accessibility bus: {why}")
         cls.dialog = wait_for(lambda: find(cls.app, "dialog"), 5)
         cls.events = Events()
         os.environ["TZ"] = "UTC"

@@ -30,7 +30,6 @@ class PixelSender {
   void Open(xcb_connection_t* c, xcb_window_t window, xcb_gcontext_t gc, int width, int height);
   // Screen rectangle r, scaled, at (ox, oy) + r's place in the window.
   void Send(const Surface& screen, const RECT& r, int scale, int ox, int oy);
-  bool Shared() const { return shm_ != nullptr; }
   // Lets go of the shared image; before the connection closes.
   void Close();
 
