@@ -241,6 +241,27 @@ class Page:
             settle()
 
 
+def ax_nodes(page):
+    """Chromium's own accessibility tree of the page: (role, name, properties) of each node shown."""
+    page.send("Accessibility.enable")
+    out = []
+    for n in page.send("Accessibility.getFullAXTree").get("nodes", []):
+        if n.get("ignored"):
+            continue
+        props = {p["name"]: p.get("value", {}).get("value") for p in n.get("properties", [])}
+        out.append((n.get("role", {}).get("value"), n.get("name", {}).get("value", ""), props))
+    return out
+
+
+def ax_wait(page, predicate, timeout=3.0):
+    deadline = time.time() + timeout
+    while True:
+        nodes = ax_nodes(page)
+        if predicate(nodes) or time.time() > deadline:
+            return nodes
+        time.sleep(0.05)
+
+
 def settle():
     # Input is handled when the program's wait resumes; timers (the
     # calendar's release step) need a little real time.
@@ -326,10 +347,39 @@ def main():
         # The rest on a pinned date, so every result is known.
         page.open(f"{base}?now=1995-03-05")
         check("today on the pinned date", page.text(108) == "March, 05, 1995", page.text(108))
+        # What a screen reader reads: the page's accessibility tree, from the copy over the canvas.
+        def named(nodes, role, name=None):
+            return [n for n in nodes if n[0] == role and (name is None or n[1] == name)]
+
+        nodes = ax_wait(page, lambda ns: len(named(ns, "gridcell")) == 42)
+        cells = named(nodes, "gridcell")
+        chosen = [c[1] for c in cells if c[2].get("selected")]
+        check("the calendar is a grid of 42 days named by their dates, one selected",
+              len(named(nodes, "grid")) == 1 and len(cells) == 42 and chosen == ["Sunday, March 5, 1995"],
+              f"{len(cells)} cells, selected {chosen}")
+        want = [("dialog", "Korvel Custom Control Pack 1 Demo"), ("button", "Previous month"),
+                ("button", "Next month"), ("button", "Open calendar"),
+                ("textbox", "Date with drop-down calendar"), ("textbox", "Date with spin button"),
+                ("textbox", "Date"), ("spinbutton", "Next or previous day"), ("menubar", None),
+                ("menuitem", "File"), ("menuitem", "Help")]
+        missing = [w for w in want if not named(nodes, *w)]
+        check("the dialog's controls have their roles and names", not missing, f"missing {missing}")
+        boxes = [n[2].get("checked") for n in named(nodes, "checkbox")]
+        check("both check boxes are checked", boxes == ["true", "true"], str(boxes))
+
         page.click_centre(102)
         got = page.wait_for("Module.kvControlText(108) !== 'March, 05, 1995' && "
                             "Module.kvControlText(108)", 2)
         check("a click on a day changes the long date", got == "March, 08, 1995", str(got))
+        live = page.wait_for("(document.getElementById('kv-live') || {}).textContent === "
+                             "'Wednesday, March 8, 1995'", 2)
+        nodes = ax_wait(page, lambda ns: any(n[0] == "status" for n in ns))
+        status = [n for n in nodes if n[0] == "status"]
+        focused = [n for n in nodes if n[2].get("focused") and n[0] != "RootWebArea"]
+        said = page.js("(document.getElementById('kv-live') || {}).textContent")
+        check("the live region says the day picked, and the focus is on the calendar",
+              bool(live) and bool(status) and [n[1] for n in focused] == ["March 1995"],
+              f"live {said!r}, focused {[(n[0], n[1]) for n in focused]}")
 
         page.click_centre(112)
         page.key("home", "shift+end")

@@ -6,7 +6,7 @@ runs the demo on each display host, and walks its tree and listens to its
 events with pyatspi, the client library screen readers use, while xdotool
 drives the real window. Every service it starts it ends by its PID.
 
-Usage: atspi_test.py DEMO_BINARY [HOST]   (exit 77: a service is not installed)
+Usage: atspi_test.py PROGRAM [HOST [example]]   (exit 77: a service is not installed)
 """
 
 import datetime
@@ -23,6 +23,8 @@ import unittest
 
 DEMO = sys.argv[1] if len(sys.argv) > 1 else "build/default/demo/demo"
 HOST = sys.argv[2] if len(sys.argv) > 2 else "x11"
+# "example": the program is the example form, whose fields all have labels.
+MODE = sys.argv[3] if len(sys.argv) > 3 else "demo"
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
@@ -107,6 +109,19 @@ class Services:
         os.close(w)
         with os.fdopen(r) as f:
             self.display = ":" + f.readline().strip()
+
+    def restart_x(self):
+        self.pids.remove(self.xvfb.pid)
+        end(self.xvfb.pid)
+        self.xvfb.wait()
+        for _ in range(3):
+            self.start_x()
+            if self.x_answers():
+                break
+            end(self.xvfb.pid)
+            self.xvfb.wait()
+        self.pids.append(self.xvfb.pid)
+        self.env["DISPLAY"] = self.display
 
     def x_answers(self):
         deadline = time.time() + 5
@@ -253,7 +268,6 @@ class Events:
 class DemoTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.demo = Demo(SERVICES)
         desktop = pyatspi.Registry.getDesktop(0)
 
         def app():
@@ -262,12 +276,20 @@ class DemoTest(unittest.TestCase):
                     return a
             return None
 
-        cls.app = wait_for(app, 10)
-        if cls.app is None:
+        why = ""
+        for _ in range(3):
+            cls.demo = Demo(SERVICES)
+            cls.app = wait_for(lambda: app() or cls.demo.proc.poll() is not None, 10)
+            if cls.app is not True and cls.app:
+                break
+            # A display that stopped answering under a full machine: the program
+            # says so and ends; another X server, and it starts again.
             cls.demo.proc.kill()
-            raise AssertionError("the demo never appeared on the accessibility bus"
-                                 f" (X server {'running' if SERVICES.xvfb.poll() is None else 'gone'}): "
-                                 + cls.demo.proc.communicate()[1])
+            why = cls.demo.proc.communicate()[1]
+            SERVICES.restart_x()
+            cls.app = None
+        if cls.app is None:
+            raise AssertionError(f"the demo never appeared on the accessibility bus: {why}")
         cls.dialog = wait_for(lambda: find(cls.app, "dialog"), 5)
         cls.events = Events()
         os.environ["TZ"] = "UTC"
@@ -447,6 +469,31 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(code, 0, self.demo.proc.stderr.read())
 
 
+class ExampleTest(unittest.TestCase):
+    """The example form: every field is named by the label before it."""
+
+    def test_fields_are_named_by_their_labels(self):
+        demo = Demo(SERVICES)
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            name = os.path.basename(DEMO)
+            app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == name), None), 10)
+            self.assertIsNotNone(app, "the example never appeared on the accessibility bus")
+            dialog = wait_for(lambda: find(app, "dialog"), 5)
+            self.assertEqual(dialog.name, "New Contract")
+            texts = [a.name for a in walk(dialog) if a.getRoleName() == "text"]
+            self.assertEqual(texts, ["Birthday:", "Appointment:", "Contract ends:"])
+            labels = [a.name for a in walk(dialog) if a.getRoleName() == "label"]
+            self.assertIn("Appointment on:", labels)
+            self.assertEqual([a.name for a in walk(dialog) if a.getRoleName() == "push button"
+                              and a.name in ("OK", "Cancel")], ["OK", "Cancel"])
+            ok = find(dialog, "push button", "OK")
+            self.assertIn("is default", states(ok))
+        finally:
+            demo.proc.kill()
+            demo.proc.wait()
+
+
 if __name__ == "__main__":
     faulthandler.dump_traceback_later(90, exit=True)  # a hang says where it hangs
     why = missing()
@@ -460,7 +507,8 @@ if __name__ == "__main__":
     from gi.repository import GLib  # noqa: E402,F811
 
     try:
-        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+        only = "ExampleTest" if MODE == "example" else "DemoTest"
+        result = unittest.main(argv=[sys.argv[0], "-v", only], exit=False).result
     finally:
         SERVICES.stop()
     sys.exit(0 if result.wasSuccessful() else 1)

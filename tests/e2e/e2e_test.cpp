@@ -269,6 +269,21 @@ TEST_P(EndToEnd, ARecordedPasteFromAnotherProgramReplaysHeadless) {
   std::system(("rm -rf " + std::string(dir)).c_str());
 }
 
+// SIGTERM asks the program to end as the close box does; a program that
+// stays is ended by the second one, as any program is.
+TEST_P(EndToEnd, ASecondSignalEndsAProgramThatStays) {
+  if (std::string(GetParam()) != "x11") GTEST_SKIP() << "SDL2 handles the signals itself";
+  Child app;
+  ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, Host(), "KV_SCALE=1",
+                                       "SDL_AUDIODRIVER=dummy", "KV_E2E_KEEP_ON_CLOSE=1"}));
+  ASSERT_EQ(app.WaitFor("ready"), "ready");
+  kill(app.pid, SIGTERM);
+  EXPECT_EQ(app.WaitFor("close"), "close") << "the first asks, as the close box";
+  EXPECT_EQ(app.Wait(500), -1) << "and the program chose to stay";
+  kill(app.pid, SIGTERM);
+  EXPECT_EQ(app.Wait(5000), 128 + SIGTERM);
+}
+
 // A display number no server holds: no socket, no lock file.
 std::string FreeDisplay() {
   for (int n = 1999;; ++n) {

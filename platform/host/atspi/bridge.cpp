@@ -354,19 +354,50 @@ struct Error {
   std::string Text() const { return e.message ? e.message : "no answer"; }
 };
 
+DBusConnection* Connect(const std::string& address, std::string* why) {
+  Error err;
+  DBusConnection* c = Dbus()->connection_open_private(address.c_str(), &err.e);
+  if (!c) {
+    *why = "cannot reach the bus " + address + ": " + err.Text();
+    return nullptr;
+  }
+  Dbus()->connection_set_exit_on_disconnect(c, FALSE);
+  // Hello by hand, with a time limit, where dbus_bus_register would wait 25 s.
+  DBusMessage* hello = Dbus()->message_new_method_call(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello");
+  DBusMessage* reply =
+      Dbus()->connection_send_with_reply_and_block(c, hello, kCallTimeoutMs, &err.e);
+  Dbus()->message_unref(hello);
+  const char* name = nullptr;
+  DBusMessageIter it;
+  if (reply && Dbus()->message_iter_init(reply, &it) &&
+      Dbus()->message_iter_get_arg_type(&it) == DBUS_TYPE_STRING)
+    Dbus()->message_iter_get_basic(&it, &name);
+  if (name) Dbus()->bus_set_unique_name(c, name);
+  if (reply) Dbus()->message_unref(reply);
+  if (!name) {
+    *why = "the bus " + address + " did not answer: " + err.Text();
+    Dbus()->connection_close(c);
+    Dbus()->connection_unref(c);
+    return nullptr;
+  }
+  return c;
+}
+
 // The accessibility bus's address, from the environment or the session bus.
 bool FindBus(bool mayLaunch, std::string* address, std::string* why) {
   if (const char* env = std::getenv("AT_SPI_BUS_ADDRESS"); env && *env) {
     *address = env;
     return true;
   }
-  Error err;
-  DBusConnection* session = Dbus()->bus_get_private(DBUS_BUS_SESSION, &err.e);
-  if (!session) {
-    *why = "no session bus: " + err.Text();
+  const char* sessionAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!sessionAddress || !*sessionAddress) {
+    *why = "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
     return false;
   }
-  Dbus()->connection_set_exit_on_disconnect(session, FALSE);
+  DBusConnection* session = Connect(sessionAddress, why);
+  if (!session) return false;
+  Error err;
   DBusMessage* call = Dbus()->message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
                                                       "org.a11y.Bus", "GetAddress");
   Dbus()->message_set_auto_start(call, mayLaunch ? TRUE : FALSE);
@@ -389,36 +420,6 @@ bool FindBus(bool mayLaunch, std::string* address, std::string* why) {
   Dbus()->connection_close(session);
   Dbus()->connection_unref(session);
   return ok;
-}
-
-DBusConnection* Connect(const std::string& address, std::string* why) {
-  Error err;
-  DBusConnection* c = Dbus()->connection_open_private(address.c_str(), &err.e);
-  if (!c) {
-    *why = "cannot reach the accessibility bus: " + err.Text();
-    return nullptr;
-  }
-  Dbus()->connection_set_exit_on_disconnect(c, FALSE);
-  // Hello by hand, with a time limit, where dbus_bus_register would wait 25 s.
-  DBusMessage* hello = Dbus()->message_new_method_call(
-      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello");
-  DBusMessage* reply =
-      Dbus()->connection_send_with_reply_and_block(c, hello, kCallTimeoutMs, &err.e);
-  Dbus()->message_unref(hello);
-  const char* name = nullptr;
-  DBusMessageIter it;
-  if (reply && Dbus()->message_iter_init(reply, &it) &&
-      Dbus()->message_iter_get_arg_type(&it) == DBUS_TYPE_STRING)
-    Dbus()->message_iter_get_basic(&it, &name);
-  if (name) Dbus()->bus_set_unique_name(c, name);
-  if (reply) Dbus()->message_unref(reply);
-  if (!name) {
-    *why = "the accessibility bus did not answer: " + err.Text();
-    Dbus()->connection_close(c);
-    Dbus()->connection_unref(c);
-    return nullptr;
-  }
-  return c;
 }
 
 }  // namespace

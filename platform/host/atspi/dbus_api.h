@@ -10,7 +10,6 @@
 namespace platform::atspi {
 
 #define KV_DBUS_FUNCTIONS(X)              \
-  X(bus_get_private)                      \
   X(bus_set_unique_name)                  \
   X(bus_get_unique_name)                  \
   X(connection_close)                     \

@@ -19,6 +19,7 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/frame.h"
 #include "platform/cp1252.h"
+#include "platform/host/web/aria_mirror.h"
 #include "platform/win/winapi.h"
 
 namespace platform::web {
@@ -428,7 +429,9 @@ class WebHost : public platform::Host {
     if (!firstFrame_) {
       firstFrame_ = true;
       kv_js_first_frame();
+      StartAriaMirror();  // after the first frame: it costs the start nothing
     }
+    UpdateAriaMirror();
     if (g.events.empty()) kv_js_wait(timeoutMs);
     // Input is routed when it is posted, so a press or key goes in only after
     // the loop has dispatched what came before it (a press that opens a menu

@@ -64,9 +64,17 @@ std::int64_t NowMs() {
 }
 
 // SIGINT and SIGTERM ask the program to end as the close box does (SDL's
-// way too); the handler only wakes the wait.
+// way too); the handler only wakes the wait. A program that stays asked
+// again ends as the signal ends any program.
 int g_wake[2] = {-1, -1};
-void OnQuitSignal(int) {
+volatile std::sig_atomic_t g_quitSignals = 0;
+void OnQuitSignal(int signal) {
+  if (g_quitSignals != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  g_quitSignals = 1;
   const char c = 1;
   if (write(g_wake[1], &c, 1) < 0) {
     // The pipe is full: a wake-up is pending anyway.
@@ -272,6 +280,7 @@ class X11Host : public platform::Host {
       struct sigaction sa {};
       sa.sa_handler = &OnQuitSignal;
       sigemptyset(&sa.sa_mask);
+      g_quitSignals = 0;
       sigaction(SIGINT, &sa, &oldSignal_[0]);
       sigaction(SIGTERM, &sa, &oldSignal_[1]);
     }
