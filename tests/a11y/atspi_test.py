@@ -436,6 +436,13 @@ class DemoTest(unittest.TestCase):
         self.events.clear()
         self.demo.xdo("key", "Escape", "Escape")
         self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
+        # From the keyboard the first item is highlighted: it has the focus.
+        self.events.clear()
+        self.demo.xdo("key", "alt+f")
+        self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 1),
+                                  ("object:state-changed:focused", "menu item", "Exit", 1)])
+        self.demo.xdo("key", "Escape", "Escape")
+        self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
 
     def test_9_help_announces_its_message_box(self):
         bar = find(self.dialog, "menu bar")
