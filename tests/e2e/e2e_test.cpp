@@ -325,7 +325,6 @@ TEST_P(EndToEnd, ARecordedPasteFromAnotherProgramReplaysHeadless) {
 // SIGTERM asks the program to end as the close box does; a program that
 // stays is ended by the second one, as any program is.
 TEST_P(EndToEnd, ASecondSignalEndsAProgramThatStays) {
-  if (std::string(GetParam()) != "x11") GTEST_SKIP() << "SDL2 handles the signals itself";
   Child app;
   ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, Host(), "KV_SCALE=1",
                                        "SDL_AUDIODRIVER=dummy", "KV_E2E_KEEP_ON_CLOSE=1"}));
