@@ -119,6 +119,28 @@ TEST_F(DemoMessagesTest, EachMessageIsOneLineWithItsExitCode) {
   }
 }
 
+// A small filesystem that fills up under the recording (a tmpfs of 16 KiB,
+// mounted in a namespace of the test's own where the machine lets it).
+TEST_F(DemoMessagesTest, ARecordingThatFillsItsFilesystemSaysSo) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace here; the file-size limit case covers a full disk";
+  const fs::path dir = Scratch("record-tmpfs");
+  WriteBusyTour(dir, 2000);
+  fs::create_directories(dir / "small");
+  const std::string cmd =
+      "cd '" + dir.string() +
+      "' && timeout 30 unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs small && "
+      "env -u DISPLAY -u WAYLAND_DISPLAY TZ=UTC0 KV_WININI= KV_TOUR=tour.txt "
+      "KV_RECORD=small/rec.tour \"$0\"' '" +
+      kDemo + "' >out.txt 2>err.txt";
+  const int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(dir / "err.txt"),
+            "demo: KV_RECORD=small/rec.tour: cannot write it: No space left on device (the "
+            "recording is incomplete)\n");
+}
+
 TEST_F(DemoMessagesTest, HelpAndVersionPrintWhatTheyShould) {
   const fs::path dir = Scratch("help");
   Outcome r = Demo(dir, "", "", "--help");
