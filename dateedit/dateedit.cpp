@@ -177,28 +177,23 @@ void CDateEdit::ReadBack() {
   m_bTextChanged = false;
 }
 
-void CDateEdit::NextDay() {
+void CDateEdit::RunCommand(date::Command command) {
   if (Checked()) {
     if (!ReadBackChecked()) return;
-    TakeDay(CheckedApply(date::Command::NextDay));
-    UpdateText(TRUE);
-    return;
+    TakeDay(CheckedApply(command));
+  } else {
+    ReadBack();
+    m_date = Apply(command);
   }
-  ReadBack();
-  m_date = Apply(date::Command::NextDay);
   UpdateText(TRUE);
 }
 
+void CDateEdit::NextDay() {
+  RunCommand(date::Command::NextDay);
+}
+
 void CDateEdit::PreviousDay() {
-  if (Checked()) {
-    if (!ReadBackChecked()) return;
-    TakeDay(CheckedApply(date::Command::PreviousDay));
-    UpdateText(TRUE);
-    return;
-  }
-  ReadBack();
-  m_date = Apply(date::Command::PreviousDay);
-  UpdateText(TRUE);
+  RunCommand(date::Command::PreviousDay);
 }
 
 void CDateEdit::SelectNextField() {
@@ -235,18 +230,7 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
   if (ch == '-' || ch == '_') return PreviousDay();
   if (ch == '+' || ch == '=') return NextDay();
   // The letter commands work on the date the user typed, like the steps.
-  if (IsCommandLetter(ch) && Checked()) {
-    if (!ReadBackChecked()) return;
-    TakeDay(CheckedApply(*date::LetterCommand(ch)));
-    UpdateText(TRUE);
-    return;
-  }
-  if (IsCommandLetter(ch)) {
-    ReadBack();
-    m_date = Apply(*date::LetterCommand(ch));
-    UpdateText(TRUE);
-    return;
-  }
+  if (IsCommandLetter(ch)) return RunCommand(*date::LetterCommand(ch));
   if (separator) return TypeSeparator();
   if (IsClipboardChar(ch)) {
     Default();

@@ -157,6 +157,8 @@ class CDateEdit : public CEdit {
   // The date a letter command or a step moves the date to, within the
   // supported days; the steps and the week keep the time of day.
   DateStamp Apply(date::Command command) const;
+  // A letter command or a step on the date the user typed, shown at once.
+  void RunCommand(date::Command command);
 
   // ---- Checked input (dateedit_checked.cpp) ----
   DayTextOptions TextOptions() const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "date/datestamp.h"
 #include "platform/afx/app.h"
@@ -51,37 +52,43 @@ int Finish(const Program& p, int code) {
   return code;
 }
 
-int RunTour(const Program& p) {
+// The tour a headless run plays, ready to run: the script and where its
+// screenshots go. Nothing (after a line for the user) when there is none.
+struct Tour {
+  script::Script script;
+  std::string dir;
+};
+std::optional<Tour> PrepareTour(const Program& p, int* code) {
   std::string error;
+  *code = 2;
   if (!Set(std::getenv("KV_TOUR")) && p.tour.empty()) {
     Say(p, "no display and no tour (KV_TOUR): nothing can give the program input");
-    return kNoInputExitCode;
+    *code = kNoInputExitCode;
+    return std::nullopt;
   }
   auto script = script::LoadTour(p.tour, p.tourName, &error);
   if (!script) {
     Say(p, error);
-    return 2;
+    return std::nullopt;
   }
   // Where the screenshots go is known before anything runs: a tour that
   // cannot keep them would run for nothing.
-  const std::string dir = script::OutputDirectory();
+  std::string dir = script::OutputDirectory();
   if (!script::PrepareOutputDirectory(*script, dir, &error)) {
     Say(p, error);
-    return 2;
+    return std::nullopt;
   }
+  return Tour{std::move(*script), std::move(dir)};
+}
+
+int RunTour(const Program& p, Tour tour) {
   // The virtual clock: the waits take no time, so a long recording replays
   // as fast as the machine goes. KV_REPLAY=realtime waits them out.
-  const char* pace = std::getenv("KV_REPLAY");
-  if (Set(pace) && std::strcmp(pace, "realtime") != 0) {
-    Say(p,
-        "KV_REPLAY=" + host::Printable(pace) + " is not a pace: use realtime (or leave it unset)");
-    return 1;
-  }
-  if (Set(pace))
+  if (Set(std::getenv("KV_REPLAY")))
     clock::UseReal();
   else
     clock::UseVirtual(clock::Now());
-  script::ScriptHost host(std::move(*script), dir);
+  script::ScriptHost host(std::move(tour.script), tour.dir);
   host.SetVerbose(true);
   host.SetProgress(isatty(STDERR_FILENO) == 1);
   const int code = Loop(p, &host);
@@ -91,7 +98,7 @@ int RunTour(const Program& p) {
     return Finish(p, code ? code : script::ScriptHost::kFailedExitCode);
   }
   std::printf("tour: %zu screenshot(s) in %s\n", host.Screenshots().size(),
-              script::AbsolutePath(dir).c_str());
+              script::AbsolutePath(tour.dir).c_str());
   return Finish(p, code);
 }
 
@@ -108,6 +115,12 @@ int Run(const Program& p) {
   for (const std::string& w : host::SettingWarnings()) Say(p, w);
   if (p.warning)
     if (const std::string w = p.warning(); !w.empty()) Say(p, w);
+  if (const char* pace = std::getenv("KV_REPLAY");
+      Set(pace) && std::strcmp(pace, "realtime") != 0) {
+    Say(p,
+        "KV_REPLAY=" + host::Printable(pace) + " is not a pace: use realtime (or leave it unset)");
+    return 1;
+  }
   // The standard classes and their messages' names, for KV_TRACE's filter.
   platform::controls::Install();
   std::string message;
@@ -116,12 +129,20 @@ int Run(const Program& p) {
     return 1;
   }
   if (!message.empty()) Say(p, message);
+  // A headless run without a tour it can play ends before anything is
+  // opened for writing.
+  std::optional<Tour> tour;
+  if (host::Installed() == host::Kind::Headless) {
+    int code = 0;
+    tour = PrepareTour(p, &code);
+    if (!tour) return code;
+  }
   if (!record::FromEnvironment(&message)) {
     Say(p, message);
     host::Uninstall();
     return 1;
   }
-  if (host::Installed() == host::Kind::Headless) return RunTour(p);
+  if (tour) return RunTour(p, std::move(*tour));
   Host* window = CurrentHost();
   const int code = Loop(p, window);
   // What the host does as it shuts is no input of the person's.

@@ -120,7 +120,7 @@ bool SameFile(const char* a, const char* b) {
 std::FILE* OpenForWriting(const std::string& path, int* error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
-    *error = errno == ENXIO ? ENXIO : errno;
+    *error = errno;
     return nullptr;
   }
   struct stat st {};

@@ -6,7 +6,7 @@ runs the demo on each display host, and walks its tree and listens to its
 events with pyatspi, the client library screen readers use, while xdotool
 drives the real window. Every service it starts it ends by its PID.
 
-Usage: atspi_test.py DEMO_BINARY [HOST]   (exit 77: a service is not installed)
+Usage: atspi_test.py PROGRAM [HOST [example]]   (exit 77: a service is not installed)
 """
 
 import datetime
@@ -23,6 +23,8 @@ import unittest
 
 DEMO = sys.argv[1] if len(sys.argv) > 1 else "build/default/demo/demo"
 HOST = sys.argv[2] if len(sys.argv) > 2 else "x11"
+# "example": the program is the example form, whose fields all have labels.
+MODE = sys.argv[3] if len(sys.argv) > 3 else "demo"
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
@@ -434,6 +436,13 @@ class DemoTest(unittest.TestCase):
         self.events.clear()
         self.demo.xdo("key", "Escape", "Escape")
         self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
+        # From the keyboard the first item is highlighted: it has the focus.
+        self.events.clear()
+        self.demo.xdo("key", "alt+f")
+        self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 1),
+                                  ("object:state-changed:focused", "menu item", "Exit", 1)])
+        self.demo.xdo("key", "Escape", "Escape")
+        self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
 
     def test_9_help_announces_its_message_box(self):
         bar = find(self.dialog, "menu bar")
@@ -467,6 +476,31 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(code, 0, self.demo.proc.stderr.read())
 
 
+class ExampleTest(unittest.TestCase):
+    """The example form: every field is named by the label before it."""
+
+    def test_fields_are_named_by_their_labels(self):
+        demo = Demo(SERVICES)
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            name = os.path.basename(DEMO)
+            app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == name), None), 10)
+            self.assertIsNotNone(app, "the example never appeared on the accessibility bus")
+            dialog = wait_for(lambda: find(app, "dialog"), 5)
+            self.assertEqual(dialog.name, "New Contract")
+            texts = [a.name for a in walk(dialog) if a.getRoleName() == "text"]
+            self.assertEqual(texts, ["Birthday:", "Appointment:", "Contract ends:"])
+            labels = [a.name for a in walk(dialog) if a.getRoleName() == "label"]
+            self.assertIn("Appointment on:", labels)
+            self.assertEqual([a.name for a in walk(dialog) if a.getRoleName() == "push button"
+                              and a.name in ("OK", "Cancel")], ["OK", "Cancel"])
+            ok = find(dialog, "push button", "OK")
+            self.assertIn("is default", states(ok))
+        finally:
+            demo.proc.kill()
+            demo.proc.wait()
+
+
 if __name__ == "__main__":
     faulthandler.dump_traceback_later(90, exit=True)  # a hang says where it hangs
     why = missing()
@@ -480,7 +514,8 @@ if __name__ == "__main__":
     from gi.repository import GLib  # noqa: E402,F811
 
     try:
-        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+        only = "ExampleTest" if MODE == "example" else "DemoTest"
+        result = unittest.main(argv=[sys.argv[0], "-v", only], exit=False).result
     finally:
         SERVICES.stop()
     sys.exit(0 if result.wasSuccessful() else 1)

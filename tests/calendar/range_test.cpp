@@ -5,18 +5,14 @@
 
 #include "date/day.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/fixtures/day_text.h"
 
 namespace caltest {
 namespace {
 
 using date::Day;
 
-std::string DayText(std::optional<Day> d) {
-  if (!d) return "none";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d->Year(), d->Month(), d->DayOfMonth());
-  return text;
-}
+using kvtest::DayText;
 
 class CalendarRange : public CalendarTest {
  public:

@@ -38,20 +38,31 @@ TEST_F(DateEditCalendarFace, TheDropDownShowsItsFocusAndGoesWithout) {
 }
 
 TEST_F(DateEditCalendarFace, TheMonthMenuOfTheOpenDropDownSetsTheDate) {
-  CDateEdit* edit = OpenDialog();
-  edit->AttachDropButton();
-  edit->SetCalendarStyle(CALS_EX_TITLEPICK, CALS_EX_TITLEPICK);
-  ClickInto();
-  kvtest::StepHost feed;
-  feed.Key(VK_F4);  // the drop-down
-  feed.Key(VK_F4);  // its month menu
-  for (int i = 0; i < 8; ++i) feed.Key(VK_DOWN);
-  feed.Key(VK_RETURN);
-  feed.Play();
-  ASSERT_NE(edit->Popup(), nullptr);
-  EXPECT_TRUE(::IsWindowVisible(edit->Popup()->m_hWnd)) << "the calendar stays open";
-  EXPECT_EQ(When(edit->Date()).substr(0, 10), "1995-08-05");
-  EXPECT_EQ(When(edit->Popup()->SelectedDate()).substr(0, 10), "1995-08-05");
+  struct Case {
+    const char* what;
+    UINT last;  // the key that ends the menu
+    const char* date;
+  };
+  const Case cases[] = {{"August chosen", VK_RETURN, "1995-08-05"},
+                        {"Escape", VK_ESCAPE, "1995-03-05"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateEdit* edit = OpenDialog();
+    edit->AttachDropButton();
+    edit->SetCalendarStyle(CALS_EX_TITLEPICK, CALS_EX_TITLEPICK);
+    ClickInto();
+    kvtest::StepHost feed;
+    feed.Key(VK_F4);  // the drop-down
+    feed.Key(VK_F4);  // its month menu
+    for (int i = 0; i < 8; ++i) feed.Key(VK_DOWN);
+    feed.Key(c.last);
+    feed.Play();
+    ASSERT_NE(edit->Popup(), nullptr);
+    EXPECT_TRUE(::IsWindowVisible(edit->Popup()->m_hWnd)) << "the calendar stays open";
+    EXPECT_EQ(When(edit->Date()).substr(0, 10), c.date);
+    EXPECT_EQ(When(edit->Popup()->SelectedDate()).substr(0, 10), c.date);
+    CloseDialog();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "date/day.h"
 #include "platform/controls/msgbox.h"
 #include "tests/dateedit/dateedit_fixture.h"
+#include "tests/fixtures/day_text.h"
 #include "tests/fixtures/step_host.h"
 
 namespace detest {
@@ -16,12 +17,7 @@ namespace {
 using date::Day;
 using kvtest::Robot;
 
-std::string DayText(std::optional<Day> d) {
-  if (!d) return "none";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d->Year(), d->Month(), d->DayOfMonth());
-  return text;
-}
+using kvtest::DayText;
 
 // What the dialog hears of the date edit's checked input.
 struct Told {
@@ -50,13 +46,7 @@ class CheckedEdit : public DateEditTest {
   kvtest::Robot& R() { return robot; }
   CDateEdit& E() { return Edit(); }
   HWND Dialog() const { return dialog_; }
-  void Retype(const std::string& text) {
-    ClickInto();
-    robot.Key(VK_HOME);
-    robot.ShiftKey(VK_END);
-    robot.Key(VK_DELETE);
-    robot.Type(text);
-  }
+  using DateEditTest::Retype;
 
  protected:
   CDateEdit* Open(std::function<void(CDateEdit&)> setup, const char* winIni = nullptr) {

@@ -67,7 +67,8 @@ class DemoMessagesTest : public ::testing::Test {
   }
 };
 
-// A tour with many input events, so that a recording of it has some size.
+// The tour of a run: `moves` pointer moves, so that a recording of it has
+// some size, then the dialog's own close.
 constexpr const char* kBusyTour = "tour.txt";
 
 void WriteBusyTour(const fs::path& dir, int moves) {
@@ -117,6 +118,28 @@ TEST_F(DemoMessagesTest, EachMessageIsOneLineWithItsExitCode) {
     EXPECT_LT(r.seconds, 10) << "nothing waits";
     EXPECT_EQ(Read(dir / kBusyTour), tour) << "the tour is never written over";
   }
+}
+
+// A small filesystem that fills up under the recording (a tmpfs of 16 KiB,
+// mounted in a namespace of the test's own where the machine lets it).
+TEST_F(DemoMessagesTest, ARecordingThatFillsItsFilesystemSaysSo) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace here; the file-size limit case covers a full disk";
+  const fs::path dir = Scratch("record-tmpfs");
+  WriteBusyTour(dir, 2000);
+  fs::create_directories(dir / "small");
+  const std::string cmd =
+      "cd '" + dir.string() +
+      "' && timeout 30 unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs small && "
+      "env -u DISPLAY -u WAYLAND_DISPLAY TZ=UTC0 KV_WININI= KV_TOUR=tour.txt "
+      "KV_RECORD=small/rec.tour \"$0\"' '" +
+      kDemo + "' >out.txt 2>err.txt";
+  const int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(dir / "err.txt"),
+            "demo: KV_RECORD=small/rec.tour: cannot write it: No space left on device (the "
+            "recording is incomplete)\n");
 }
 
 TEST_F(DemoMessagesTest, HelpAndVersionPrintWhatTheyShould) {
@@ -188,6 +211,25 @@ TEST_F(DemoMessagesTest, ALongReplayShowsItsProgressOnATerminal) {
   EXPECT_NE(term.find("\rtour.txt: line 7 of 10"), std::string::npos) << term;
   EXPECT_NE(term.find("\r\033[Ktext #112: "), std::string::npos) << term;
   EXPECT_NE(term.find("\rtour.txt: line 10 of 10\r\n"), std::string::npos) << term;
+}
+
+// A spin button held for two seconds repeats on the virtual clock as on the
+// real one, and the replay goes on to its next step.
+TEST_F(DemoMessagesTest, AHeldSpinButtonReplaysOnTheVirtualClock) {
+  const fs::path dir = Scratch("held-spin");
+  // The spin button beside date edit 113, its upper half.
+  std::ofstream(dir / kBusyTour)
+      << "text #113\npress 460 264\nwait 2000\nrelease\ntext #113\nclose\n";
+  const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream out(r.out);
+  std::string before, after;
+  std::getline(out, before);
+  std::getline(out, after);
+  EXPECT_EQ(before.rfind("text #113: ", 0), 0u) << r.out;
+  EXPECT_EQ(after.rfind("text #113: ", 0), 0u) << r.out;
+  EXPECT_NE(before, after) << "the held button stepped the date";
+  EXPECT_LT(r.seconds, 5);
 }
 
 // A short-date setting that is no short-date form as written: one line
