@@ -223,25 +223,30 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
     Default();
     return;
   }
+  const bool separator = ch == static_cast<unsigned char>(m_format.separator);
+  // Checked input lets the user type the separator of the form even where
+  // it is a step's character (d-M-yyyy): a date can always be typed.
+  if (separator && Checked()) return TypeSeparator();
   if (ch == '-' || ch == '_') return PreviousDay();
   if (ch == '+' || ch == '=') return NextDay();
   // The letter commands work on the date the user typed, like the steps.
   if (IsCommandLetter(ch)) return RunCommand(*date::LetterCommand(ch));
-  if (ch == static_cast<unsigned char>(m_format.separator)) {
-    const std::string text = WindowText(*this);
-    if (std::count(text.begin(), text.end(), m_format.separator) >= 2) {
-      SelectNextField();
-    } else {
-      m_bTextChanged = true;
-      Default();
-    }
-    return;
-  }
+  if (separator) return TypeSeparator();
   if (IsClipboardChar(ch)) {
     Default();
     return;
   }
   ::MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void CDateEdit::TypeSeparator() {
+  const std::string text = WindowText(*this);
+  if (std::count(text.begin(), text.end(), m_format.separator) >= 2) {
+    SelectNextField();
+  } else {
+    m_bTextChanged = true;
+    Default();
+  }
 }
 
 LRESULT CDateEdit::DefaultMarkingChange() {
@@ -289,6 +294,8 @@ BOOL CDateEdit::OnMouseWheel(UINT, short zDelta, CPoint) {
   for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
     n > 0 ? NextDay() : PreviousDay();
     if (guard.Gone()) return TRUE;
+    // A text that is no date stops the turn: one beep for it.
+    if (Checked() && m_bTextChanged) break;
   }
   return TRUE;
 }

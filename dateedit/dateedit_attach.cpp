@@ -261,6 +261,7 @@ void CDateEdit::OnDestroy() {
   m_pPopup = nullptr;
   m_pDropButton = nullptr;
   m_pSpinButton = nullptr;
+  m_telling = false;
   Discard(popup);
   Discard(drop);
   Discard(spin);
