@@ -388,10 +388,20 @@ class DemoTest(unittest.TestCase):
         self.events.expect(self, [("object:state-changed:focused", "text", "Date", 1)])
         self.events.clear()
         self.demo.xdo("key", "End", "BackSpace")
-        self.events.expect(self, [("object:text-changed:delete", "text", "Date", None),
-                                  ("object:text-changed:insert", "text", "Date", None),
-                                  ("object:text-caret-moved", "text", "Date", None)])
-        self.assertEqual(edit.queryText().getText(0, -1), self.today.strftime("%-m/%-d/%y")[:-1])
+        text = self.today.strftime("%-m/%-d/%y")
+        end = len(text) - 1
+        # The edit as made: the one character out, at its offset, not the whole line again.
+        self.events.expect(self, [("object:text-changed:delete", "text", "Date", end),
+                                  ("object:text-caret-moved", "text", "Date", end)])
+        self.assertIn(("object:text-changed:delete", "text", "Date", end, text[-1]),
+                      [e[:5] for e in self.events.seen])
+        self.assertEqual(edit.queryText().getText(0, -1), text[:-1])
+        self.events.clear()
+        self.demo.xdo("type", "8")
+        self.events.expect(self, [("object:text-changed:insert", "text", "Date", end),
+                                  ("object:text-caret-moved", "text", "Date", end + 1)])
+        self.assertIn(("object:text-changed:insert", "text", "Date", end, "8"),
+                      [e[:5] for e in self.events.seen])
 
     def test_5_the_drop_down_opens_and_closes(self):
         edit = find(self.dialog, "text", "Date with drop-down calendar")
