@@ -160,6 +160,19 @@ bool DescribeBar(const Node& node, Info* info) {
   return info->role != Role::None;
 }
 
+// A pop-up is read by the bar's item that opens it ("File").
+std::string BarItemOpening(HWND owner, HMENU menu) {
+  HMENU bar = owner ? GetMenu(owner) : HMENU();
+  const int count = bar ? GetMenuItemCount(bar) : 0;
+  for (int i = 0; i < count; ++i)
+    if (GetSubMenu(bar, i) == menu) {
+      char buf[256] = {};
+      GetMenuString(bar, static_cast<UINT>(i), buf, sizeof buf, MF_BYPOSITION);
+      return Readable(buf);
+    }
+  return {};
+}
+
 bool DescribePopup(const Node& node, Info* info) {
   int sel = -1;
   HMENU menu = platform::menus::PopupShown(node.hwnd, &sel);
@@ -168,6 +181,7 @@ bool DescribePopup(const Node& node, Info* info) {
   if (node.child == CHILDID_SELF) {
     info->role = Role::Menu;
     info->parts = count;
+    info->name = BarItemOpening(GetWindow(node.hwnd, GW_OWNER), menu);
     return true;
   }
   if (node.child < 1 || node.child > count) return false;

@@ -474,6 +474,7 @@ class DemoTest(unittest.TestCase):
                                   ("window:create", "menu", None, None)])
         menu = wait_for(lambda: find(self.app, "menu item", "Exit"))
         self.assertIsNotNone(menu)
+        self.assertEqual((menu.parent.getRoleName(), menu.parent.name), ("menu", "File"))
         self.events.clear()
         self.demo.xdo("key", "Escape", "Escape")
         self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
@@ -552,6 +553,12 @@ class ExampleTest(unittest.TestCase):
             names = [r.getTarget(0).name for r in by[0].getRelationSet()
                      if r.getRelationType() == pyatspi.RELATION_LABEL_FOR]
             self.assertEqual(names, ["Birthday:"])
+            # What the form says of a wrong date is heard: its status line is renamed.
+            events.clear()
+            demo.xdo("type", "13/45/27")
+            demo.xdo("key", "Tab")
+            events.expect(self, [("object:property-change:accessible-name", "label",
+                                  "The birthday is not a date: type it as month/day/year.", None)])
         finally:
             demo.proc.kill()
             demo.proc.wait()

@@ -152,10 +152,12 @@ class AtspiBridge final : public Bridge {
   void TellSelection(const Node& cell);
   void TellChanges(const Node& node, bool textToo);
   void Seed(const Node& node);
-  void Remember(const Node& node, const Info& info) {
+  // withText: the text and caret too, which only the value's own events tell.
+  void Remember(const Node& node, const Info& info, bool withText = true) {
     Seen& s = seen_[PathOf(node)];
     s.name = info.name;
     s.states = StateBits(info);
+    if (!withText) return;
     s.text = info.value;
     s.caret = info.caret;
   }
@@ -303,7 +305,7 @@ void AtspiBridge::TellFocus(const Node& node) {
     wire_.Signal(PathOf(focus_), "Object", "StateChanged", "focused", 0, 0);
   focus_ = node;
   focusInMenu_ = info.role == access::Role::MenuItem || info.role == access::Role::Menu;
-  Remember(node, info);
+  Remember(node, info, false);
   wire_.Signal(PathOf(node), "Object", "StateChanged", "focused", 1, 0);
   wire_.Signal(PathOf(node), "Focus", "Focus", "", 0, 0);
   // A calendar that takes the focus is read with its selected day, unless
@@ -364,7 +366,7 @@ void AtspiBridge::TellChanges(const Node& node, bool textToo) {
   }
   if (textToo && info.caret != was.caret && info.caret >= 0)
     wire_.Signal(path, "Object", "TextCaretMoved", "", info.caret, 0);
-  Remember(node, info);
+  Remember(node, info, textToo);
 }
 
 void AtspiBridge::Seed(const Node& node) {
