@@ -196,13 +196,9 @@ TEST_F(AccessibleDemoTest, TheAttachmentsAreReadRightAfterTheirEdits) {
     if (i.role != Role::MenuBar && i.role != Role::Calendar && i.role != Role::Label)
       order.push_back(i.name);
   }
-  const std::vector<std::string> want = {"Date with drop-down calendar",
-                                         "Open calendar",
-                                         "With Combo",
-                                         "Date with spin button",
-                                         "Next or previous day",
-                                         "With Scroll",
-                                         "Date"};
+  const std::vector<std::string> want = {
+      "Date with drop-down calendar", "Open calendar", "With Combo", "Date with spin button",
+      "Next or previous day",         "With Scroll",   "Date"};
   EXPECT_EQ(order, want);
   // Each serves its edit, and the edit knows its attachment.
   HWND combo = GetDlgItem(hwnd_, IDC_COMBOEDIT);
@@ -283,13 +279,13 @@ TEST(AccessibleText, AChangeIsToldAsTheRunTakenOutAndPutIn) {
     const char* removed;
     const char* added;
   } cases[] = {
-      {"1/3/27", "1/3/2", 5, "7", ""},      // a backspace at the end
-      {"1/3/2", "1/3/28", 5, "", "8"},      // a key typed
-      {"1/3/27", "1/4/27", 2, "3", "4"},    // a day stepped
+      {"1/3/27", "1/3/2", 5, "7", ""},    // a backspace at the end
+      {"1/3/2", "1/3/28", 5, "", "8"},    // a key typed
+      {"1/3/27", "1/4/27", 2, "3", "4"},  // a day stepped
       {"12/31/28", "1/1/29", 1, "2/31/28", "/1/29"},
-      {"", "3/5/95", 0, "", "3/5/95"},      // a first text
-      {"3/5/95", "", 0, "3/5/95", ""},      // all of it cleared
-      {"aaa", "aaaa", 3, "", "a"},          // a repeat: the tail never reaches into the head
+      {"", "3/5/95", 0, "", "3/5/95"},  // a first text
+      {"3/5/95", "", 0, "3/5/95", ""},  // all of it cleared
+      {"aaa", "aaaa", 3, "", "a"},      // a repeat: the tail never reaches into the head
       {"abab", "ab", 2, "ab", ""},
       {"same", "same", 4, "", ""},
   };

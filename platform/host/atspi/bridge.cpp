@@ -108,7 +108,8 @@ class AtspiBridge final : public Bridge {
     const bool going = event == EVENT_OBJECT_DESTROY || event == EVENT_OBJECT_HIDE;
     const HWND parent =
         going && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : HWND();
-    g_bridge->pending_.push_back({event, hwnd, idObject, idChild, parent, IsWindowVisible(hwnd) != FALSE});
+    g_bridge->pending_.push_back(
+        {event, hwnd, idObject, idChild, parent, IsWindowVisible(hwnd) != FALSE});
   }
 
   static DBusHandlerResult OnMessage(DBusConnection*, DBusMessage* m, void* self) {
@@ -373,7 +374,8 @@ void AtspiBridge::Seed(const Node& node) {
   Info info;
   if (!a11y::Describe(node, &info)) return;
   if (!node.IsApplication()) Remember(node, info);
-  if (node.child != CHILDID_SELF && (info.states & access::kSelected) && node.object == OBJID_CLIENT)
+  if (node.child != CHILDID_SELF && (info.states & access::kSelected) &&
+      node.object == OBJID_CLIENT)
     selected_[node.hwnd.value] = node.child;
   for (const Node& c : a11y::Children(node)) Seed(c);
 }

@@ -155,7 +155,9 @@ bool Call::Accessible(const std::string& member) {
       Box list(st.In(), DBUS_TYPE_ARRAY, "(so)");
       for (const Node& t : targets) RefOf(list.In(), wire_, t);
     };
-    auto one = [](const Node& n) { return n.IsApplication() ? std::vector<Node>{} : std::vector{n}; };
+    auto one = [](const Node& n) {
+      return n.IsApplication() ? std::vector<Node>{} : std::vector{n};
+    };
     if (there_) {
       relation(kRelationLabelledBy, one(a11y::LabelledBy(node_)));
       relation(kRelationLabelFor, one(a11y::LabelFor(node_)));
@@ -356,8 +358,8 @@ bool Call::Selection(const std::string& member, Reply* reply) {
     } else {
       // A day is chosen by its action, once the answers are out.
       access::Info k;
-      const bool can = in && a11y::Describe(kid, &k) && (k.states & access::kSelectable) &&
-                       k.ActionCount() > 0;
+      const bool can =
+          in && a11y::Describe(kid, &k) && (k.states & access::kSelectable) && k.ActionCount() > 0;
       if (can) reply->action = 0, reply->target = kid;
       out.Bool(can);
     }
@@ -450,10 +452,10 @@ bool Call::Property(Out& out, const std::string& iface, const std::string& name)
 }
 
 void Call::AllProperties(Out& dict, const std::string& iface) {
-  static const char* const kNames[] = {"Name",           "Description",  "Parent",   "ChildCount",
-                                       "Locale",         "AccessibleId", "HelpText", "ToolkitName",
-                                       "Version",        "AtspiVersion", "Id",       "NActions",
-                                       "CharacterCount", "CaretOffset",  "NSelectedChildren"};
+  static const char* const kNames[] = {
+      "Name",         "Description", "Parent",         "ChildCount",  "Locale",
+      "AccessibleId", "HelpText",    "ToolkitName",    "Version",     "AtspiVersion",
+      "Id",           "NActions",    "CharacterCount", "CaretOffset", "NSelectedChildren"};
   for (const char* n : kNames) {
     Box e(dict, DBUS_TYPE_DICT_ENTRY, nullptr);
     e.In().Str(n);
