@@ -1,6 +1,7 @@
 // The calendar's extended face, each part switched on by the program:
 // today's frame, the focus rectangle, the first weekday and the names, the
 // week numbers, and the month and year picked from the title.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -171,6 +172,30 @@ TEST_F(CalendarFace, EveryFirstWeekdayLaysOutTheGridAndTheKeysFollowIt) {
     EXPECT_EQ(Selected(), "1995-01-01");
     robot.Key(VK_END);
     EXPECT_EQ(Selected(), "1995-12-31");
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+TEST_F(CalendarFace, WAndKStopAtALimitInsideTheRowForEveryFirstWeekday) {
+  // Wednesday 15 to Thursday 23 March 1995.
+  const date::Day from = date::Day::FromCivil(1995, 3, 15), to = date::Day::FromCivil(1995, 3, 23);
+  for (int first = 0; first < 7; ++first) {
+    SCOPED_TRACE("first weekday " + std::to_string(first));
+    CCalendarCtrl* cal = Make(0);
+    cal->SetFirstWeekday(first);
+    cal->SetLimits({from, to});
+    cal->SetFocus();
+    for (const int d : {15, 16, 19, 22, 23}) {
+      SCOPED_TRACE("from the " + std::to_string(d));
+      const date::Day day = date::Day::FromCivil(1995, 3, d);
+      const date::Day rowFirst = day - (day.Weekday() - first + 7) % 7;
+      cal->SetDay(day);
+      robot.Type("w");
+      EXPECT_EQ(cal->SelectedDay(), std::max(rowFirst, from));
+      cal->SetDay(day);
+      robot.Type("k");
+      EXPECT_EQ(cal->SelectedDay(), std::min(rowFirst + 6, to));
+    }
     ::DestroyWindow(cal->m_hWnd);
   }
 }
