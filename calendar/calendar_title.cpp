@@ -111,7 +111,11 @@ void CCalendarCtrl::OpenMonthMenu() {
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr));
   ::DestroyMenu(menu);
-  if (guard.Gone() || chosen == 0) return;
+  if (guard.Gone()) return;
+  // The menu took the capture; an open drop-down needs it back, or a press
+  // outside would no longer close it.
+  if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd && ::IsWindowVisible(m_hWnd)) SetCapture();
+  if (chosen == 0) return;
   if (chosen == kYearItem)
     OpenYearField();
   else

@@ -443,6 +443,48 @@ TEST_F(CalendarTitlePick, TheYearFieldTypedSteppedAndCancelled) {
   }
 }
 
+// The menu takes the mouse for itself; an open drop-down takes it back, so
+// that a press outside still closes it.
+TEST_F(CalendarTitlePick, ADropDownStaysOpenThroughTheMenuAndClosesOnAPressOutside) {
+  struct Case {
+    const char* what;
+    bool mouse;
+    UINT last;  // the key that ends the menu
+    const char* selected;
+  };
+  const Case cases[] = {{"August by mouse", true, 0, "1995-08-10"},
+                        {"August by the keys", false, VK_RETURN, "1995-08-10"},
+                        {"Escape", false, VK_ESCAPE, "1995-04-10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCalendarCtrl* cal = MakeDropDown();
+    cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
+    cal->SetDate(Day(1995, 4, 10));
+    cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+    cal->SetFocus();
+    robot.Pump();
+    ASSERT_EQ(::GetCapture(), cal->m_hWnd);
+    spy_->Clear();
+    if (c.mouse) {
+      feed->Click(MonthName());
+      feed->Click([&] { return Item(7); });
+    } else {
+      feed->Key(VK_F4);
+      for (int i = 0; i < 8; ++i) feed->Key(VK_DOWN);
+      feed->Key(c.last);
+    }
+    feed->Play();
+    EXPECT_TRUE(::IsWindowVisible(cal->m_hWnd));
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(Closeups(), 0);
+    EXPECT_EQ(::GetCapture(), cal->m_hWnd) << "the drop-down holds the mouse again";
+    robot.Click(At({-30, -30}));
+    EXPECT_FALSE(::IsWindowVisible(cal->m_hWnd));
+    EXPECT_GE(Closeups(), 1);
+    own_.reset();
+  }
+}
+
 TEST_F(CalendarTitlePick, TheLimitsApplyToTheMenuAndTheField) {
   CCalendarCtrl* cal = Make(CALS_EX_TITLEPICK);
   cal->SetDate(Day(2038, 1, 10));
