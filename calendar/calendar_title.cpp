@@ -42,6 +42,10 @@ CCalendarCtrl::TitleParts CCalendarCtrl::TitleOf(HDC dc, const calendar::Names& 
   const int left = title.left + (title.Width() - whole.cx) / 2;
   parts.month = CRect(left, title.top, left + head.cx, title.bottom);
   parts.year = CRect(left + gap.cx, title.top, left + whole.cx, title.bottom);
+  // A title wider than its band is cut at the band, over the arrows: a
+  // press there is the arrow's.
+  parts.month.IntersectRect(&parts.month, &title);
+  parts.year.IntersectRect(&parts.year, &title);
   return parts;
 }
 

@@ -291,6 +291,43 @@ TEST_F(CalendarFace, TheUsersNamesWidenTheCellsThatNeedIt) {
   }
 }
 
+// A calendar that does not size itself keeps the size the program gave it:
+// the cells widen within it, no further, and the names show as much of
+// themselves as the cells hold.
+TEST_F(CalendarFace, AWindowThatDoesNotSizeItselfKeepsTheGridInside) {
+  struct Case {
+    const char* what;
+    RECT rect;
+    DWORD ex;
+    const char* golden;  // or null
+  };
+  const Case cases[] = {
+      {"the demo's size", {10, 10, 250, 190}, 0, nullptr},
+      {"small, with week numbers",
+       {10, 10, 200, 150},
+       CALS_EX_WEEKNUMBERS,
+       "face_french_fixed_size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCalendarCtrl* cal = MakeChild(kDemoStyle & ~CALS_AUTOSIZE, c.rect);
+    cal->SetExtendedStyle(CALS_EX_ALL, c.ex);
+    cal->SetNames(Names::FromLocale("fr_FR.UTF-8"));
+    robot.Pump();
+    CRect client;
+    cal->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), c.rect.right - c.rect.left - 2) << "the window keeps its size";
+    const calendar::Layout& at = cal->Geometry();
+    EXPECT_GT(at.cellWidth, 3 * at.unit) << "the cells take what room there is";
+    EXPECT_LE(at.CellsRight(), client.Width() - 4);
+    // The last column is there to be clicked: Sunday the 16th.
+    robot.Click(CellCentre(20));
+    EXPECT_EQ(Selected(), "1995-04-16");
+    if (c.golden) CheckGolden(robot, cal->m_hWnd, c.golden);
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
 // ---- Week numbers -------------------------------------------------------------------------
 
 TEST(CalendarWeeks, IsoWeeksAtYearBoundaries) {
@@ -389,6 +426,26 @@ TEST_F(CalendarTitlePick, TheMonthMenuByMouseAndKeyboard) {
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(Changes(), c.item < 0 ? 0 : 1);
     ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+// In a narrow calendar the title runs over the arrows; a press on an arrow
+// still steps the month.
+TEST_F(CalendarTitlePick, ATitleWiderThanItsBandLeavesTheArrowsTheirPresses) {
+  CCalendarCtrl* cal = MakeChild(kDemoStyle & ~CALS_AUTOSIZE, {10, 10, 130, 130});
+  cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
+  cal->SetDate(Day(1995, 9, 10));
+  robot.Pump();
+  const CRect title = cal->TitleRect(), month = cal->TitleMonthRect();
+  EXPECT_GE(month.left, title.left);
+  EXPECT_LE(cal->TitleYearRect().right, title.right);
+  for (const bool next : {false, true}) {
+    SCOPED_TRACE(next ? "next" : "previous");
+    const CRect arrow = cal->ArrowRect(next);
+    feed->Click(At({next ? arrow.left + 1 : arrow.right - 2, arrow.CenterPoint().y}));
+    feed->Key(VK_ESCAPE);  // a menu opened in its place
+    feed->Play();
+    EXPECT_EQ(Shown(), next ? "1995-09" : "1995-08");
   }
 }
 
