@@ -1,7 +1,14 @@
 // End to end: a program of this platform runs under Xvfb with each display
 // host (the X11 one and SDL2's), and a real X pointer and keyboard (xdotool)
 // use it the way a person would. The program reports its events on stdout.
+// The platform's headers before Xlib's, whose macros (None, Bool) they would meet.
+#include "platform/gdi/png.h"
+#include "platform/gdi/surface.h"
+// clang-format off
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/holder.h"
+#include <X11/Xutil.h>
+// clang-format on
 
 namespace {
 
@@ -147,13 +154,7 @@ class DesktopClipboard {
     XEvent e;
     while (Next(SelectionRequest, ms, &e)) {
       const XSelectionRequestEvent& r = e.xselectionrequest;
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = None;
+      XEvent reply = e2e::SelectionReply(r);
       if (r.target == utf8_) {
         XChangeProperty(d_, r.requestor, r.property, utf8_, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(held_.data()),
@@ -239,6 +240,24 @@ TEST_P(EndToEnd, TheCloseBoxOfTheDisplayWindowIsOneLogOff) {
   app.Kill();
 }
 
+// The pixels of a window of the display (0x00RRGGBB), row by row; empty
+// when they cannot be read.
+std::vector<unsigned long> WindowPixels(const std::string& display, unsigned long window, int w,
+                                        int h) {
+  std::vector<unsigned long> out;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return out;
+  if (XImage* img = XGetImage(d, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                              AllPlanes, ZPixmap)) {
+    out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out.push_back(XGetPixel(img, x, y) & 0xFFFFFFu);
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return out;
+}
+
 // A paste of another program's text, recorded in the real window, replays
 // on the headless screen, where no other program is, to the same date.
 TEST_P(EndToEnd, ARecordedPasteFromAnotherProgramReplaysHeadless) {
@@ -259,20 +278,48 @@ TEST_P(EndToEnd, ARecordedPasteFromAnotherProgramReplaysHeadless) {
   X("key Home shift+End ctrl+v");
   EXPECT_GE(desktop.Serve(1500), 1) << "the program asked the desktop for its text";
   EXPECT_EQ(demo.WaitFor("date edit 112: 3/9/95"), "date edit 112: 3/9/95");
+  // The window's pixels once nothing changes any more.
+  std::vector<unsigned long> live, again;
+  for (int i = 0; i < 50 && (live.empty() || live != again); ++i) {
+    live = again;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    again = WindowPixels(display, window, 640, 480);
+  }
+  ASSERT_FALSE(live.empty());
+  ASSERT_EQ(live, again) << "the window settles";
   X("key alt+F4");
   EXPECT_EQ(demo.Wait(5000), 0);
 
-  const std::string replay =
-      Output("cd " + std::string(dir) + " && env -u DISPLAY KV_TOUR=paste.tour KV_RECORD= " +
-             "KV_DEMO_TRACE=1 KV_WININI= TZ=UTC0 " + KV_DEMO_BINARY + " 2>&1");
+  // The replay takes its picture where the Alt+F4 began.
+  std::string script = Output("cat " + recording);
+  EXPECT_NE(script.find("clipboard \"3/9/95\"\n"), std::string::npos) << script;
+  const auto alt = script.rfind("\nkeydown alt\n");
+  ASSERT_NE(alt, std::string::npos) << script;
+  script.insert(alt + 1, "screenshot replay.png\n");
+  std::FILE* f = std::fopen((std::string(dir) + "/replay.tour").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(script.c_str(), f);
+  std::fclose(f);
+  const std::string replay = Output("cd " + std::string(dir) +
+                                    " && env -u DISPLAY KV_TOUR=replay.tour KV_TOUR_OUTPUT=. "
+                                    "KV_RECORD= KV_DEMO_TRACE=1 KV_WININI= TZ=UTC0 " +
+                                    KV_DEMO_BINARY + " 2>&1");
   EXPECT_NE(replay.find("date edit 112: 3/9/95\n"), std::string::npos) << replay;
-  std::system(("rm -rf " + std::string(dir)).c_str());
+  platform::Surface shot;
+  ASSERT_TRUE(platform::ReadPng(std::string(dir) + "/replay.png", &shot)) << replay;
+  ASSERT_EQ(shot.width * shot.height, static_cast<int>(live.size()));
+  int differ = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const COLORREF c = shot.pixels[i];  // 0x00BBGGRR; the window's are 0x00RRGGBB
+    differ += live[i] != ((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+  }
+  EXPECT_EQ(differ, 0) << "pixels differ; see " << dir;
+  if (differ == 0) std::system(("rm -rf " + std::string(dir)).c_str());
 }
 
 // SIGTERM asks the program to end as the close box does; a program that
 // stays is ended by the second one, as any program is.
 TEST_P(EndToEnd, ASecondSignalEndsAProgramThatStays) {
-  if (std::string(GetParam()) != "x11") GTEST_SKIP() << "SDL2 handles the signals itself";
   Child app;
   ASSERT_TRUE(app.Start({KV_E2E_APP}, {"DISPLAY=" + display, Host(), "KV_SCALE=1",
                                        "SDL_AUDIODRIVER=dummy", "KV_E2E_KEEP_ON_CLOSE=1"}));

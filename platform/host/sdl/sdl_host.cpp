@@ -10,6 +10,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -721,6 +722,13 @@ class SdlHost : public platform::Host {
         }
         return e.window.event == SDL_WINDOWEVENT_CLOSE;
       case SDL_QUIT:
+        // Not from the close box: SIGINT or SIGTERM (SDL's own handlers). A
+        // program that stays when asked once ends when asked again, as the
+        // signal ends any program.
+        if (!afterClose && quitRequests_++ > 0) {
+          std::signal(SIGTERM, SIG_DFL);
+          std::raise(SIGTERM);
+        }
         if (!afterClose) desktop::LogOff();
         return true;
       default:
@@ -747,6 +755,7 @@ class SdlHost : public platform::Host {
   bool a11yTried_ = false;
   int buttons_ = 0;
   float wheelRest_ = 0;
+  int quitRequests_ = 0;
   bool closeJustHandled_ = false;
   POINT lastPointer_{-100000, -100000};
 };
