@@ -24,7 +24,7 @@
 #include "calendar/calendar.h"
 #include "date/day.h"
 #include "date/testing.h"
-#include "fuzz/scratch_winini.h"
+#include "fuzz/fuzzkit.h"
 #include "platform/api.h"
 #include "platform/controls/clipboard.h"
 #include "platform/controls/dialog.h"

@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/scratch_winini.h"
+#include "fuzz/fuzzkit.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzzkit::Check;
 
 const char* const kSections[] = {"Intl", "INTL", "windows", "", nullptr};
 const char* const kKeys[] = {"sDate", "SSHORTDATE", "x", "", nullptr};

@@ -1,6 +1,5 @@
-// The WIN.INI a fuzz target writes its inputs to: win.ini in a scratch
-// folder of the target's own, named to the platform by KV_WININI and removed
-// when the fuzzer ends.
+// What the fuzz targets share: the check of a property that must hold, and
+// the WIN.INI a target writes its inputs to.
 #pragma once
 
 #include <stdlib.h>
@@ -11,6 +10,11 @@
 
 namespace fuzzkit {
 
+// A property that does not hold ends the run, and the fuzzer keeps the input.
+inline void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
 namespace detail {
 inline std::string g_scratchDir;
 inline std::string g_scratchPath;
@@ -20,8 +24,9 @@ inline void RemoveScratch() {
 }
 }  // namespace detail
 
-// Makes /tmp/kv-fuzz-<name>-XXXXXX and names its win.ini in KV_WININI, once
-// per process; the file's path. Aborts when no folder can be made.
+// Makes the folder /tmp/kv-fuzz-<name>-XXXXXX, removed when the fuzzer ends,
+// and names its win.ini in KV_WININI, once per process; the file's path.
+// Aborts when no folder can be made.
 inline std::string UseScratchWinIni(const char* name) {
   std::string dir = std::string("/tmp/kv-fuzz-") + name + "-XXXXXX";
   if (::mkdtemp(dir.data()) == nullptr) std::abort();
