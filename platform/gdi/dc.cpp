@@ -42,18 +42,20 @@ inline DCTable& D() {
 
 void (*g_dcReleaseHook)(HDC) = nullptr;
 
-void Select(HGDIOBJ h, HGDIOBJ* slot) {
-  if (Object* o = Lookup(*slot)) --o->selectCount;
+// Moves the slot's reference to h, whose object (looked up already) is o.
+void Select(HGDIOBJ h, Object* o, HGDIOBJ* slot) {
+  if (Object* old = Lookup(*slot)) --old->selectCount;
   *slot = h;
-  if (Object* o = Lookup(h)) ++o->selectCount;
+  ++o->selectCount;
 }
 
-// Puts h into a typed slot of a DC and returns what the slot held.
+// Puts h (object o) into a typed slot of a DC and returns what the slot held.
 template <class H>
-HGDIOBJ SelectInto(HGDIOBJ h, H* member) {
-  HGDIOBJ slot = *member;
-  const HGDIOBJ prev = slot;
-  Select(h, &slot);
+HGDIOBJ SelectInto(HGDIOBJ h, Object* o, H* member) {
+  const HGDIOBJ prev = *member;
+  if (prev == h) return prev;  // its count would go down and up again
+  HGDIOBJ slot = prev;
+  Select(h, o, &slot);
   *member = H(slot);
   return prev;
 }
@@ -366,11 +368,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   HGDIOBJ prev;
   switch (o->kind) {
     case Kind::Pen:
-      return SelectInto(obj, &dc->s.pen);
+      return SelectInto(obj, o, &dc->s.pen);
     case Kind::Brush:
-      return SelectInto(obj, &dc->s.brush);
+      return SelectInto(obj, o, &dc->s.brush);
     case Kind::Font:
-      return SelectInto(obj, &dc->s.font);
+      return SelectInto(obj, o, &dc->s.font);
     case Kind::Bitmap: {
       if (dc->screen) return {};  // only memory DCs hold bitmaps
       Bitmap& b = *o->bitmap;
@@ -379,7 +381,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
       prev = slot;
       if (Object* old = Lookup(slot, Kind::Bitmap); old && old->bitmap->selectedIn == hdc)
         old->bitmap->selectedIn = HDC();
-      Select(obj, &slot);
+      Select(obj, o, &slot);
       dc->s.bitmap = HBITMAP(slot);
       if (!o->stock) b.selectedIn = hdc;
       // Selecting a bitmap resets the clip to the bitmap, as classic.
