@@ -137,12 +137,31 @@ void InvalidateClip(DC& dc) {
 namespace {
 Target TargetImpl(DC& dc, bool forFill) {
   Target t;
+  if (!dc.clipDirty) {
+    // Every drawing call asks: the same target as the last, but for the
+    // bitmap's unwritten pixels, which fills and draws change.
+    t.surface = dc.targetSurface;
+    t.ox = dc.targetOrigin.x;
+    t.oy = dc.targetOrigin.y;
+    t.mono = dc.targetMono;
+    if (Bitmap* b = dc.targetBitmap; b && !b->unwritten.IsEmpty()) {
+      if (forFill)
+        t.lazy = b;
+      else
+        Materialize(*b);
+    }
+    t.clip = &dc.clip;
+    t.bounds = dc.clipBounds;
+    return t;
+  }
+  Bitmap* bitmap = nullptr;
   if (dc.screen) {
     t.surface = &ScreenSurface();
     t.ox = dc.screenOrigin.x;
     t.oy = dc.screenOrigin.y;
   } else if (Object* o = Lookup(dc.s.bitmap, Kind::Bitmap)) {
     Bitmap& b = *o->bitmap;
+    bitmap = &b;
     t.surface = &b.surface;
     t.mono = b.mono;
     if (!b.unwritten.IsEmpty()) {
@@ -152,7 +171,7 @@ Target TargetImpl(DC& dc, bool forFill) {
         Materialize(b);
     }
   }
-  if (dc.clipDirty) {
+  {
     const RECT all =
         t.surface ? RECT{-t.ox, -t.oy, t.surface->width - t.ox, t.surface->height - t.oy} : RECT{};
     const RECT system = dc.screen ? dc.systemClip.Bounds() : all;
@@ -182,6 +201,10 @@ Target TargetImpl(DC& dc, bool forFill) {
       }
       dc.clipBounds = b;
     }
+    dc.targetSurface = t.surface;
+    dc.targetBitmap = bitmap;
+    dc.targetOrigin = POINT{t.ox, t.oy};
+    dc.targetMono = t.mono;
     dc.clipDirty = false;
   }
   t.clip = &dc.clip;

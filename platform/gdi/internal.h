@@ -154,6 +154,12 @@ struct DC {
   std::vector<RECT> clip;
   RECT clipBounds{};
   bool clipDirty = true;
+  // What the target was when the clip was last built: the surface and the
+  // bitmap change only with a selection, which rebuilds the clip.
+  Surface* targetSurface = nullptr;
+  Bitmap* targetBitmap = nullptr;
+  POINT targetOrigin{};
+  bool targetMono = false;
 };
 
 // The DC table's index; null until the first DC is made.
