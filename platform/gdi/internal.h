@@ -111,9 +111,10 @@ Object* LookupFirst(HGDIOBJ h);
 inline Object* Lookup(HGDIOBJ h) {
   const std::vector<Object*>* v = g_objectIndex;
   if (!v) return LookupFirst(h);
-  const std::uint32_t index = h.value & kHandleIndexMask;
-  if (index == 0 || index > v->size()) return nullptr;
-  Object* o = (*v)[index - 1];
+  // Index 0 wraps round to the largest value: one test for both ends.
+  const std::uint32_t slot = (h.value & kHandleIndexMask) - 1;
+  if (slot >= v->size()) return nullptr;
+  Object* o = (*v)[slot];
   if (o->kind == Kind::Free || o->generation != (h.value >> kHandleIndexBits)) return nullptr;
   return o;
 }
@@ -166,9 +167,9 @@ struct DC {
 extern const std::vector<DC*>* g_dcIndex;
 inline DC* LookupDC(HDC h) {
   const std::vector<DC*>* v = g_dcIndex;
-  const std::uint32_t index = h.value & kHandleIndexMask;
-  if (!v || index == 0 || index > v->size()) return nullptr;
-  DC* dc = (*v)[index - 1];
+  const std::uint32_t slot = (h.value & kHandleIndexMask) - 1;  // 0 wraps round, as above
+  if (!v || slot >= v->size()) return nullptr;
+  DC* dc = (*v)[slot];
   if (!dc->inUse || dc->generation != (h.value >> kHandleIndexBits)) return nullptr;
   return dc;
 }
