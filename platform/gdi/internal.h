@@ -47,7 +47,10 @@ class Strike {
   }
   // Its advance alone: of a baked strike from its table, without making the
   // glyph's pixels (an edit control measures every character as it starts).
-  int Advance(unsigned char ch);
+  int Advance(unsigned char ch) {
+    const Glyph& g = glyphs_[ch];
+    return g.loaded ? g.advance : AdvanceOfUnloaded(ch);
+  }
   int ascent = 0;
   int descent = 0;
   int pixelSize = 0;
@@ -62,6 +65,7 @@ class Strike {
  private:
   Strike() = default;
   void Load(Glyph& g, unsigned char ch);
+  int AdvanceOfUnloaded(unsigned char ch);
   void* face_ = nullptr;  // FT_Face
   std::array<Glyph, 256> glyphs_{};
 };
