@@ -487,6 +487,7 @@ CWnd* CCalendarCtrl::SetNotifyTarget(CWnd* w) {
 }
 
 bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
+  if (!m_view.hasSelection) return TurnMonth(forward);
   const calendar::detail::Grid shown = Shown();
   const date::Day day =
       date::Apply(forward ? date::Command::NextMonth : date::Command::PreviousMonth,
@@ -519,6 +520,22 @@ bool CCalendarCtrl::StepMonthImpl(bool forward, bool wholeMonths) {
   m_monthFirst = date::Day::FromCivil(year, month, 1);
   m_view.selected = static_cast<short>(cell);
   m_view.hasSelection = true;
+  ClearMarks(false);
+  return true;
+}
+
+bool CCalendarCtrl::TurnMonth(bool forward) {
+  // Without a selection a month step only turns the page: browsing chooses
+  // nothing, a pick or a key does.
+  const date::Day first = date::Day::FromCivil(ShownYear(), ShownMonth() + (forward ? 1 : -1), 1);
+  const date::Day last = first + (DaysInMonth(first.Month(), first.Year()) - 1);
+  const date::DayRange allowed = AllowedDays();
+  if (last < allowed.first || first > allowed.last) return false;
+  const calendar::detail::Grid grid(first.Year(), first.Month(), FirstWeekday());
+  const date::Day cursor = date::DayRange{first, last}.Clamp(
+      first + (Shown().CellDay(m_view.selected).DayOfMonth() - 1));
+  m_monthFirst = grid.first;
+  m_view.selected = static_cast<short>(grid.DayCell(allowed.Clamp(cursor)));
   ClearMarks(false);
   return true;
 }

@@ -185,7 +185,8 @@ class CCalendarCtrl : public CWnd {
   // SetDate; a day that cannot be chosen changes nothing.
   void SetDay(date::Day day);
   // Shows the month of `day` with no day selected (a date edit without a
-  // date); the next pick, key or letter selects again.
+  // date); the next pick, key or letter selects again, while the arrows,
+  // the wheel and Page Up and Down only turn the month.
   void ShowMonth(date::Day day);
   // The selected day; none while a month is shown without a selection.
   std::optional<date::Day> SelectedDay() const;
@@ -327,6 +328,9 @@ class CCalendarCtrl : public CWnd {
   // With `wholeMonths` (the arrows) a step that the limits would cut short
   // does nothing; otherwise it stops at the limit.
   bool StepMonthImpl(bool forward, bool wholeMonths = false);
+  // The month step of a calendar without a selection: the next or previous
+  // month with an allowed day is shown, still without one.
+  bool TurnMonth(bool forward);
   void Press(CPoint point);
   // A drop-down calendar closes for a key that belongs to its dialog (Tab,
   // Alt, F10); false when it is gone by then or kept the focus.

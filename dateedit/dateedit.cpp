@@ -177,28 +177,23 @@ void CDateEdit::ReadBack() {
   m_bTextChanged = false;
 }
 
-void CDateEdit::NextDay() {
+void CDateEdit::RunCommand(date::Command command) {
   if (Checked()) {
     if (!ReadBackChecked()) return;
-    TakeDay(CheckedApply(date::Command::NextDay));
-    UpdateText(TRUE);
-    return;
+    TakeDay(CheckedApply(command));
+  } else {
+    ReadBack();
+    m_date = Apply(command);
   }
-  ReadBack();
-  m_date = Apply(date::Command::NextDay);
   UpdateText(TRUE);
 }
 
+void CDateEdit::NextDay() {
+  RunCommand(date::Command::NextDay);
+}
+
 void CDateEdit::PreviousDay() {
-  if (Checked()) {
-    if (!ReadBackChecked()) return;
-    TakeDay(CheckedApply(date::Command::PreviousDay));
-    UpdateText(TRUE);
-    return;
-  }
-  ReadBack();
-  m_date = Apply(date::Command::PreviousDay);
-  UpdateText(TRUE);
+  RunCommand(date::Command::PreviousDay);
 }
 
 void CDateEdit::SelectNextField() {
@@ -228,36 +223,30 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT) {
     Default();
     return;
   }
+  const bool separator = ch == static_cast<unsigned char>(m_format.separator);
+  // Checked input lets the user type the separator of the form even where
+  // it is a step's character (d-M-yyyy): a date can always be typed.
+  if (separator && Checked()) return TypeSeparator();
   if (ch == '-' || ch == '_') return PreviousDay();
   if (ch == '+' || ch == '=') return NextDay();
   // The letter commands work on the date the user typed, like the steps.
-  if (IsCommandLetter(ch) && Checked()) {
-    if (!ReadBackChecked()) return;
-    TakeDay(CheckedApply(*date::LetterCommand(ch)));
-    UpdateText(TRUE);
-    return;
-  }
-  if (IsCommandLetter(ch)) {
-    ReadBack();
-    m_date = Apply(*date::LetterCommand(ch));
-    UpdateText(TRUE);
-    return;
-  }
-  if (ch == static_cast<unsigned char>(m_format.separator)) {
-    const std::string text = WindowText(*this);
-    if (std::count(text.begin(), text.end(), m_format.separator) >= 2) {
-      SelectNextField();
-    } else {
-      m_bTextChanged = true;
-      Default();
-    }
-    return;
-  }
+  if (IsCommandLetter(ch)) return RunCommand(*date::LetterCommand(ch));
+  if (separator) return TypeSeparator();
   if (IsClipboardChar(ch)) {
     Default();
     return;
   }
   ::MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void CDateEdit::TypeSeparator() {
+  const std::string text = WindowText(*this);
+  if (std::count(text.begin(), text.end(), m_format.separator) >= 2) {
+    SelectNextField();
+  } else {
+    m_bTextChanged = true;
+    Default();
+  }
 }
 
 LRESULT CDateEdit::DefaultMarkingChange() {
@@ -305,6 +294,8 @@ BOOL CDateEdit::OnMouseWheel(UINT, short zDelta, CPoint) {
   for (int n = m_wheel.Add(zDelta); n != 0; n += n > 0 ? -1 : 1) {
     n > 0 ? NextDay() : PreviousDay();
     if (guard.Gone()) return TRUE;
+    // A text that is no date stops the turn: one beep for it.
+    if (Checked() && m_bTextChanged) break;
   }
   return TRUE;
 }

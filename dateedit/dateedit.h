@@ -18,7 +18,8 @@
 //   anything else       beeps
 // F4 and Alt+Down open the drop-down calendar (with a drop-down button); the
 // wheel steps a day per notch. Dates stay within 1970-01-01 and 2037-12-31:
-// a command that would leave that range stops at its edge.
+// a command that would leave that range stops at its edge. With checked
+// input the separator is typed as one even where it is "-" or "+".
 //
 // Attachments. The owner adds and removes the buttons at any time; each
 // takes room at the right end of the box. The date edit owns the buttons and
@@ -156,6 +157,8 @@ class CDateEdit : public CEdit {
   // The date a letter command or a step moves the date to, within the
   // supported days; the steps and the week keep the time of day.
   DateStamp Apply(date::Command command) const;
+  // A letter command or a step on the date the user typed, shown at once.
+  void RunCommand(date::Command command);
 
   // ---- Checked input (dateedit_checked.cpp) ----
   DayTextOptions TextOptions() const;
@@ -166,11 +169,15 @@ class CDateEdit : public CEdit {
   bool ReadBackChecked();
   // Keeps the text, selects the field at fault, beeps, tells the parent.
   void Reject(const DayText& text);
+  // The focus has gone: a text that is no date gives way to the last date.
+  void Leave();
   // The day a command moves to; a step from no date is today.
   date::Day CheckedApply(date::Command command) const;
   void TakeDay(std::optional<date::Day> day);
   void SetupPopup(CCalendarCtrl& popup);
   void SelectFirstField();
+  // Inserts the separator, or with two in the text selects the next field.
+  void TypeSeparator();
   // Runs the edit box's default processing of the current message and marks
   // the text changed if that changed it.
   LRESULT DefaultMarkingChange();
@@ -198,4 +205,5 @@ class CDateEdit : public CEdit {
   std::optional<date::Day> m_day;
   DateTextError m_rejection = DateTextError::None;
   std::string m_toldText;  // the rejected text the parent was told of
+  bool m_telling = false;  // the parent is being told of m_toldText
 };

@@ -5,6 +5,8 @@
 // date edit with it) or destroy an attachment's window. So after each call
 // that sends, the date edit asks its guard, and checks that the attachment
 // is still there, before it goes on.
+#include <utility>
+
 #include "buttons/dropbutton.h"
 #include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
@@ -49,6 +51,20 @@ void Discard(T* attachment) {
   delete attachment;
 }
 
+// Takes a button off the edit and gives the box its room back: the
+// button's width and gap, or the room noted when its window has gone.
+template <class T>
+void DetachButton(CWnd& edit, T*& member, int gap, int notedRoom) {
+  if (!member) return;
+  T* button = std::exchange(member, nullptr);
+  if (edit.m_hWnd) {
+    const CRect r = BoxRect(edit);
+    const int room = CWnd::HasWindow(button) ? ClientWidth(*button) + gap : notedRoom;
+    SetBoxWidth(edit, r, r.Width() + room);
+  }
+  Discard(button);
+}
+
 }  // namespace
 
 bool CDateEdit::HasDropButton() const {
@@ -82,15 +98,7 @@ void CDateEdit::AttachDropButton() {
 }
 
 void CDateEdit::DetachDropButton() {
-  if (!m_pDropButton) return;
-  CDropButton* button = m_pDropButton;
-  m_pDropButton = nullptr;
-  if (m_hWnd) {
-    const CRect r = BoxRect(*this);
-    const int room = HasWindow(button) ? ClientWidth(*button) + kDropGap : m_dropRoom;
-    SetBoxWidth(*this, r, r.Width() + room);
-  }
-  Discard(button);
+  DetachButton(*this, m_pDropButton, kDropGap, m_dropRoom);
 }
 
 void CDateEdit::AttachSpinButton() {
@@ -116,15 +124,7 @@ void CDateEdit::AttachSpinButton() {
 }
 
 void CDateEdit::DetachSpinButton() {
-  if (!m_pSpinButton) return;
-  CSpinButton* spin = m_pSpinButton;
-  m_pSpinButton = nullptr;
-  if (m_hWnd) {
-    const CRect r = BoxRect(*this);
-    const int room = HasWindow(spin) ? ClientWidth(*spin) + kSpinGap : m_spinRoom;
-    SetBoxWidth(*this, r, r.Width() + room);
-  }
-  Discard(spin);
+  DetachButton(*this, m_pSpinButton, kSpinGap, m_spinRoom);
 }
 
 LRESULT CDateEdit::OnDropClicked(WPARAM wParam, LPARAM) {
@@ -261,6 +261,7 @@ void CDateEdit::OnDestroy() {
   m_pPopup = nullptr;
   m_pDropButton = nullptr;
   m_pSpinButton = nullptr;
+  m_telling = false;
   Discard(popup);
   Discard(drop);
   Discard(spin);

@@ -5,6 +5,7 @@
 // the last date taken comes back.
 #include <algorithm>
 
+#include "buttons/spinbutton.h"
 #include "calendar/calendar.h"
 #include "dateedit/dateedit.h"
 
@@ -131,7 +132,8 @@ bool CDateEdit::ReadBackChecked() {
   }
   const DayText read = ReadDayText(text, m_format, TextOptions());
   if (!read.day) {
-    Reject(read);
+    // Asked again while the parent hears of this text: it has been told.
+    if (!m_telling) Reject(read);
     return false;
   }
   TakeDay(read.day);
@@ -142,12 +144,27 @@ bool CDateEdit::ReadBackChecked() {
 void CDateEdit::Reject(const DayText& text) {
   m_rejection = text.error;
   m_toldText = WindowText(*this);
-  SendMessage(EM_SETSEL, 0, MAKELPARAM(text.begin, text.end));
+  const LPARAM fault = MAKELPARAM(text.begin, text.end);
+  SendMessage(EM_SETSEL, 0, fault);
+  // A press on the spin button steps once: its repeats would beep on.
+  if (HasWindow(m_pSpinButton)) m_pSpinButton->SendMessage(WM_CANCELMODE);
   ::MessageBeep(MB_ICONEXCLAMATION);
+  CWnd* parent = GetParent();
+  if (!parent) return;
   // Last: the parent may show a message, move the focus or destroy us.
-  if (CWnd* parent = GetParent())
-    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CodeOf(text.error)),
-                        static_cast<LPARAM>(m_hWnd.value));
+  const CWndGuard guard(this);
+  m_telling = true;
+  parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CodeOf(text.error)),
+                      static_cast<LPARAM>(guard.Handle().value));
+  if (guard.Gone()) return;
+  m_telling = false;
+  // A message box takes the focus for a while and gives it back: the text
+  // stays for mending. Moved on for good, the focus loss happens now.
+  if (!m_bTextChanged || WindowText(*this) != m_toldText) return;
+  if (::GetFocus() == guard.Handle())
+    SendMessage(EM_SETSEL, 0, fault);
+  else
+    Leave();
 }
 
 date::Day CDateEdit::CheckedApply(date::Command command) const {
@@ -173,6 +190,11 @@ void CDateEdit::SetupPopup(CCalendarCtrl& popup) {
 // taken, and the parent has heard why.
 void CDateEdit::OnKillFocus(CWnd*) {
   Default();
+  // While the parent hears of a refused text, the text waits for its answer.
+  if (!m_telling) Leave();
+}
+
+void CDateEdit::Leave() {
   if (!Checked() || !m_bTextChanged) return;
   const std::string text = WindowText(*this);
   DayText read;

@@ -49,6 +49,24 @@ void AppendNumber(std::string& text, Field f) {
   while (n > 0) text += digits[--n];
 }
 
+// The three fields in the format's order, apart by its separator.
+std::string JoinFields(const ShortDateFormat& format, Field day, Field month, Field year) {
+  Field fields[3] = {month, day, year};
+  if (format.order == DateOrder::YearMonthDay) {
+    fields[0] = year, fields[1] = month, fields[2] = day;
+  } else if (format.order == DateOrder::DayMonthYear) {
+    fields[0] = day, fields[1] = month, fields[2] = year;
+  }
+  std::string text;
+  text.reserve(16);
+  AppendNumber(text, fields[0]);
+  text += format.separator;
+  AppendNumber(text, fields[1]);
+  text += format.separator;
+  AppendNumber(text, fields[2]);
+  return text;
+}
+
 // The classic table: two digits name the century that puts them within the
 // supported years, four digits name themselves; 0 for a year outside them.
 int FullYear(int v) {
@@ -177,20 +195,7 @@ std::string FormatDateText(DateStamp date, const ShortDateFormat& format) {
   Field monthField{month, format.monthTwoDigits ? 2 : 1};
   Field yearField{format.yearFourDigits ? year : year2, format.yearFourDigits ? 4 : 2};
 
-  Field fields3[3] = {monthField, dayField, yearField};
-  if (format.order == DateOrder::YearMonthDay) {
-    fields3[0] = yearField, fields3[1] = monthField, fields3[2] = dayField;
-  } else if (format.order == DateOrder::DayMonthYear) {
-    fields3[0] = dayField, fields3[1] = monthField, fields3[2] = yearField;
-  }
-  std::string text;
-  text.reserve(16);
-  AppendNumber(text, fields3[0]);
-  text += format.separator;
-  AppendNumber(text, fields3[1]);
-  text += format.separator;
-  AppendNumber(text, fields3[2]);
-  return text;
+  return JoinFields(format, dayField, monthField, yearField);
 }
 
 void SkipBlanks(std::string_view& text, bool alsoSeparators, char separator) {
@@ -407,18 +412,5 @@ std::string FormatDayText(date::Day day, const ShortDateFormat& format,
   Field dayField{day.DayOfMonth(), format.dayTwoDigits ? 2 : 1};
   Field monthField{day.Month(), format.monthTwoDigits ? 2 : 1};
   Field yearField{fourDigits ? year : year % 100, fourDigits ? 4 : 2};
-  Field fields3[3] = {monthField, dayField, yearField};
-  if (format.order == DateOrder::YearMonthDay) {
-    fields3[0] = yearField, fields3[1] = monthField, fields3[2] = dayField;
-  } else if (format.order == DateOrder::DayMonthYear) {
-    fields3[0] = dayField, fields3[1] = monthField, fields3[2] = yearField;
-  }
-  std::string text;
-  text.reserve(16);
-  AppendNumber(text, fields3[0]);
-  text += format.separator;
-  AppendNumber(text, fields3[1]);
-  text += format.separator;
-  AppendNumber(text, fields3[2]);
-  return text;
+  return JoinFields(format, dayField, monthField, yearField);
 }

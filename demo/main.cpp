@@ -49,6 +49,7 @@ class TraceProbe : public platform::Host {
     inner_->Beep(type);
   }
   void SetCursorShape(HCURSOR cursor) override { inner_->SetCursorShape(cursor); }
+  bool MovesVirtualTime() const override { return inner_->MovesVirtualTime(); }
 
  private:
   platform::Host* inner_;

@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzzkit.h"
 #include "platform/a11y/model.h"
 #include "platform/host/atspi/wire.h"
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using fuzzkit::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path(reinterpret_cast<const char*>(data), size);

@@ -11,8 +11,6 @@
 #include "dateedit/dateedit.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "calendar/calendar.h"
 #include "date/day.h"
 #include "date/testing.h"
+#include "fuzz/fuzzkit.h"
 #include "platform/api.h"
 #include "platform/controls/clipboard.h"
 #include "platform/controls/dialog.h"
@@ -58,7 +57,6 @@ const std::int64_t kClocks[] = {
     2114380800,    // 2037-01-01
 };
 
-std::string g_dir;
 std::string g_path;
 int g_step = -1;
 const char* g_what = "";
@@ -66,11 +64,6 @@ int g_arg = 0;  // the step's character or key, for the trace
 // KV_FUZZ_TRACE=1: the scene and each step on stderr, to turn a crash into a
 // readable sequence.
 bool g_trace = false;
-
-void RemoveFiles() {
-  ::unlink(g_path.c_str());
-  ::rmdir(g_dir.c_str());
-}
 
 [[noreturn]] void Fail(const char* why) {
   std::fprintf(stderr, "dateedit fuzz: %s (step %d: %s)\n", why, g_step, g_what);
@@ -271,13 +264,7 @@ void SetUpMode(Scene& s, FuzzedDataProvider& in) {
 }
 
 bool Open(Scene& s) {
-  DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
-  constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
-  constexpr DWORD kCheck = platform::testkit::kCheckItemStyle;
-  t.items = {
-      {WC_EDIT, 112, "", 125, 25, 60, 12, kEdit, 0},
-      {WC_BUTTON, 1012, "With Combo", 125, 40, 55, 10, kCheck, 0},
-  };
+  const DialogTemplate t = platform::testkit::DateEditDialog();
   s.dialog = ::CreateDialogIndirectParam(AfxGetInstanceHandle(), t, HWND(), &DialogProc, 0);
   Check(static_cast<bool>(s.dialog), "the dialog was not created");
   s.host.Attach(s.dialog);
@@ -524,12 +511,7 @@ bool Step(Scene& s, FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/kv-fuzz-dateedit-XXXXXX";
-  if (::mkdtemp(dir) == nullptr) std::abort();
-  g_dir = dir;
-  g_path = g_dir + "/win.ini";
-  std::atexit(RemoveFiles);
-  ::setenv("KV_WININI", g_path.c_str(), 1);
+  g_path = fuzzkit::UseScratchWinIni("dateedit");
   const char* trace = std::getenv("KV_FUZZ_TRACE");
   g_trace = trace && *trace == '1';
   platform::controls::Install();

@@ -12,6 +12,7 @@
 #include "date/day.h"
 #include "date/testing.h"
 #include "dateedit/shortdate.h"
+#include "fuzz/fuzzkit.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ constexpr std::int64_t kNow = 1731627000;
 
 const char* const kZones[] = {nullptr, "CET-1", "EST5EDT", "JST-9", "GMT0", "NZS-12NZD"};
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzzkit::Check;
 
 bool SameLocalDate(DateStamp a, DateStamp b) {
   auto fa = a.ToLocal(), fb = b.ToLocal();

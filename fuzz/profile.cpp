@@ -5,43 +5,30 @@
 // sections and keys.
 #include "platform/profile.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzkit.h"
+
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzzkit::Check;
 
 const char* const kSections[] = {"Intl", "INTL", "windows", "", nullptr};
 const char* const kKeys[] = {"sDate", "SSHORTDATE", "x", "", nullptr};
 
-std::string g_dir;
 std::string g_path;
-
-void RemoveFiles() {
-  ::unlink(g_path.c_str());
-  ::rmdir(g_dir.c_str());
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/kv-fuzz-profile-XXXXXX";
-  if (::mkdtemp(dir) == nullptr) std::abort();
-  g_dir = dir;
-  g_path = g_dir + "/win.ini";
-  std::atexit(RemoveFiles);
-  ::setenv("KV_WININI", g_path.c_str(), 1);
+  g_path = fuzzkit::UseScratchWinIni("profile");
   return 0;
 }
 

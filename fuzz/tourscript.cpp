@@ -7,15 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzzkit.h"
 #include "platform/host/script.h"
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using fuzzkit::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzzkit.h"
 #include "platform/cp1252.h"
 #include "platform/host/x11/selection.h"
 
@@ -16,9 +17,7 @@ namespace {
 
 using platform::x11::SelectionReader;
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzzkit::Check;
 
 // The length of the well-formed sequence at s[i] by the standard's table,
 // written apart from the decoder under test.

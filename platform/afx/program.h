@@ -39,7 +39,10 @@ struct Program {
   // A setting of the program's own that it cannot use as written (a line
   // for stderr, or empty), said with the platform's own settings.
   std::function<std::string()> warning;
-  // Wraps the host the program runs on (a probe of the program's own), or null.
+  // Wraps the host the program runs on (a probe of the program's own), or
+  // null. The wrapper passes every call of platform::Host on, also
+  // MovesVirtualTime: without it a replay's running timer would keep its
+  // input from ever coming.
   std::function<std::unique_ptr<Host>(Host*)> wrap;
 };
 

@@ -28,9 +28,16 @@ bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   return m.message >= lo && m.message <= hi;
 }
 
-void Stamp(MSG* m) {
-  m->time = platform::clock::Now();
-  m->pt = Input().pointer;
+// A message as the queue holds it: stamped with the time and the pointer.
+MSG Stamped(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = platform::clock::Now();
+  m.pt = Input().pointer;
+  return m;
 }
 
 }  // namespace
@@ -59,12 +66,7 @@ void ResetQueue() {
 }
 
 void PostInput(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  MSG m;
-  m.hwnd = h;
-  m.message = msg;
-  m.wParam = wp;
-  m.lParam = lp;
-  Stamp(&m);
+  const MSG m = Stamped(h, msg, wp, lp);
   auto& q = Queue().messages;
   // Pointer moves coalesce, as on the classic queue.
   if (msg == WM_MOUSEMOVE && !q.empty() && q.back().message == WM_MOUSEMOVE && q.back().hwnd == h) {
@@ -211,13 +213,7 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM 
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd && !Valid(hwnd)) return FALSE;
-  MSG m;
-  m.hwnd = hwnd;
-  m.message = msg;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  Stamp(&m);
-  Queue().messages.push_back(m);
+  Queue().messages.push_back(Stamped(hwnd, msg, wParam, lParam));
   if (platform::trace::g_messages) platform::trace::Posted(hwnd, msg, wParam, lParam);
   return TRUE;
 }
@@ -252,20 +248,14 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
   }
   if (s.quitPending &&
       (filterMin == 0 && filterMax == 0 ? true : (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
-    m = MSG{};
-    m.message = WM_QUIT;
-    m.wParam = static_cast<WPARAM>(s.quitCode);
-    Stamp(&m);
+    m = Stamped(HWND(), WM_QUIT, static_cast<WPARAM>(s.quitCode));
     if (remove) s.quitPending = false;
     goto found;
   }
   if (filterMin == 0 && filterMax == 0 ? true : (WM_PAINT >= filterMin && WM_PAINT <= filterMax)) {
     HWND p = FindPaintWindow();
     if (p && (!hwnd || p == hwnd || IsChild(hwnd, p))) {
-      m = MSG{};
-      m.hwnd = p;
-      m.message = WM_PAINT;
-      Stamp(&m);
+      m = Stamped(p, WM_PAINT);
       goto found;
     }
   }
@@ -273,12 +263,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     Timer* t = nullptr;
     const DWORD now = platform::clock::Now();
     if (NextTimer(now, &t) && (!hwnd || t->hwnd == hwnd || IsChild(hwnd, t->hwnd))) {
-      m = MSG{};
-      m.hwnd = t->hwnd;
-      m.message = WM_TIMER;
-      m.wParam = t->id;
-      m.lParam = reinterpret_cast<LPARAM>(t->proc);
-      Stamp(&m);
+      m = Stamped(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
       if (remove) t->due = now + t->elapse;
       goto found;
     }

@@ -86,4 +86,29 @@ void ButtonTest::TearDown() {
   kvtest::PlatformTest::TearDown();
 }
 
+std::unique_ptr<CDropButton> ButtonTest::MakeDrop(RECT rect, bool clear) {
+  auto drop = std::make_unique<CDropButton>();
+  EXPECT_TRUE(drop->Create(WS_CHILD | WS_VISIBLE, rect, Parent(), 3));
+  robot.Pump();
+  if (clear) spy->Clear();
+  return drop;
+}
+
+std::unique_ptr<CSpinButton> ButtonTest::MakeSpin(DWORD style, RECT rect, bool clear) {
+  auto spin = std::make_unique<CSpinButton>();
+  EXPECT_TRUE(spin->Create(style, rect, Parent(), 7));
+  robot.Pump();
+  if (clear) spy->Clear();
+  return spin;
+}
+
+std::vector<UINT> ButtonTest::Codes(UINT message) const {
+  std::vector<UINT> codes;
+  for (const auto& m : spy->Of(message)) {
+    EXPECT_EQ(m.lParam, 0);
+    codes.push_back(static_cast<UINT>(m.wParam));
+  }
+  return codes;
+}
+
 }  // namespace buttontest

@@ -7,7 +7,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "buttons/dropbutton.h"
+#include "buttons/spinbutton.h"
 #include "platform/afx/afx.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
@@ -59,6 +62,14 @@ class ButtonTest : public kvtest::PlatformTest {
   POINT Screen(HWND hwnd, int x, int y) const {
     return kvtest::Robot::ClientToScreenPt(hwnd, POINT{x, y});
   }
+  // A visible drop button (17 x 20 at (10, 10) unless said), control 3 of
+  // the parent; what the parent heard of its creation cleared unless said.
+  std::unique_ptr<CDropButton> MakeDrop(RECT rect = {10, 10, 27, 30}, bool clear = true);
+  // A spin button of `style` (20 x 20 at (10, 10) unless said), control 7.
+  std::unique_ptr<CSpinButton> MakeSpin(DWORD style, RECT rect = {10, 10, 30, 30},
+                                        bool clear = true);
+  // The codes (wParam) of every `message` the parent heard, each with lParam 0.
+  std::vector<UINT> Codes(UINT message) const;
 
   std::unique_ptr<kvtest::MessageSpy> spy;
   int gdiObjectsAtStart = 0;

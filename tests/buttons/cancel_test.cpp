@@ -42,17 +42,14 @@ TEST_F(CancelTest, SpinButtonIsDrawnRaisedAndIdleAndTheNextPressSteps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.half);
-    CSpinButton spin;
-    ASSERT_TRUE(spin.Create(kVisible | SPINS_VERTICAL, RECT{10, 10, 30, 30}, Parent(), 7));
-    const HWND h = spin.m_hWnd;
-    robot.Pump();
-    spy->Clear();
+    const auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
+    const HWND h = spin->m_hWnd;
 
     robot.Press(Screen(h, c.at.x, c.at.y));
     ASSERT_TRUE(PixelsAre(h, c.pressed));
     Cancel(h);
     EXPECT_TRUE(PixelsAre(h, c.raised));
-    EXPECT_EQ(spin.State(), 0);
+    EXPECT_EQ(spin->State(), 0);
     EXPECT_EQ(::GetCapture(), HWND());
     EXPECT_FALSE(::KillTimer(h, SPIN_DELAY_TIMER));
     EXPECT_FALSE(::KillTimer(h, SPIN_REPEAT_TIMER));
@@ -95,25 +92,22 @@ TEST_F(CancelTest, DropButtonIsDrawnRaisedAndIdleAndTheNextClickClicks) {
   const std::initializer_list<Px> raised = kDropRaised, pressed = kDropPressed;
   for (const bool draggedOut : {false, true}) {
     SCOPED_TRACE(draggedOut ? "cancelled outside" : "cancelled inside");
-    CDropButton drop;
-    ASSERT_TRUE(drop.Create(kVisible, RECT{10, 10, 27, 30}, Parent(), 3));
-    const HWND h = drop.m_hWnd;
+    const auto drop = MakeDrop();
+    const HWND h = drop->m_hWnd;
     const POINT centre = kvtest::Robot::CenterOf(h);
-    robot.Pump();
-    spy->Clear();
 
     robot.Press(centre);
     if (draggedOut) robot.MoveTo(Screen(h, 40, 40));
     Cancel(h);
     EXPECT_TRUE(PixelsAre(h, raised));
-    EXPECT_EQ(drop.State(), 0);
+    EXPECT_EQ(drop->State(), 0);
     EXPECT_EQ(::GetCapture(), HWND());
     robot.MoveTo(centre);
     robot.Release();
     EXPECT_EQ(spy->Count(DROPM_CLICKED), 0) << "the cancelled press is no click";
 
     robot.Press(centre);  // no move between: the press alone decides the look
-    EXPECT_EQ(drop.State(), DROPF_PRESSED);
+    EXPECT_EQ(drop->State(), DROPF_PRESSED);
     EXPECT_TRUE(PixelsAre(h, pressed));
     robot.Release();
     EXPECT_TRUE(PixelsAre(h, raised));

@@ -43,11 +43,8 @@ TEST_F(CaptureLossTest, SpinButtonStopsRepeatingAndIsDrawnRaised) {
       {10, 10, Ink::Light}, {13, 16, Ink::Text}, {14, 17, Ink::Face}};
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.what);
-    CSpinButton spin;
-    ASSERT_TRUE(spin.Create(kVisible | SPINS_VERTICAL, RECT{10, 10, 30, 30}, Parent(), 7));
-    const HWND h = spin.m_hWnd;
-    robot.Pump();
-    spy->Clear();
+    const auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
+    const HWND h = spin->m_hWnd;
 
     robot.Press(Screen(h, 16, 16));
     ASSERT_EQ(::GetCapture(), h);
@@ -55,7 +52,7 @@ TEST_F(CaptureLossTest, SpinButtonStopsRepeatingAndIsDrawnRaised) {
     ASSERT_EQ(spy->Count(WM_VSCROLL), 3);
     Take(way, h);
     EXPECT_NE(::GetCapture(), h);
-    EXPECT_EQ(spin.State() & ~SPINF_DISABLED, 0);
+    EXPECT_EQ(spin->State() & ~SPINF_DISABLED, 0);
     robot.Wait(1000);  // the button is still held
     EXPECT_EQ(spy->Count(WM_VSCROLL), 3) << "steps with no press going on";
     GiveBack(way, h);
@@ -76,18 +73,15 @@ TEST_F(CaptureLossTest, DropButtonIsDrawnRaisedAndTheReleaseIsNoClick) {
   const std::initializer_list<Px> raised = kDropRaised, pressed = kDropPressed;
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.what);
-    CDropButton drop;
-    ASSERT_TRUE(drop.Create(kVisible, RECT{10, 10, 27, 30}, Parent(), 3));
-    const HWND h = drop.m_hWnd;
+    const auto drop = MakeDrop();
+    const HWND h = drop->m_hWnd;
     const POINT centre = kvtest::Robot::CenterOf(h);
-    robot.Pump();
-    spy->Clear();
 
     robot.Press(centre);
     ASSERT_TRUE(PixelsAre(h, pressed));
     Take(way, h);
     EXPECT_NE(::GetCapture(), h);
-    EXPECT_EQ(drop.State() & ~DROPF_DISABLED, 0);
+    EXPECT_EQ(drop->State() & ~DROPF_DISABLED, 0);
     robot.Wait(1000);
     GiveBack(way, h);
     EXPECT_TRUE(PixelsAre(h, raised));

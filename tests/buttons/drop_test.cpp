@@ -13,13 +13,6 @@ constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
 
 class DropTest : public ButtonTest {
  protected:
-  std::unique_ptr<CDropButton> Make(RECT rect = {10, 10, 27, 30}, bool clear = true) {
-    auto drop = std::make_unique<CDropButton>();
-    EXPECT_TRUE(drop->Create(kVisible, rect, Parent(), 3));
-    robot.Pump();
-    if (clear) spy->Clear();
-    return drop;
-  }
   POINT Center(const CDropButton& b) const { return kvtest::Robot::CenterOf(b.m_hWnd); }
 };
 
@@ -34,7 +27,7 @@ TEST_F(DropTest, SizeZeroOrLessTakesTheScrollArrowSize) {
                         {{10, 10, 5, 40}, cx, 30},
                         {{10, 10, 40, 35}, 30, 25}};
   for (const Case& c : cases) {
-    auto drop = Make(c.rect);
+    auto drop = MakeDrop(c.rect);
     RECT r;
     ::GetWindowRect(drop->m_hWnd, &r);
     EXPECT_EQ(r.right - r.left, c.width) << "from width " << c.rect.right - c.rect.left;
@@ -44,7 +37,7 @@ TEST_F(DropTest, SizeZeroOrLessTakesTheScrollArrowSize) {
 }
 
 TEST_F(DropTest, ClickSendsOneClickedOnReleaseAfterTheRaisedRepaint) {
-  auto drop = Make();
+  auto drop = MakeDrop();
   const HWND h = drop->m_hWnd;
   bool raisedWhenClicked = false, releasedWhenClicked = false;
   spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
@@ -73,7 +66,7 @@ TEST_F(DropTest, ClickSendsOneClickedOnReleaseAfterTheRaisedRepaint) {
 }
 
 TEST_F(DropTest, ReleaseOutsideSendsNothingComingBackSendsOne) {
-  auto drop = Make();
+  auto drop = MakeDrop();
   const HWND h = drop->m_hWnd;
   robot.Press(Center(*drop));
   robot.MoveTo(Screen(h, 17, 5));  // right edge is outside
@@ -94,7 +87,7 @@ TEST_F(DropTest, ReleaseOutsideSendsNothingComingBackSendsOne) {
 
 // 17 x 20, the date edit's size: the 7 x 6 arrow at (5, 7), pressed (6, 8).
 TEST_F(DropTest, LooksPixelByPixel) {
-  auto drop = Make();
+  auto drop = MakeDrop();
   const HWND h = drop->m_hWnd;
   const auto T = Ink::Text, S = Ink::Shadow, L = Ink::Light, F = Ink::Face, B = Ink::Black;
   // clang-format off
@@ -143,7 +136,7 @@ TEST_F(DropTest, ArrowIsCentredWithTheOddPixelRightAndBelow) {
     int w, h, x, y;
   };
   for (const Case c : {Case{17, 20, 5, 7}, Case{18, 21, 5, 7}, Case{20, 17, 6, 5}}) {
-    auto drop = Make(RECT{10, 10, 10 + c.w, 10 + c.h});
+    auto drop = MakeDrop(RECT{10, 10, 10 + c.w, 10 + c.h});
     EXPECT_TRUE(PixelsAre(drop->m_hWnd, {{c.x, c.y, Ink::Black},
                                          {c.x + 6, c.y, Ink::Black},
                                          {c.x - 1, c.y, Ink::Face},
@@ -157,7 +150,7 @@ TEST_F(DropTest, ArrowIsCentredWithTheOddPixelRightAndBelow) {
 
 // The owner's handler runs inside the release; it may even destroy the button.
 TEST_F(DropTest, OwnerMayDestroyTheButtonWhenClicked) {
-  auto drop = Make();
+  auto drop = MakeDrop();
   spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m == DROPM_CLICKED) drop->DestroyWindow();
     return false;
@@ -168,7 +161,7 @@ TEST_F(DropTest, OwnerMayDestroyTheButtonWhenClicked) {
 }
 
 TEST_F(DropTest, BothKindsShareOneWindowClass) {
-  auto drop = Make();
+  auto drop = MakeDrop();
   CSpinButton spin;
   ASSERT_TRUE(spin.Create(kVisible, RECT{40, 10, 60, 30}, Parent(), 4));
   char dropClass[64] = {}, spinClass[64] = {};

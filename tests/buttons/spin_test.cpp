@@ -15,21 +15,6 @@ constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
 
 class SpinTest : public ButtonTest {
  protected:
-  std::unique_ptr<CSpinButton> Make(DWORD style, RECT rect = {10, 10, 30, 30}, bool clear = true) {
-    auto spin = std::make_unique<CSpinButton>();
-    EXPECT_TRUE(spin->Create(style, rect, Parent(), 7));
-    robot.Pump();
-    if (clear) spy->Clear();
-    return spin;
-  }
-  std::vector<UINT> Codes(UINT message) const {
-    std::vector<UINT> codes;
-    for (const auto& m : spy->Of(message)) {
-      EXPECT_EQ(m.lParam, 0);
-      codes.push_back(static_cast<UINT>(m.wParam));
-    }
-    return codes;
-  }
   void RecordTimes() {
     spy->react = [this](UINT m, WPARAM, LPARAM, LRESULT*) {
       if (m == WM_VSCROLL || m == WM_HSCROLL) times.push_back(platform::clock::Now());
@@ -49,7 +34,7 @@ class SpinTest : public ButtonTest {
 };
 
 TEST_F(SpinTest, PressOnTheDiagonalStepsUpAndOnePixelFurtherStepsDown) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);  // 20 x 20
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);  // 20 x 20
   struct Case {
     int x, y;
     UINT code;
@@ -67,7 +52,7 @@ TEST_F(SpinTest, PressOnTheDiagonalStepsUpAndOnePixelFurtherStepsDown) {
 }
 
 TEST_F(SpinTest, HeldPressRepeatsAfter400AndEvery50msAndStopsOnRelease) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   bool pressedLookFirst = false, capturedFirst = true;
   spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
@@ -99,7 +84,7 @@ TEST_F(SpinTest, HeldPressRepeatsAfter400AndEvery50msAndStopsOnRelease) {
 // Timer 500 is the first delay; its tick switches to timer 501, which
 // repeats every 50 ms. Driven by hand so the ids themselves are checked.
 TEST_F(SpinTest, DelayTimerIs500AndItsTickSwitchesToRepeatTimer501) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   RecordTimes();
   robot.Press(Screen(h, 4, 4));
@@ -116,7 +101,7 @@ TEST_F(SpinTest, DelayTimerIs500AndItsTickSwitchesToRepeatTimer501) {
 
 // An idle button has no timer and gets none from a stray tick; nothing is sent.
 TEST_F(SpinTest, StrayTicksWhileIdleChangeNothing) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   for (UINT id : {500u, 501u, 7u}) {
     ::SendMessage(h, WM_TIMER, id, 0);
@@ -131,7 +116,7 @@ TEST_F(SpinTest, StrayTicksWhileIdleChangeNothing) {
 // cancels the press; the press must not then take the capture and start
 // the delay timer after all.
 TEST_F(SpinTest, OwnerCancellingDuringTheFirstStepLeavesTheButtonIdle) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   spy->react = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m == WM_VSCROLL) ::EnableWindow(h, FALSE);
@@ -151,7 +136,7 @@ TEST_F(SpinTest, OwnerCancellingDuringTheFirstStepLeavesTheButtonIdle) {
 }
 
 TEST_F(SpinTest, DraggingOutStopsAndRaisesTheHalfDraggingBackResumes) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   RecordTimes();
   robot.Press(Screen(h, 4, 4));                                         // line-up half
@@ -182,7 +167,7 @@ TEST_F(SpinTest, DraggingOutStopsAndRaisesTheHalfDraggingBackResumes) {
 }
 
 TEST_F(SpinTest, DoubleClickIsTwoPresses) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   robot.DoubleClick(Screen(spin->m_hWnd, 3, 3));
   EXPECT_EQ(Codes(WM_VSCROLL), (std::vector<UINT>{SB_LINEUP, SB_LINEUP}));
   EXPECT_EQ(spin->State(), 0);
@@ -191,7 +176,7 @@ TEST_F(SpinTest, DoubleClickIsTwoPresses) {
 // The press compares x + y with the width alone; tracking uses the real
 // triangles, so on a wide button a press can choose a half it is not in.
 TEST_F(SpinTest, WideButtonPressChoosesAHalfTheFirstMoveFindsOutside) {
-  auto spin = Make(kVisible, RECT{10, 10, 50, 30});  // 40 x 20, horizontal
+  auto spin = MakeSpin(kVisible, RECT{10, 10, 50, 30});  // 40 x 20, horizontal
   RecordTimes();
   robot.Press(Screen(spin->m_hWnd, 30, 10));  // 40 - 10 < 30 is false: line-up
   EXPECT_EQ(Codes(WM_HSCROLL), std::vector<UINT>{SB_LINELEFT});
@@ -203,19 +188,20 @@ TEST_F(SpinTest, WideButtonPressChoosesAHalfTheFirstMoveFindsOutside) {
 }
 
 TEST_F(SpinTest, SquareStyleTakesTheCreationHeightAsWidth) {
-  auto square = Make(kVisible | SPINS_SQUARE, RECT{10, 10, 30, 32});
+  auto square = MakeSpin(kVisible | SPINS_SQUARE, RECT{10, 10, 30, 32});
   RECT r;
   ::GetWindowRect(square->m_hWnd, &r);
   EXPECT_EQ(r.right - r.left, 22);
   EXPECT_EQ(r.bottom - r.top, 22);
   EXPECT_EQ(r.left, 10) << "not moved";
 
-  auto plain = Make(kVisible, RECT{40, 10, 60, 32});
+  auto plain = MakeSpin(kVisible, RECT{40, 10, 60, 32});
   ::GetWindowRect(plain->m_hWnd, &r);
   EXPECT_EQ(r.right - r.left, 20);
 
   // The date edit's spin: a bordered square whose client area is one pixel in.
-  auto bordered = Make(kVisible | WS_BORDER | SPINS_VERTICAL | SPINS_SQUARE, RECT{70, 10, 170, 30});
+  auto bordered =
+      MakeSpin(kVisible | WS_BORDER | SPINS_VERTICAL | SPINS_SQUARE, RECT{70, 10, 170, 30});
   ::GetWindowRect(bordered->m_hWnd, &r);
   EXPECT_EQ(r.right - r.left, 20);
   RECT client;
@@ -225,7 +211,7 @@ TEST_F(SpinTest, SquareStyleTakesTheCreationHeightAsWidth) {
 }
 
 TEST_F(SpinTest, OrientationComesFromTheCreationStyleOnly) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   spin->ModifyStyle(SPINS_VERTICAL, 0);
   robot.Click(Screen(spin->m_hWnd, 2, 2));
   EXPECT_EQ(spy->Count(WM_VSCROLL), 1);
@@ -233,7 +219,7 @@ TEST_F(SpinTest, OrientationComesFromTheCreationStyleOnly) {
 }
 
 TEST_F(SpinTest, OnlyThePressedTriangleIsRepaintedWhileTracking) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   for (bool lineDown : {false, true}) {
     const POINT inside = lineDown ? POINT{15, 15} : POINT{4, 4};
@@ -262,7 +248,7 @@ TEST_F(SpinTest, OnlyThePressedTriangleIsRepaintedWhileTracking) {
 // Expected pixels of a 20 x 20 button: m = 10, q = 5, arrows at
 // X1 = 6, Y1 = 5 and X2 = 13, Y2 = 15 (plus one when pressed).
 TEST_F(SpinTest, VerticalLooksPixelByPixel) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   const auto T = Ink::Text, S = Ink::Shadow, L = Ink::Light, F = Ink::Face;
   // clang-format off
@@ -325,7 +311,7 @@ TEST_F(SpinTest, VerticalLooksPixelByPixel) {
 }
 
 TEST_F(SpinTest, HorizontalLooksPixelByPixel) {
-  auto spin = Make(kVisible);
+  auto spin = MakeSpin(kVisible);
   const HWND h = spin->m_hWnd;
   const auto T = Ink::Text, L = Ink::Light, F = Ink::Face;
   // Left arrow (5,3) (5,9) (2,6), right arrow (12,11) (15,14) (12,17).
@@ -354,7 +340,7 @@ TEST_F(SpinTest, HorizontalLooksPixelByPixel) {
 }
 
 TEST_F(SpinTest, CreatedDisabledIsDrawnEnabledUntilTheFirstEnableChange) {
-  auto spin = Make(kVisible | WS_DISABLED | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | WS_DISABLED | SPINS_VERTICAL);
   EXPECT_EQ(spin->State(), 0);
   EXPECT_TRUE(PixelsAre(spin->m_hWnd, {{5, 5, Ink::Text}, {13, 14, Ink::Text}}));
   spin->EnableWindow(TRUE);
@@ -363,7 +349,7 @@ TEST_F(SpinTest, CreatedDisabledIsDrawnEnabledUntilTheFirstEnableChange) {
 }
 
 TEST_F(SpinTest, DeletingTheObjectDestroysItsWindow) {
-  auto spin = Make(kVisible | SPINS_VERTICAL);
+  auto spin = MakeSpin(kVisible | SPINS_VERTICAL);
   const HWND h = spin->m_hWnd;
   robot.Press(Screen(h, 15, 15));
   spin.reset();

@@ -14,22 +14,7 @@ constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
 
 class SpinWheelTest : public ButtonTest {
  protected:
-  std::unique_ptr<CSpinButton> Make(DWORD style) {
-    auto spin = std::make_unique<CSpinButton>();
-    EXPECT_TRUE(spin->Create(kVisible | style, RECT{10, 10, 30, 30}, Parent(), 7));
-    robot.Pump();
-    spy->Clear();
-    return spin;
-  }
-  // The codes of every scroll notification, either kind.
-  std::vector<UINT> Codes(UINT message) const {
-    std::vector<UINT> codes;
-    for (const auto& m : spy->Of(message)) {
-      EXPECT_EQ(m.lParam, 0);
-      codes.push_back(static_cast<UINT>(m.wParam));
-    }
-    return codes;
-  }
+  std::unique_ptr<CSpinButton> Make(DWORD style) { return MakeSpin(kVisible | style); }
 };
 
 TEST_F(SpinWheelTest, EachNotchStepsLikeAnArrowUpIsLineUpInBothOrientations) {

@@ -5,18 +5,14 @@
 
 #include "date/day.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/fixtures/day_text.h"
 
 namespace caltest {
 namespace {
 
 using date::Day;
 
-std::string DayText(std::optional<Day> d) {
-  if (!d) return "none";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d->Year(), d->Month(), d->DayOfMonth());
-  return text;
-}
+using kvtest::DayText;
 
 class CalendarRange : public CalendarTest {
  public:
@@ -203,6 +199,38 @@ TEST_F(CalendarRange, AMonthWithoutASelection) {
   robot.Click(CellCentre(15));
   EXPECT_EQ(DayText(cal->SelectedDay()), "1995-04-10");
   EXPECT_EQ(Selected(), "1995-04-10");
+}
+
+// Without a selection the arrows, the wheel and Page Up and Down turn the
+// month and choose nothing; they stop at the limiting months.
+TEST_F(CalendarRange, TurningTheMonthsWithoutASelectionChoosesNothing) {
+  struct Case {
+    const char* what;
+    Act act;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the next arrow", [](auto& t) { t.ClickArrow(true); }, "1995-05"},
+      {"the previous arrow at the first month", [](auto& t) { t.ClickArrow(false); }, "1995-04"},
+      {"the wheel away", [](auto& t) { t.R().Wheel(t.Centre(20), 1); }, "1995-04"},
+      {"Page Down twice, past the last month",
+       [](auto& t) { t.R().Key(VK_NEXT), t.R().Key(VK_NEXT); }, "1995-05"},
+  };
+  for (const bool wide : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (wide ? ", wide" : ", classic"));
+      CCalendarCtrl* cal = MakeChild(CALS_DIALOGSTYLE);
+      cal->SetWideRange(wide);
+      cal->SetLimits({Day::FromCivil(1995, 4, 5), Day::FromCivil(1995, 5, 20)});
+      cal->ShowMonth(Day::FromCivil(1995, 4, 10));
+      cal->SetFocus();
+      robot.Pump();
+      c.act(*this);
+      EXPECT_EQ(Shown(), c.shown);
+      EXPECT_FALSE(cal->SelectedDay());
+      spy_.reset();
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "date/command.h"
 #include "date/testing.h"
+#include "tests/fixtures/day_text.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ using date::testing::ScopedNow;
 using date::testing::ScopedTimeZone;
 using namespace std::chrono;
 
-std::string Ymd(Day d) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.Year(), d.Month(), d.DayOfMonth());
-  return text;
-}
+using kvtest::DayText;
 
 TEST(Day, IsTheCountOfSysDaysWithItsCivilFields) {
   static_assert(Day::FromCivil(1970, 1, 1).Count() == 0);
@@ -35,7 +32,7 @@ TEST(Day, IsTheCountOfSysDaysWithItsCivilFields) {
   EXPECT_EQ(d.SysDays(), sys_days(1995y / March / 5));
   EXPECT_EQ(d.Civil(), 1995y / March / 5);
   EXPECT_EQ(d.Weekday(), 0);
-  EXPECT_EQ(Ymd(Day::FromCivil(1, 1, 1) - 1), "0000-12-31");
+  EXPECT_EQ(DayText(Day::FromCivil(1, 1, 1) - 1), "0000-12-31");
   EXPECT_EQ(Day::FromCivil(9999, 12, 31) - Day::FromCivil(1, 1, 1), 3652058);
   // Far outside every range the arithmetic saturates instead of wrapping.
   EXPECT_GT(Day::FromCivil(1, 1, 1) + (1LL << 40), Day::FromCivil(9999, 12, 31));
@@ -57,7 +54,7 @@ TEST(Day, TheFirstDayIsTheDayOfTheFirstStampInEveryZone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tz);
     ScopedTimeZone zone(c.tz);
-    EXPECT_EQ(Ymd(date::FirstClassicDay()), c.first);
+    EXPECT_EQ(DayText(date::FirstClassicDay()), c.first);
     EXPECT_EQ(date::StampOf(date::FirstClassicDay()).Value(), c.firstStamp);
     EXPECT_EQ(date::DayOf(date::StampOf(date::FirstClassicDay())), date::FirstClassicDay());
     EXPECT_FALSE(date::StampOf(Day::FromCivil(1969, 12, 30)).IsValid());
@@ -81,7 +78,7 @@ TEST(Day, TheClockDayHoldsOutsideTheStamps) {
   };
   for (const auto& c : cases) {
     ScopedNow now(c.utc);
-    EXPECT_EQ(Ymd(date::ClockDay()), c.day) << c.utc;
+    EXPECT_EQ(DayText(date::ClockDay()), c.day) << c.utc;
   }
 }
 
@@ -149,7 +146,7 @@ TEST(DateCommand, MovesADayWithinItsLimits) {
     date::CommandFrame frame = *c.frame;
     frame.year = c.year;
     frame.month = c.month;
-    EXPECT_EQ(Ymd(date::Apply(c.command, c.day, frame)), c.result);
+    EXPECT_EQ(DayText(date::Apply(c.command, c.day, frame)), c.result);
   }
 }
 

@@ -457,11 +457,7 @@ class DropDownTest : public DateEditTest {
   }
   // F4 with the edit's text replaced by typing.
   void TypeAndOpen(const std::string& text) {
-    ClickInto();
-    robot.Key(VK_HOME);
-    robot.ShiftKey(VK_END);
-    robot.Key(VK_DELETE);
-    robot.Type(text);
+    Retype(text);
     robot.Key(VK_F4);
   }
   bool CalendarShown() const {

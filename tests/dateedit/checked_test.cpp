@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "date/day.h"
+#include "platform/controls/msgbox.h"
 #include "tests/dateedit/dateedit_fixture.h"
+#include "tests/fixtures/day_text.h"
+#include "tests/fixtures/step_host.h"
 
 namespace detest {
 namespace {
@@ -14,25 +17,25 @@ namespace {
 using date::Day;
 using kvtest::Robot;
 
-std::string DayText(std::optional<Day> d) {
-  if (!d) return "none";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d->Year(), d->Month(), d->DayOfMonth());
-  return text;
-}
+using kvtest::DayText;
 
 // What the dialog hears of the date edit's checked input.
 struct Told {
   static inline WNDPROC previous = nullptr;
   static inline std::vector<UINT> codes;
+  // What the dialog does when it is told, if anything.
+  static inline std::function<void()> react;
   static LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND && LOWORD(wp) == 112 && HIWORD(wp) >= DEN_NOTADATE &&
-        HIWORD(wp) <= DEN_OUTSIDELIMITS)
+        HIWORD(wp) <= DEN_OUTSIDELIMITS) {
       codes.push_back(HIWORD(wp));
+      if (react) react();
+    }
     return ::CallWindowProc(previous, h, msg, wp, lp);
   }
   static void Install(HWND dialog) {
     codes.clear();
+    react = nullptr;
     previous = reinterpret_cast<WNDPROC>(
         ::SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
   }
@@ -42,13 +45,8 @@ class CheckedEdit : public DateEditTest {
  public:
   kvtest::Robot& R() { return robot; }
   CDateEdit& E() { return Edit(); }
-  void Retype(const std::string& text) {
-    ClickInto();
-    robot.Key(VK_HOME);
-    robot.ShiftKey(VK_END);
-    robot.Key(VK_DELETE);
-    robot.Type(text);
-  }
+  HWND Dialog() const { return dialog_; }
+  using DateEditTest::Retype;
 
  protected:
   CDateEdit* Open(std::function<void(CDateEdit&)> setup, const char* winIni = nullptr) {
@@ -114,6 +112,87 @@ TEST_F(CheckedEdit, FocusLossRestoresTheLastDateAndTellsTheOwner) {
   EXPECT_EQ(Text(), "6/15/96");
   EXPECT_EQ(Told::codes.size(), 1u);
   EXPECT_EQ(DayText(edit->CurrentDay()), "1996-06-15");
+}
+
+// What a dialog does when it is told: it asks the edit for its day, shows
+// a message box, or moves the focus on. The edit tells it once and beeps
+// once; the text waits for mending while a box is up, and gives way to the
+// last date once the focus has gone for good.
+TEST_F(CheckedEdit, TheOwnerMayAskShowABoxOrMoveOnWhenItIsTold) {
+  struct Case {
+    const char* what;
+    std::function<void(CheckedEdit&)> react;
+    const char* text;      // after the "+"
+    const char* selected;  // in the edit
+    bool focused;
+  };
+  const Case cases[] = {
+      {"asks for the day", [](auto& t) { t.E().GetDay(); }, "2/30/95", "30", true},
+      {"asks for the date", [](auto& t) { t.E().GetDate(); }, "2/30/95", "30", true},
+      {"shows a message box",
+       [](auto& t) {
+         platform::testkit::StepHost feed;
+         feed.Key(VK_RETURN);
+         ::MessageBox(t.Dialog(), "No such day.", "Form", MB_OK);
+       },
+       "2/30/95", "30", true},
+      {"moves the focus on", [](auto& t) { ::SetFocus(::GetDlgItem(t.Dialog(), 1012)); }, "3/5/95",
+       "3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open([](CDateEdit& e) { e.SetCheckedInput(true); });
+    Told::react = [&] { c.react(*this); };
+    Retype("2/30/95");
+    robot.Type("+");
+    EXPECT_EQ(Told::codes, std::vector<UINT>{DEN_NOSUCHDAY});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(::GetFocus() == E().m_hWnd, c.focused);
+    EXPECT_EQ(DayText(E().CurrentDay()), "1995-03-05");
+    Told::react = nullptr;
+    CloseDialog();
+  }
+}
+
+// One press of the spin button, held, and one turn of the wheel over a text
+// that is no date: one beep and one word to the dialog, not one per repeat
+// or notch.
+TEST_F(CheckedEdit, OnePressOrTurnOverARefusedTextBeepsOnce) {
+  using Act = std::function<void(CheckedEdit&)>;
+  struct Case {
+    const char* what;
+    Act act;
+  };
+  const Case cases[] = {
+      {"the spin button held",
+       [](auto& t) {
+         const POINT up = Robot::ClientToScreenPt(t.E().SpinButton()->m_hWnd, POINT{3, 3});
+         t.R().Press(up);
+         t.R().Wait(1500);
+         t.R().Release(up);
+       }},
+      {"three notches in one turn",
+       [](auto& t) {
+         t.R().MoveTo(Robot::CenterOf(t.E().m_hWnd));
+         platform::input::Wheel(3 * WHEEL_DELTA);
+         t.R().Pump();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open([](CDateEdit& e) {
+      e.SetWideRange(true);
+      e.AttachSpinButton();
+    });
+    Retype("2/30/27");
+    c.act(*this);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(Told::codes, std::vector<UINT>{DEN_NOSUCHDAY});
+    EXPECT_EQ(Text(), "2/30/27");
+    CloseDialog();
+  }
 }
 
 // Steps, letters, the spin button, the wheel and the drop-down stay within
@@ -214,6 +293,88 @@ TEST_F(CheckedEdit, TheWideRangeReadsEveryYearAndTwoDigitsThroughTheWindow) {
     Retype(c.typed);
     EXPECT_EQ(DayText(edit->GetDay()), c.day);
     EXPECT_EQ(Text(), c.shown);
+    CloseDialog();
+  }
+}
+
+// Where the form's separator is also a step's key, checked input types it
+// as the separator, so every date can be typed; "_" still steps back.
+TEST_F(CheckedEdit, TheFormsSeparatorIsTypedWhereItIsAlsoAStepKey) {
+  struct Case {
+    const char* winIni;
+    const char* typed;
+    const char* day;
+    const char* shown;
+  };
+  const char* dutch = "[Intl]\nsShortDate=d-M-yyyy\nsDate=-\n";
+  const char* iso = "[Intl]\nsShortDate=yyyy-MM-dd\nsDate=-\n";
+  const Case cases[] = {
+      {dutch, "15-6-2040", "2040-06-15", "15-6-2040"},
+      {dutch, "1-1-0001", "0001-01-01", "1-1-0001"},
+      {dutch, "15-6-2040_", "2040-06-14", "14-6-2040"},
+      {iso, "2040-06-15", "2040-06-15", "2040-06-15"},
+      {iso, "0999-12-31+", "1000-01-01", "1000-01-01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " with " + c.winIni);
+    CDateEdit* edit = Open([](CDateEdit& e) { e.SetWideRange(true); }, c.winIni);
+    Retype(c.typed);
+    robot.Key(VK_TAB);
+    EXPECT_EQ(Beeps(), 0);
+    EXPECT_EQ(DayText(edit->GetDay()), c.day);
+    EXPECT_EQ(Text(), c.shown);
+    CloseDialog();
+  }
+}
+
+// The drop-down of an optional edit without a date: turning its months
+// (arrows, wheel, Page Up and Down) chooses nothing, within the limits; a
+// pick does.
+TEST_F(CheckedEdit, BrowsingTheDropDownOfNoDateChoosesNothing) {
+  using Act = std::function<void(CheckedEdit&, CCalendarCtrl&)>;
+  auto arrow = [](CheckedEdit& t, CCalendarCtrl& cal, bool next) {
+    t.R().Click(Robot::ClientToScreenPt(cal.m_hWnd, cal.ArrowRect(next).CenterPoint()));
+  };
+  struct Case {
+    const char* what;
+    Act act;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the next arrow", [&](auto& t, auto& cal) { arrow(t, cal, true); }, "1995-04"},
+      {"the next arrow twice",
+       [&](auto& t, auto& cal) { arrow(t, cal, true), arrow(t, cal, true); }, "1995-05"},
+      {"the previous arrow at the first month", [&](auto& t, auto& cal) { arrow(t, cal, false); },
+       "1995-03"},
+      {"the wheel towards",
+       [](auto& t, auto& cal) { t.R().Wheel(Robot::CenterOf(cal.m_hWnd), -1); }, "1995-04"},
+      {"Page Down thrice, past the last month",
+       [](auto& t, auto&) {
+         for (int i = 0; i < 3; ++i) t.R().Key(VK_NEXT);
+       },
+       "1995-05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateEdit* edit = Open([](CDateEdit& e) {
+      e.SetOptional(true);
+      e.SetLimits({Day::FromCivil(1995, 3, 1), Day::FromCivil(1995, 5, 31)});
+      e.AttachDropButton();
+      e.SetDay(std::nullopt);
+    });
+    ClickInto();
+    robot.Key(VK_F4);
+    CCalendarCtrl& cal = *edit->Popup();
+    c.act(*this, cal);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%04d-%02d", cal.ShownYear(), cal.ShownMonth());
+    EXPECT_EQ(shown, std::string(c.shown));
+    EXPECT_FALSE(cal.SelectedDay());
+    EXPECT_TRUE(::IsWindowVisible(cal.m_hWnd));
+    EXPECT_EQ(Text(), "");
+    // The first cell of the month's second row is always of the month.
+    robot.Click(Robot::ClientToScreenPt(cal.m_hWnd, cal.CellRect(7).CenterPoint()));
+    EXPECT_EQ(DayText(edit->GetDay()).substr(0, 7), c.shown);
     CloseDialog();
   }
 }

@@ -72,15 +72,10 @@ class DateEditTest : public kvtest::PlatformTest {
     zone_ = std::make_unique<date::testing::ScopedTimeZone>(options.tz);
     now_ = std::make_unique<date::testing::ScopedNow>(kNowUtc);
     if (options.winIni) ini_ = std::make_unique<kvtest::ScopedWinIni>(options.winIni);
-    DialogTemplate t = platform::testkit::DemoLikeDialog("Date edits");
+    DialogTemplate t = platform::testkit::DateEditDialog();
     constexpr DWORD kEdit = platform::testkit::kEditItemStyle;
-    constexpr DWORD kCheck = platform::testkit::kCheckItemStyle;
-    t.items = {
-        {WC_EDIT, 112, "", 125, 25, 60, 12, kEdit, 0},
-        {WC_BUTTON, 1012, "With Combo", 125, 40, 55, 10, kCheck, 0},
-        {WC_EDIT, 113, "", 125, 60, 60, 12, kEdit, 0},
-        {WC_EDIT, 114, "", 125, 95, 60, 12, kEdit, 0},
-    };
+    t.items.push_back({WC_EDIT, 113, "", 125, 60, 60, 12, kEdit, 0});
+    t.items.push_back({WC_EDIT, 114, "", 125, 95, 60, 12, kEdit, 0});
     dialog_ = ::CreateDialogIndirectParam(AfxGetInstanceHandle(), t, HWND(), &DialogProc, 0);
     EXPECT_TRUE(dialog_);
     host_.Attach(dialog_);
@@ -129,6 +124,14 @@ class DateEditTest : public kvtest::PlatformTest {
   }
   // Gives the edit the focus with a click, as a user would.
   void ClickInto(int i = 0) { robot.Click(kvtest::Robot::CenterOf(edits_[i]->m_hWnd)); }
+  // Clicks into the first edit and replaces its whole text by typing.
+  void Retype(const std::string& text) {
+    ClickInto();
+    robot.Key(VK_HOME);
+    robot.ShiftKey(VK_END);
+    robot.Key(VK_DELETE);
+    robot.Type(text);
+  }
   int Beeps() const { return platform::BeepCount(); }
 
   static BOOL DialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }

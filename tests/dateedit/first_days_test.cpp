@@ -13,16 +13,7 @@ namespace {
 
 using kvtest::Robot;
 
-class DateEditFirstDays : public DateEditTest {
- protected:
-  void Retype(const std::string& text) {
-    ClickInto();
-    robot.Key(VK_HOME);
-    robot.ShiftKey(VK_END);
-    robot.Key(VK_DELETE);
-    robot.Type(text);
-  }
-};
+using DateEditFirstDays = DateEditTest;
 
 // The zones at the ends of what "TZ" allows, and those between.
 constexpr const char* kZones[] = {"HST10",     "PST8PDT",   "GMT0",         "CET-1CEST", "JST-9",

@@ -15,6 +15,7 @@
 #include "demo/resources.h"
 #include "platform/a11y/model.h"
 #include "platform/controls/controls.h"
+#include "tests/fixtures/demo_run.h"
 #include "tests/fixtures/robot.h"
 
 namespace {
@@ -56,13 +57,7 @@ class AccessibleDemoTest : public kvtest::PlatformTest {
   }
   void TearDown() override {
     platform::access::SetEventSink(nullptr);
-    if (IsWindow(hwnd_)) SendMessage(hwnd_, WM_CLOSE, 0, 0);
-    MSG m;
-    while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    theApp.m_pMainWnd = nullptr;
-    date::testing::UnpinNow();
-    date::testing::ReloadTimeZone();
+    kvtest::EndDemoTest(hwnd_);
     PlatformTest::TearDown();
   }
 

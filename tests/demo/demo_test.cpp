@@ -21,6 +21,7 @@
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png.h"
+#include "tests/fixtures/demo_run.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 
@@ -112,13 +113,7 @@ class DemoTest : public kvtest::PlatformTest {
   void TearDown() override {
     platform::SetHost(nullptr);
     // Whatever a test left up goes through the program's own shut-down.
-    if (IsWindow(hwnd_)) SendMessage(hwnd_, WM_CLOSE, 0, 0);
-    MSG m;
-    while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    theApp.m_pMainWnd = nullptr;
-    date::testing::UnpinNow();
-    date::testing::ReloadTimeZone();
+    kvtest::EndDemoTest(hwnd_);
     PlatformTest::TearDown();
   }
 

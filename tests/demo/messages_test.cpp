@@ -67,7 +67,8 @@ class DemoMessagesTest : public ::testing::Test {
   }
 };
 
-// A tour with many input events, so that a recording of it has some size.
+// The tour of a run: `moves` pointer moves, so that a recording of it has
+// some size, then the dialog's own close.
 constexpr const char* kBusyTour = "tour.txt";
 
 void WriteBusyTour(const fs::path& dir, int moves) {
@@ -210,6 +211,25 @@ TEST_F(DemoMessagesTest, ALongReplayShowsItsProgressOnATerminal) {
   EXPECT_NE(term.find("\rtour.txt: line 7 of 10"), std::string::npos) << term;
   EXPECT_NE(term.find("\r\033[Ktext #112: "), std::string::npos) << term;
   EXPECT_NE(term.find("\rtour.txt: line 10 of 10\r\n"), std::string::npos) << term;
+}
+
+// A spin button held for two seconds repeats on the virtual clock as on the
+// real one, and the replay goes on to its next step.
+TEST_F(DemoMessagesTest, AHeldSpinButtonReplaysOnTheVirtualClock) {
+  const fs::path dir = Scratch("held-spin");
+  // The spin button beside date edit 113, its upper half.
+  std::ofstream(dir / kBusyTour)
+      << "text #113\npress 460 264\nwait 2000\nrelease\ntext #113\nclose\n";
+  const Outcome r = Demo(dir, "", "KV_TOUR=tour.txt");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream out(r.out);
+  std::string before, after;
+  std::getline(out, before);
+  std::getline(out, after);
+  EXPECT_EQ(before.rfind("text #113: ", 0), 0u) << r.out;
+  EXPECT_EQ(after.rfind("text #113: ", 0), 0u) << r.out;
+  EXPECT_NE(before, after) << "the held button stepped the date";
+  EXPECT_LT(r.seconds, 5);
 }
 
 // A short-date setting that is no short-date form as written: one line

@@ -8,6 +8,7 @@
 
 #include "platform/api.h"
 #include "platform/gdi/png.h"
+#include "tests/fixtures/parse_faults.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 
@@ -75,10 +76,7 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
 }
 
 TEST(ScriptParse, FaultsNameTheLine) {
-  struct Case {
-    const char* text;
-    const char* error;
-  } cases[] = {
+  kvtest::ExpectParseFaults({
       {"clik 1 2", "t:1: unknown step 'clik'"},
       {"move 1 2\n\nmove 3", "t:3: expected a point"},
       {"click", "t:1: click needs a point"},
@@ -95,12 +93,7 @@ TEST(ScriptParse, FaultsNameTheLine) {
       {"screenshot", "t:1: screenshot needs a file name"},
       {"screenshot a.png everything", "t:1: unexpected 'everything'"},
       {"close now", "t:1: unexpected 'now' after close"},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(Parse(c.text, "t", &error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
-  }
+  });
 }
 
 // A loop like the application's: the script host feeds it when it runs dry.

@@ -6,6 +6,7 @@
 #include "platform/gdi/surface.h"
 // clang-format off
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/holder.h"
 #include <X11/Xutil.h>
 // clang-format on
 
@@ -153,13 +154,7 @@ class DesktopClipboard {
     XEvent e;
     while (Next(SelectionRequest, ms, &e)) {
       const XSelectionRequestEvent& r = e.xselectionrequest;
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = None;
+      XEvent reply = e2e::SelectionReply(r);
       if (r.target == utf8_) {
         XChangeProperty(d_, r.requestor, r.property, utf8_, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(held_.data()),

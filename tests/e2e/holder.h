@@ -18,6 +18,19 @@
 
 namespace e2e {
 
+// The answer to a request for a selection, a refusal until the caller
+// names the property it filled.
+inline XEvent SelectionReply(const XSelectionRequestEvent& r) {
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = 0;
+  return reply;
+}
+
 // Another X client that takes CLIPBOARD and answers requests for it as
 // told, on a thread and a connection of its own.
 class Holder {
@@ -85,13 +98,7 @@ class Holder {
     if (way_ != Way::kSilent) Reply(r);
   }
   void Reply(const XSelectionRequestEvent& r) {
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = r.requestor;
-    reply.xselection.selection = r.selection;
-    reply.xselection.target = r.target;
-    reply.xselection.time = r.time;
-    reply.xselection.property = 0;
+    XEvent reply = SelectionReply(r);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     if (r.target == utf8_ && (way_ == Way::kText || way_ == Way::kLate)) {
       XChangeProperty(d_, r.requestor, r.property, utf8_, 8, PropModeReplace, bytes,

@@ -9,18 +9,8 @@
 
 namespace {
 
-class ButtonTest : public kvtest::PlatformTest {
+class ButtonTest : public ctltest::ParentTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    font = ctltest::MakeDialogFont();
-    parent = std::make_unique<kvtest::MessageSpy>(RECT{0, 0, 300, 200});
-  }
-  void TearDown() override {
-    parent.reset();
-    DeleteObject(font);
-    PlatformTest::TearDown();
-  }
   HWND Make(DWORD type, const char* text, int id, RECT r = {20, 20, 120, 40}) {
     const HWND h = CreateWindow(WC_BUTTON, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | type, r.left,
                                 r.top, r.right - r.left, r.bottom - r.top, parent->hwnd(),
@@ -44,9 +34,6 @@ class ButtonTest : public kvtest::PlatformTest {
     const RECT box = platform::controls::CheckBoxRect(h);
     return kvtest::Robot::ClientToScreenPt(h, POINT{box.left + dx, box.top + dy});
   }
-
-  HFONT font;
-  std::unique_ptr<kvtest::MessageSpy> parent;
 };
 
 TEST_F(ButtonTest, AutoCheckBoxTogglesOnClickAndSpaceAndTellsTheParent) {

@@ -14,12 +14,10 @@ using ctltest::TextOf;
 
 namespace {
 
-class EditTest : public kvtest::PlatformTest {
+class EditTest : public ctltest::ParentTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    font = ctltest::MakeDialogFont();
-    parent = std::make_unique<kvtest::MessageSpy>(RECT{0, 0, 300, 200});
+    ParentTest::SetUp();
     edit =
         CreateWindow(WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
                      10, 10, 100, 20, parent->hwnd(), HMENU(77), HINSTANCE{}, nullptr);
@@ -28,12 +26,6 @@ class EditTest : public kvtest::PlatformTest {
     robot.Pump();
     parent->Clear();
   }
-  void TearDown() override {
-    parent.reset();
-    DeleteObject(font);
-    PlatformTest::TearDown();
-  }
-
   // Notifications of one kind from the edit.
   int Notes(UINT code) const {
     int n = 0;
@@ -67,8 +59,6 @@ class EditTest : public kvtest::PlatformTest {
     ASSERT_EQ(GetFocus(), edit);
   }
 
-  HFONT font;
-  std::unique_ptr<kvtest::MessageSpy> parent;
   HWND edit;
 };
 

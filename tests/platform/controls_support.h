@@ -2,10 +2,12 @@
 // dialog template.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/afx/afx.h"
 #include "platform/controls/look3d.h"
+#include "platform/testkit/dialog.h"
 #include "tests/fixtures/pixels.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
@@ -20,17 +22,32 @@ inline HFONT MakeDialogFont() {
                     "MS Sans Serif");
 }
 
+// A spied parent pop-up of 300 x 200 at the screen's origin and the dialog
+// font, for tests of controls made as its children.
+class ParentTest : public kvtest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    font = MakeDialogFont();
+    parent = std::make_unique<kvtest::MessageSpy>(RECT{0, 0, 300, 200});
+  }
+  void TearDown() override {
+    parent.reset();
+    DeleteObject(font);
+    PlatformTest::TearDown();
+  }
+
+  HFONT font;
+  std::unique_ptr<kvtest::MessageSpy> parent;
+};
+
 // A dialog laid out like the demo's: edit, check box, edit, check box, edit,
 // then a control without WS_TABSTOP, a black frame and a centred text.
 inline DialogTemplate DemoLikeTemplate() {
-  DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
-  t.x = 27, t.y = 36, t.cx = 191, t.cy = 118;
-  t.caption = "Controls";
-  t.faceName = "MS Sans Serif";
-  t.pointSize = 8;
-  const DWORD edit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-  const DWORD check = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+  DialogTemplate t = platform::testkit::DemoLikeDialog("Controls");
+  t.style |= WS_MINIMIZEBOX;
+  const DWORD edit = platform::testkit::kEditItemStyle;
+  const DWORD check = platform::testkit::kCheckItemStyle;
   t.items = {
       {"EDIT", 112, "", 125, 25, 60, 12, edit},
       {"BUTTON", 1012, "With Combo", 125, 40, 55, 10, check},

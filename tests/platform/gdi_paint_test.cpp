@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kFace = RGB(192, 192, 192);
+using namespace gditest::colours;
 
 RECT g_clipBox;  // what the last paint saw
 

@@ -13,11 +13,7 @@ using gditest::Canvas;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kFace = RGB(192, 192, 192);
+using namespace gditest::colours;
 
 std::vector<POINT> InkPoints(const Canvas& c, COLORREF bg) {
   std::vector<POINT> pts;
@@ -89,10 +85,7 @@ TEST(GdiLine, ChainDrawsEveryCornerAndPenSelectsColour) {
 
 TEST(GdiRectangle, PenInsideBrushInterior) {
   Canvas c(8, 7);
-  HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
-  HBRUSH brush = CreateSolidBrush(kRed);
-  HPEN oldPen = SelectObject(c.dc(), pen);
-  HBRUSH oldBrush = SelectObject(c.dc(), brush);
+  const gditest::PenAndBrush ink(c.dc(), kBlack, kRed);
   Rectangle(c.dc(), 1, 1, 6, 5);
   // Outline on columns 1 and 5, rows 1 and 4; right and bottom excluded.
   for (int x = 0; x < 8; ++x)
@@ -102,10 +95,6 @@ TEST(GdiRectangle, PenInsideBrushInterior) {
       COLORREF want = !inside ? kWhite : edge ? kBlack : kRed;
       EXPECT_EQ(c.At(x, y), want) << x << "," << y;
     }
-  SelectObject(c.dc(), oldPen);
-  SelectObject(c.dc(), oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 TEST(GdiRectangle, NullPenAndNullBrush) {
@@ -202,10 +191,7 @@ TEST(GdiPolygon, SmallShapesFillAsTheirRegionAtEveryPlace) {
 TEST(GdiPolygon, SmallArrowTriangleWithPenAndBrush) {
   // The calendar's previous-month arrow half at x, y = 8, 4.
   Canvas c(12, 9);
-  HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
-  HBRUSH brush = CreateSolidBrush(kBlack);
-  HPEN oldPen = SelectObject(c.dc(), pen);
-  HBRUSH oldBrush = SelectObject(c.dc(), brush);
+  const gditest::PenAndBrush ink(c.dc(), kBlack, kBlack);
   const POINT tri[] = {{5, 1}, {2, 4}, {5, 7}};
   Polygon(c.dc(), tri, 3);
   EXPECT_EQ(c.Ascii({0, 0, 8, 9}, kWhite),
@@ -218,10 +204,6 @@ TEST(GdiPolygon, SmallArrowTriangleWithPenAndBrush) {
             "....##..\n"
             ".....#..\n"
             "........\n");
-  SelectObject(c.dc(), oldPen);
-  SelectObject(c.dc(), oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 TEST(GdiEllipse, FillsItsBoxWithAClosedSymmetricOutline) {

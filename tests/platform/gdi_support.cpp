@@ -15,6 +15,19 @@ Canvas::~Canvas() {
   DeleteDC(dc_);
 }
 
+PenAndBrush::PenAndBrush(HDC dc, COLORREF pen, COLORREF brush)
+    : dc_(dc), pen_(CreatePen(PS_SOLID, 1, pen)), brush_(CreateSolidBrush(brush)) {
+  oldPen_ = SelectObject(dc_, pen_);
+  oldBrush_ = SelectObject(dc_, brush_);
+}
+
+PenAndBrush::~PenAndBrush() {
+  SelectObject(dc_, oldPen_);
+  SelectObject(dc_, oldBrush_);
+  DeleteObject(pen_);
+  DeleteObject(brush_);
+}
+
 const platform::Surface& Canvas::surface() const {
   return *platform::gdi::BitmapSurface(bitmap_);
 }

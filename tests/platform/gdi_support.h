@@ -8,6 +8,15 @@
 
 namespace gditest {
 
+// The colours the drawing tests paint with.
+namespace colours {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kFace = RGB(192, 192, 192);  // the button face
+}  // namespace colours
+
 // A memory DC with a colour bitmap selected, filled with `fill`.
 class Canvas {
  public:
@@ -28,6 +37,23 @@ class Canvas {
   HDC dc_{};
   HBITMAP bitmap_{};
   HBITMAP old_{};
+};
+
+// A solid pen and a solid brush selected into a DC for a scope, then put
+// back and deleted.
+class PenAndBrush {
+ public:
+  PenAndBrush(HDC dc, COLORREF pen, COLORREF brush);
+  ~PenAndBrush();
+  PenAndBrush(const PenAndBrush&) = delete;
+  PenAndBrush& operator=(const PenAndBrush&) = delete;
+
+ private:
+  HDC dc_{};
+  HPEN pen_{};
+  HBRUSH brush_{};
+  HPEN oldPen_{};
+  HBRUSH oldBrush_{};
 };
 
 }  // namespace gditest

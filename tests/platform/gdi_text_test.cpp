@@ -20,10 +20,7 @@ using gditest::Canvas;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kFace = RGB(192, 192, 192);
+using namespace gditest::colours;
 
 // The calendar's and the dialog's fonts, as they are created.
 HFONT DialogFont(int height, int weight) {

@@ -11,6 +11,7 @@
 #include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/win/trace.h"
+#include "tests/fixtures/parse_faults.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 
@@ -98,22 +99,14 @@ TEST(RecordSteps, EveryKeyNameReadsBackAsItsKey) {
     EXPECT_EQ(s->steps[0].keys.at(0).vk, vk) << name;
     EXPECT_EQ(s->steps[1].op, platform::script::Op::KeyUp);
   }
-  struct Case {
-    const char* text;
-    const char* error;
-  } faults[] = {
+  kvtest::ExpectParseFaults({
       {"keydown shift+a", "t:1: keydown takes no modifiers"},
       {"keyup", "t:1: keyup needs one key name"},
       {"keydown vk0x100", "t:1: unknown key 'vk0x100'"},
       {"scroll 0", "t:1: scroll needs a wheel delta"},
       {"scroll 12001", "t:1: scroll needs a wheel delta"},
       {"hosttext yes", "t:1: hosttext needs on or off"},
-  };
-  for (const Case& c : faults) {
-    std::string error;
-    EXPECT_FALSE(platform::script::Parse(c.text, "t", &error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
-  }
+  });
 }
 
 // What a host delivers, recorded, plays back to the same messages.

@@ -8,6 +8,7 @@
 #include "platform/api.h"
 #include "platform/gdi/png.h"
 #include "platform/host/script.h"
+#include "tests/fixtures/parse_faults.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 
@@ -73,10 +74,7 @@ TEST(ScriptStepsParse, EachNumberIsTakenUpToTheEndsOfItsRange) {
 }
 
 TEST(ScriptStepsParse, FaultsNameTheLine) {
-  struct Case {
-    const char* text;
-    const char* error;
-  } cases[] = {
+  kvtest::ExpectParseFaults({
       {"wheel", "t:1: wheel needs a point and a number of notches"},
       {"wheel #5", "t:1: wheel needs a point and a number of notches"},
       {"wheel #5 0", "t:1: wheel needs a point and a number of notches"},
@@ -109,12 +107,7 @@ TEST(ScriptStepsParse, FaultsNameTheLine) {
       {"key f0", "t:1: unknown key 'f0'"},
       {"keydown vk0x100", "t:1: unknown key 'vk0x100'"},
       {"keydown vk0x0", "t:1: unknown key 'vk0x0'"},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(Parse(c.text, "t", &error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
-  }
+  });
 }
 
 // A dialog (a spied pop-up that keeps itself open on WM_CLOSE and ends the

@@ -45,6 +45,7 @@
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/script.h"
+#include "tests/fixtures/demo_run.h"
 #include "tests/fixtures/robot.h"
 
 namespace {
@@ -424,13 +425,7 @@ class DemoSoak : public kvtest::PlatformTest {
   }
   void TearDown() override {
     platform::SetHost(nullptr);
-    if (IsWindow(dialog_)) SendMessage(dialog_, WM_CLOSE, 0, 0);
-    MSG m;
-    while (PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    theApp.m_pMainWnd = nullptr;
-    date::testing::UnpinNow();
-    date::testing::ReloadTimeZone();
+    kvtest::EndDemoTest(dialog_);
     platform::paint::SetRecording(true);
     PlatformTest::TearDown();
   }
