@@ -14,6 +14,7 @@ LRESULT CDropButton::OnGetObject(WPARAM, LPARAM lParam) {
   platform::access::Info* info = req->info;
   if (!info) return 0;
   info->role = platform::access::Role::PushButton;
+  if (CWnd::HasWindow(m_pOwner)) info->owner = m_pOwner->m_hWnd;
   info->name = "Open";
   info->actions[0] = "click";
   info->states |= platform::access::kHasPopup;

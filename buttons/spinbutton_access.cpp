@@ -14,6 +14,7 @@ LRESULT CSpinButton::OnGetObject(WPARAM, LPARAM lParam) {
   platform::access::Info* info = req->info;
   if (!info) return 0;
   info->role = platform::access::Role::SpinButton;
+  if (CWnd::HasWindow(m_pOwner)) info->owner = m_pOwner->m_hWnd;
   info->actions[0] = "increment";
   info->actions[1] = "decrement";
   if (State() & (SPINF_UPPRESSED | SPINF_DOWNPRESSED)) info->states |= platform::access::kPressed;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/controls/controls.h"
@@ -46,11 +47,20 @@ bool IsTextStatic(DWORD style) {
 }
 
 // A control without text of its own is read by the label just before it.
-std::string LabelBefore(HWND hwnd) {
+HWND LabelWindowBefore(HWND hwnd) {
   HWND prev = GetWindow(hwnd, GW_HWNDPREV);
-  if (!prev || !IsClass(ClassOf(prev), WC_STATIC) || !IsTextStatic(StyleOf(prev))) return {};
-  const std::string text = TextOf(prev);
-  return (StyleOf(prev) & SS_NOPREFIX) ? text : Readable(text);
+  if (!prev || !IsClass(ClassOf(prev), WC_STATIC) || !IsTextStatic(StyleOf(prev))) return HWND();
+  return prev;
+}
+
+std::string LabelText(HWND label) {
+  const std::string text = TextOf(label);
+  return (StyleOf(label) & SS_NOPREFIX) ? text : Readable(text);
+}
+
+std::string LabelBefore(HWND hwnd) {
+  HWND prev = LabelWindowBefore(hwnd);
+  return prev ? LabelText(prev) : std::string();
 }
 
 void DescribeButton(HWND hwnd, Info* info) {
@@ -150,6 +160,19 @@ bool DescribeBar(const Node& node, Info* info) {
   return info->role != Role::None;
 }
 
+// A pop-up is read by the bar's item that opens it ("File").
+std::string BarItemOpening(HWND owner, HMENU menu) {
+  HMENU bar = owner ? GetMenu(owner) : HMENU();
+  const int count = bar ? GetMenuItemCount(bar) : 0;
+  for (int i = 0; i < count; ++i)
+    if (GetSubMenu(bar, i) == menu) {
+      char buf[256] = {};
+      GetMenuString(bar, static_cast<UINT>(i), buf, sizeof buf, MF_BYPOSITION);
+      return Readable(buf);
+    }
+  return {};
+}
+
 bool DescribePopup(const Node& node, Info* info) {
   int sel = -1;
   HMENU menu = platform::menus::PopupShown(node.hwnd, &sel);
@@ -158,6 +181,7 @@ bool DescribePopup(const Node& node, Info* info) {
   if (node.child == CHILDID_SELF) {
     info->role = Role::Menu;
     info->parts = count;
+    info->name = BarItemOpening(GetWindow(node.hwnd, GW_OWNER), menu);
     return true;
   }
   if (node.child < 1 || node.child > count) return false;
@@ -213,7 +237,12 @@ void Complete(HWND hwnd, LONG child, Info* info) {
     info->name = LabelBefore(hwnd);
 }
 
-void AddWindows(HWND parent, std::vector<Node>* out) {
+struct Listed {
+  Node node;
+  HWND owner;
+};
+
+void AddWindows(HWND parent, std::vector<Listed>* out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (!(StyleOf(c) & WS_VISIBLE)) continue;
     Info info;
@@ -221,8 +250,30 @@ void AddWindows(HWND parent, std::vector<Node>* out) {
     if (info.role == Role::None)
       AddWindows(c, out);  // a frame: what it holds belongs to its parent
     else
-      out->push_back(Node{c});
+      out->push_back({Node{c}, info.owner});
   }
+}
+
+// The windows in their order on the screen, each one that serves another
+// (a date edit's buttons) moved to follow it, as a user meets them.
+void AddWindowsInReadingOrder(HWND parent, std::vector<Node>* out) {
+  std::vector<Listed> listed;
+  AddWindows(parent, &listed);
+  auto served = [&listed](const Listed& l) {
+    return l.owner && std::any_of(listed.begin(), listed.end(),
+                                  [&l](const Listed& o) { return o.node.hwnd == l.owner; });
+  };
+  for (const Listed& l : listed) {
+    if (served(l)) continue;
+    out->push_back(l.node);
+    for (const Listed& a : listed)
+      if (a.owner == l.node.hwnd && served(a)) out->push_back(a.node);
+  }
+}
+
+bool Shows(const Info& info, POINT p) {
+  return !(info.states & access::kInvisible) && p.x >= info.bounds.left &&
+         p.x < info.bounds.right && p.y >= info.bounds.top && p.y < info.bounds.bottom;
 }
 
 }  // namespace
@@ -296,7 +347,68 @@ std::vector<Node> Children(const Node& node) {
     if (Describe(Node{node.hwnd, node.object, i}, &part))
       out.push_back(Node{node.hwnd, node.object, i});
   }
-  if (node.object == OBJID_CLIENT) AddWindows(node.hwnd, &out);
+  if (node.object == OBJID_CLIENT) AddWindowsInReadingOrder(node.hwnd, &out);
+  return out;
+}
+
+std::vector<Node> Selected(const Node& node) {
+  std::vector<Node> out;
+  Info info;
+  if (node.child != CHILDID_SELF || !Describe(node, &info)) return out;
+  for (int i = 1; i <= info.parts; ++i) {
+    Info part;
+    const Node n{node.hwnd, node.object, i};
+    if (Describe(n, &part) && (part.states & access::kSelected)) out.push_back(n);
+  }
+  return out;
+}
+
+Node At(const Node& node, POINT screen) {
+  Info info;
+  if (!Describe(node, &info)) return Node{};
+  // Children come in the windows' order from the top: the first that shows there is seen.
+  for (const Node& kid : Children(node)) {
+    Info k;
+    if (Describe(kid, &k) && Shows(k, screen)) return At(kid, screen);
+  }
+  return node.IsApplication() || Shows(info, screen) ? node : Node{};
+}
+
+Node LabelledBy(const Node& node) {
+  if (node.IsApplication() || node.object != OBJID_CLIENT || node.child != CHILDID_SELF)
+    return Node{};
+  Info info;
+  if (!Describe(node, &info) || info.role == Role::Label) return Node{};
+  HWND label = LabelWindowBefore(node.hwnd);
+  // Only when the label is what it is read by: a button's own text names it.
+  return label && info.name == LabelText(label) ? Node{label} : Node{};
+}
+
+Node LabelFor(const Node& label) {
+  if (label.IsApplication() || label.child != CHILDID_SELF || !IsWindow(label.hwnd)) return Node{};
+  for (HWND next = GetWindow(label.hwnd, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+    if (!(StyleOf(next) & WS_VISIBLE)) continue;
+    return LabelledBy(Node{next}) == label ? Node{next} : Node{};
+  }
+  return Node{};
+}
+
+Node ControllerFor(const Node& node) {
+  Info info;
+  if (node.child != CHILDID_SELF || !Describe(node, &info) || !IsWindow(info.owner)) return Node{};
+  return Node{info.owner};
+}
+
+std::vector<Node> ControlledBy(const Node& node) {
+  std::vector<Node> out;
+  if (node.IsApplication() || node.child != CHILDID_SELF || !IsWindow(node.hwnd)) return out;
+  HWND parent = GetParent(node.hwnd);
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    Info info;
+    if (c != node.hwnd && (StyleOf(c) & WS_VISIBLE) && Describe(Node{c}, &info) &&
+        info.owner == node.hwnd)
+      out.push_back(Node{c});
+  }
   return out;
 }
 

@@ -34,6 +34,20 @@ bool Act(const Node& node, int index);
 // The node that has the keyboard: the focused window, or the highlighted item
 // of an open menu; the application when nothing has it.
 Node Focused();
+// The parts of a node that are selected now (a calendar's day).
+std::vector<Node> Selected(const Node& node);
+// The deepest node under `node` that shows at a point of the screen; `node`
+// itself when no part of it does, the application when it does not either.
+Node At(const Node& node, POINT screen);
+
+// Who names whom: the static label read as a control's name, and the
+// control a label names; the application when there is none.
+Node LabelledBy(const Node& node);
+Node LabelFor(const Node& label);
+// The window a node serves (Info::owner), and the windows that serve it.
+Node ControllerFor(const Node& node);
+std::vector<Node> ControlledBy(const Node& node);
+
 // The node of an event as NotifyWinEvent named it.
 Node EventNode(HWND hwnd, LONG idObject, LONG idChild);
 

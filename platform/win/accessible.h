@@ -91,6 +91,9 @@ struct Info {
   std::uint32_t states = 0;
   RECT bounds{0, 0, 0, 0};  // on the screen; empty: the window's rectangle
   int parts = 0;            // a window's own parts, child ids 1..parts
+  // The window this one serves (a date edit's buttons): read right after it,
+  // and the controller of it.
+  HWND owner;
   // An edit's caret and selection, as character offsets (-1: no text).
   int caret = -1;
   int selStart = 0;

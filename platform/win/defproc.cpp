@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 
 using namespace platform::win;
@@ -64,8 +65,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ICONERASEBKGND:
       return 0;
     case WM_SETTEXT: {
-      w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      const char* text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      const bool changed = w->text != text;
+      w->text = text;
       if ((w->style & WS_CAPTION) == WS_CAPTION && VisibleChain(w)) PaintFrame(hwnd);
+      // A label's new text is its new name: a status line is heard when it changes.
+      if (changed) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -356,6 +356,34 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(spin.queryAction().getName(0), "increment")
         type(self).spin = spin  # kept for the question about a window that has gone
 
+    def test_1b_the_selected_day_what_is_at_a_point_and_the_order_of_the_attachments(self):
+        cal = self.calendar()
+        sel = cal.querySelection()
+        self.assertEqual(sel.nSelectedChildren, 1)
+        self.assertEqual(sel.getSelectedChild(0).name, full_date(self.today))
+        day = self.today.replace(day=20 if self.today.day != 20 else 21)
+        cell = self.cell(day)
+        self.assertFalse(sel.isChildSelected(cell.getIndexInParent()))
+        # What is under a point, from the dialog down to the day.
+        x, y = centre(cell)
+        at = self.dialog.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+        self.assertEqual((at.getRoleName(), at.name), ("table cell", full_date(day)))
+        # A day chosen through the selection, as a screen reader's user may.
+        self.events.clear()
+        self.assertTrue(sel.selectChild(cell.getIndexInParent()))
+        self.events.expect(self, [("object:state-changed:selected", "table cell", full_date(day), 1),
+                                  ("object:selection-changed", "calendar", None, None)])
+        self.assertEqual(sel.getSelectedChild(0).name, full_date(day))
+        # Each date edit's button comes right after it, and says whom it serves.
+        names = [self.dialog.getChildAtIndex(i).name for i in range(self.dialog.childCount)]
+        for edit, button in (("Date with drop-down calendar", "Open calendar"),
+                             ("Date with spin button", "Next or previous day")):
+            self.assertEqual(names.index(button), names.index(edit) + 1, names)
+        opener = find(self.dialog, "push button", "Open calendar")
+        served = [r for r in opener.getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_CONTROLLER_FOR]
+        self.assertEqual([r.getTarget(0).name for r in served], ["Date with drop-down calendar"])
+
     # ---- Events --------------------------------------------------------------------------
 
     def test_2_a_day_clicked_then_an_arrow_key(self):
@@ -388,10 +416,20 @@ class DemoTest(unittest.TestCase):
         self.events.expect(self, [("object:state-changed:focused", "text", "Date", 1)])
         self.events.clear()
         self.demo.xdo("key", "End", "BackSpace")
-        self.events.expect(self, [("object:text-changed:delete", "text", "Date", None),
-                                  ("object:text-changed:insert", "text", "Date", None),
-                                  ("object:text-caret-moved", "text", "Date", None)])
-        self.assertEqual(edit.queryText().getText(0, -1), self.today.strftime("%-m/%-d/%y")[:-1])
+        text = self.today.strftime("%-m/%-d/%y")
+        end = len(text) - 1
+        # The edit as made: the one character out, at its offset, not the whole line again.
+        self.events.expect(self, [("object:text-changed:delete", "text", "Date", end),
+                                  ("object:text-caret-moved", "text", "Date", end)])
+        self.assertIn(("object:text-changed:delete", "text", "Date", end, text[-1]),
+                      [e[:5] for e in self.events.seen])
+        self.assertEqual(edit.queryText().getText(0, -1), text[:-1])
+        self.events.clear()
+        self.demo.xdo("type", "8")
+        self.events.expect(self, [("object:text-changed:insert", "text", "Date", end),
+                                  ("object:text-caret-moved", "text", "Date", end + 1)])
+        self.assertIn(("object:text-changed:insert", "text", "Date", end, "8"),
+                      [e[:5] for e in self.events.seen])
 
     def test_5_the_drop_down_opens_and_closes(self):
         edit = find(self.dialog, "text", "Date with drop-down calendar")
@@ -400,6 +438,9 @@ class DemoTest(unittest.TestCase):
         self.events.expect(self, [("object:state-changed:expanded", "text", edit.name, 1),
                                   ("window:create", "calendar", None, None),
                                   ("object:state-changed:focused", "calendar", None, 1)])
+        # The day it opens on is read with it.
+        self.events.expect(self, [("object:state-changed:focused", "calendar", None, 1),
+                                  ("object:active-descendant-changed", "calendar", None, None)])
         popup = find(self.app, "calendar", None)
         self.assertTrue(any(a.getRoleName() == "calendar" for a in
                             [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]), popup)
@@ -433,6 +474,7 @@ class DemoTest(unittest.TestCase):
                                   ("window:create", "menu", None, None)])
         menu = wait_for(lambda: find(self.app, "menu item", "Exit"))
         self.assertIsNotNone(menu)
+        self.assertEqual((menu.parent.getRoleName(), menu.parent.name), ("menu", "File"))
         self.events.clear()
         self.demo.xdo("key", "Escape", "Escape")
         self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
@@ -443,6 +485,9 @@ class DemoTest(unittest.TestCase):
                                   ("object:state-changed:focused", "menu item", "Exit", 1)])
         self.demo.xdo("key", "Escape", "Escape")
         self.events.expect(self, [("object:state-changed:expanded", "menu", "File", 0)])
+        # The keyboard is back where it was before the menu.
+        self.events.expect(self, [("object:state-changed:focused", "menu item", "Exit", 1),
+                                  ("focus:", "check box", "With Scroll", None)])
 
     def test_9_help_announces_its_message_box(self):
         bar = find(self.dialog, "menu bar")
@@ -480,6 +525,7 @@ class ExampleTest(unittest.TestCase):
     """The example form: every field is named by the label before it."""
 
     def test_fields_are_named_by_their_labels(self):
+        events = Events()
         demo = Demo(SERVICES)
         try:
             desktop = pyatspi.Registry.getDesktop(0)
@@ -496,6 +542,23 @@ class ExampleTest(unittest.TestCase):
                               and a.name in ("OK", "Cancel")], ["OK", "Cancel"])
             ok = find(dialog, "push button", "OK")
             self.assertIn("is default", states(ok))
+            # A screen reader there first hears where the keyboard is.
+            events.expect(self, [("window:activate", "dialog", "New Contract", None),
+                                 ("focus:", "text", "Birthday:", None)])
+            # Label and field say who names whom.
+            field = find(dialog, "text", "Birthday:")
+            by = [r.getTarget(0) for r in field.getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            self.assertEqual([(t.getRoleName(), t.name) for t in by], [("label", "Birthday:")])
+            names = [r.getTarget(0).name for r in by[0].getRelationSet()
+                     if r.getRelationType() == pyatspi.RELATION_LABEL_FOR]
+            self.assertEqual(names, ["Birthday:"])
+            # What the form says of a wrong date is heard: its status line is renamed.
+            events.clear()
+            demo.xdo("type", "13/45/27")
+            demo.xdo("key", "Tab")
+            events.expect(self, [("object:property-change:accessible-name", "label",
+                                  "The birthday is not a date: type it as month/day/year.", None)])
         finally:
             demo.proc.kill()
             demo.proc.wait()

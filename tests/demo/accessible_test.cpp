@@ -14,6 +14,7 @@
 #include "demo/demodlg.h"
 #include "demo/resources.h"
 #include "platform/a11y/model.h"
+#include "platform/a11y/text_change.h"
 #include "platform/controls/controls.h"
 #include "tests/fixtures/demo_run.h"
 #include "tests/fixtures/robot.h"
@@ -181,6 +182,114 @@ TEST_F(AccessibleDemoTest, ACheckBoxToggledAndAWindowGoneAreTold) {
   // An action as a screen reader asks for it: the box clicked again.
   EXPECT_TRUE(platform::a11y::Act(Node{box}, 0));
   EXPECT_TRUE(Describe(Node{box}).states & platform::access::kChecked);
+}
+
+TEST_F(AccessibleDemoTest, TheAttachmentsAreReadRightAfterTheirEdits) {
+  std::vector<std::string> order;
+  for (const Node& n : platform::a11y::Children(Node{hwnd_})) {
+    const Info i = Describe(n);
+    if (i.role != Role::MenuBar && i.role != Role::Calendar && i.role != Role::Label)
+      order.push_back(i.name);
+  }
+  const std::vector<std::string> want = {
+      "Date with drop-down calendar", "Open calendar", "With Combo", "Date with spin button",
+      "Next or previous day",         "With Scroll",   "Date"};
+  EXPECT_EQ(order, want);
+  // Each serves its edit, and the edit knows its attachment.
+  HWND combo = GetDlgItem(hwnd_, IDC_COMBOEDIT);
+  const std::vector<Node> buttons = platform::a11y::ControlledBy(Node{combo});
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(Describe(buttons[0]).name, "Open calendar");
+  EXPECT_EQ(platform::a11y::ControllerFor(buttons[0]), Node{combo});
+  EXPECT_TRUE(platform::a11y::ControllerFor(Node{combo}).IsApplication());
+  EXPECT_TRUE(platform::a11y::ControlledBy(Node{GetDlgItem(hwnd_, IDC_PLAINEDIT)}).empty());
+}
+
+TEST_F(AccessibleDemoTest, TheSelectedDayAndWhatIsAtAPointAreFound) {
+  const std::vector<Node> chosen = platform::a11y::Selected(Node{calendarHwnd_});
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(Describe(chosen[0]).name, "Sunday, March 5, 1995");
+  robot.Click(CellPoint(17));
+  ASSERT_EQ(platform::a11y::Selected(Node{calendarHwnd_}).size(), 1u);
+  EXPECT_EQ(Describe(platform::a11y::Selected(Node{calendarHwnd_})[0]).name,
+            "Wednesday, March 15, 1995");
+  EXPECT_TRUE(platform::a11y::Selected(Node{GetDlgItem(hwnd_, IDC_PLAINEDIT)}).empty());
+
+  // From the application down: the deepest node that shows there.
+  EXPECT_EQ(platform::a11y::At(Node{}, CellPoint(17)), (Node{calendarHwnd_, OBJID_CLIENT, 4 + 17}));
+  EXPECT_EQ(platform::a11y::At(Node{hwnd_}, CellPoint(0)), (Node{calendarHwnd_, OBJID_CLIENT, 4}));
+  RECT edit;
+  GetWindowRect(GetDlgItem(hwnd_, IDC_PLAINEDIT), &edit);
+  EXPECT_EQ(platform::a11y::At(Node{}, kvtest::Robot::CenterOf(edit)),
+            Node{GetDlgItem(hwnd_, IDC_PLAINEDIT)});
+  RECT dialog;
+  GetWindowRect(hwnd_, &dialog);
+  EXPECT_EQ(platform::a11y::At(Node{}, POINT{dialog.right + 5, dialog.bottom + 5}), Node{});
+  // A window that has gone has nothing at any point.
+  EXPECT_EQ(platform::a11y::At(Node{HWND(0xFFFFFF)}, CellPoint(0)), Node{});
+}
+
+class AccessibleLabelTest : public kvtest::PlatformTest {};
+
+TEST_F(AccessibleLabelTest, ALabelNamesTheFieldAfterItAndSaysSo) {
+  HWND parent = CreateWindow(WC_STATIC, "", WS_POPUP | WS_VISIBLE | SS_BLACKFRAME, 0, 0, 300, 200,
+                             HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND last;
+  // Each after the one before, as the dialog manager lays a template out.
+  auto make = [parent, &last](const char* cls, const char* text, DWORD style, int y) {
+    HWND h = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, 10, y, 100, 14, parent, HMENU(),
+                          HINSTANCE(), nullptr);
+    SetWindowPos(h, last ? last : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return last = h;
+  };
+  HWND name = make(WC_STATIC, "&Name:", SS_LEFT, 10);
+  HWND nameEdit = make(WC_EDIT, "", WS_BORDER, 30);
+  HWND note = make(WC_STATIC, "Note", SS_LEFT, 50);
+  HWND ok = make(WC_BUTTON, "OK", BS_PUSHBUTTON, 70);
+  HWND icon = make(WC_STATIC, "", SS_BLACKRECT, 90);
+  HWND plain = make(WC_EDIT, "", WS_BORDER, 110);
+  const struct {
+    HWND field;
+    HWND label;  // null: named by nothing else
+  } cases[] = {{nameEdit, name}, {ok, HWND()}, {plain, HWND()}, {name, HWND()}};
+  for (const auto& c : cases) {
+    const Node by = platform::a11y::LabelledBy(Node{c.field});
+    EXPECT_EQ(by, c.label ? Node{c.label} : Node{}) << c.field.value;
+  }
+  EXPECT_EQ(platform::a11y::LabelFor(Node{name}), Node{nameEdit});
+  EXPECT_EQ(platform::a11y::LabelFor(Node{note}), Node{});  // the button has its own text
+  EXPECT_EQ(platform::a11y::LabelFor(Node{icon}), Node{});
+  Info info;
+  ASSERT_TRUE(platform::a11y::Describe(Node{nameEdit}, &info));
+  EXPECT_EQ(info.name, "Name:");
+  DestroyWindow(parent);
+  EXPECT_EQ(platform::a11y::LabelFor(Node{name}), Node{});
+}
+
+TEST(AccessibleText, AChangeIsToldAsTheRunTakenOutAndPutIn) {
+  const struct {
+    const char* was;
+    const char* now;
+    int at;
+    const char* removed;
+    const char* added;
+  } cases[] = {
+      {"1/3/27", "1/3/2", 5, "7", ""},    // a backspace at the end
+      {"1/3/2", "1/3/28", 5, "", "8"},    // a key typed
+      {"1/3/27", "1/4/27", 2, "3", "4"},  // a day stepped
+      {"12/31/28", "1/1/29", 1, "2/31/28", "/1/29"},
+      {"", "3/5/95", 0, "", "3/5/95"},  // a first text
+      {"3/5/95", "", 0, "3/5/95", ""},  // all of it cleared
+      {"aaa", "aaaa", 3, "", "a"},      // a repeat: the tail never reaches into the head
+      {"abab", "ab", 2, "ab", ""},
+      {"same", "same", 4, "", ""},
+  };
+  for (const auto& c : cases) {
+    const platform::a11y::TextChange t = platform::a11y::ChangeBetween(c.was, c.now);
+    EXPECT_EQ(t.at, c.at) << c.was << " -> " << c.now;
+    EXPECT_EQ(t.removed, c.removed) << c.was << " -> " << c.now;
+    EXPECT_EQ(t.added, c.added) << c.was << " -> " << c.now;
+  }
 }
 
 TEST(AccessibleText, ReadsWithoutTheMnemonicsAndShortcuts) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/a11y/model.h"
+#include "platform/a11y/text_change.h"
 #include "platform/host/atspi/dbus_api.h"
 #include "platform/host/atspi/wire.h"
 
@@ -35,6 +36,7 @@ struct Pending {
   LONG object;
   LONG child;
   HWND parent;  // of a window going: it cannot be asked once gone
+  bool shown;   // the window showed when it changed: a hidden one's changes are nobody's news
 };
 
 class AtspiBridge;
@@ -62,6 +64,8 @@ class AtspiBridge final : public Bridge {
     access::SetEventSink(&AtspiBridge::Sink);
     Seed(Node{});
     for (const Node& top : a11y::Children(Node{})) told_.insert(top.hwnd.value);
+    // A screen reader that was there first hears where the keyboard is.
+    if (const Node f = a11y::Focused(); !f.IsApplication()) TellFocus(f);
     Flush();
     return true;
   }
@@ -104,7 +108,8 @@ class AtspiBridge final : public Bridge {
     const bool going = event == EVENT_OBJECT_DESTROY || event == EVENT_OBJECT_HIDE;
     const HWND parent =
         going && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : HWND();
-    g_bridge->pending_.push_back({event, hwnd, idObject, idChild, parent});
+    g_bridge->pending_.push_back(
+        {event, hwnd, idObject, idChild, parent, IsWindowVisible(hwnd) != FALSE});
   }
 
   static DBusHandlerResult OnMessage(DBusConnection*, DBusMessage* m, void* self) {
@@ -141,16 +146,19 @@ class AtspiBridge final : public Bridge {
   bool Answer(DBusMessage* m);
   bool RunActions();
   void TellEvents();
+  bool SelectionToCome(HWND hwnd) const;
   void Tell(const Pending& e);
   void TellShown(const Node& node, bool shown);
   void TellFocus(const Node& node);
   void TellSelection(const Node& cell);
   void TellChanges(const Node& node, bool textToo);
   void Seed(const Node& node);
-  void Remember(const Node& node, const Info& info) {
+  // withText: the text and caret too, which only the value's own events tell.
+  void Remember(const Node& node, const Info& info, bool withText = true) {
     Seen& s = seen_[PathOf(node)];
     s.name = info.name;
     s.states = StateBits(info);
+    if (!withText) return;
     s.text = info.value;
     s.caret = info.caret;
   }
@@ -158,12 +166,14 @@ class AtspiBridge final : public Bridge {
   DBusConnection* c_;
   Wire wire_;
   std::vector<Pending> pending_;
+  std::vector<Pending> batch_;  // being told, batch_[next_] now
+  std::size_t next_ = 0;
   std::vector<std::pair<Node, int>> actions_;
   std::map<std::string, Seen> seen_;
-  std::map<std::uint32_t, LONG> selected_;
-  std::set<std::uint32_t>
-      told_;  // top-level windows told as shown  // a calendar's selected part, as last told
+  std::map<std::uint32_t, LONG> selected_;  // a calendar's selected part, as last told
+  std::set<std::uint32_t> told_;            // top-level windows told as shown
   Node focus_;
+  bool focusInMenu_ = false;
   HWND active_;
   int scale_ = 1, x_ = 0, y_ = 0;
 };
@@ -177,7 +187,7 @@ bool AtspiBridge::Answer(DBusMessage* m) {
   if (!path || !NodeOf(path, &node)) return false;
   Call call{wire_, m, node, Placement{scale_, x_, y_}};
   const Reply r = call.Run();
-  if (r.action >= 0) actions_.emplace_back(node, r.action);
+  if (r.action >= 0) actions_.emplace_back(r.target, r.action);
   return r.handled;
 }
 
@@ -193,12 +203,19 @@ bool AtspiBridge::RunActions() {
 // ---- Events -------------------------------------------------------------------------------
 
 void AtspiBridge::TellEvents() {
-  std::vector<Pending> batch;
-  batch.swap(pending_);
-  for (const Pending& e : batch) {
-    if (!c_) return;
-    Tell(e);
+  batch_.clear();
+  batch_.swap(pending_);
+  for (next_ = 0; next_ < batch_.size(); ++next_) {
+    if (!c_) break;
+    Tell(batch_[next_]);
   }
+  batch_.clear();
+}
+
+bool AtspiBridge::SelectionToCome(HWND hwnd) const {
+  for (std::size_t i = next_ + 1; i < batch_.size(); ++i)
+    if (batch_[i].event == EVENT_OBJECT_SELECTION && batch_[i].hwnd == hwnd) return true;
+  return false;
 }
 
 void AtspiBridge::Tell(const Pending& e) {
@@ -223,18 +240,22 @@ void AtspiBridge::Tell(const Pending& e) {
       TellFocus(node);
       return;
     case EVENT_OBJECT_SELECTION:
-      TellSelection(node);
+      if (e.shown) TellSelection(node);
       return;
     case EVENT_OBJECT_NAMECHANGE:
     case EVENT_OBJECT_STATECHANGE:
-      TellChanges(node, false);
+      if (e.shown) TellChanges(node, false);
       return;
     case EVENT_OBJECT_VALUECHANGE:
     case EVENT_OBJECT_LOCATIONCHANGE:
-      TellChanges(Node{e.hwnd}, true);
+      if (e.shown) TellChanges(Node{e.hwnd}, true);
       return;
-    case EVENT_SYSTEM_MENUSTART:
     case EVENT_SYSTEM_MENUEND:
+      // The keyboard was in the menu: it is back where it was.
+      if (focusInMenu_)
+        if (const Node f = a11y::Focused(); !f.IsApplication() && !(f == focus_)) TellFocus(f);
+      [[fallthrough]];
+    case EVENT_SYSTEM_MENUSTART:
     case EVENT_SYSTEM_MENUPOPUPSTART: {
       // The bar's items open and close with their pop-ups.
       HWND owner = e.event == EVENT_SYSTEM_MENUPOPUPSTART ? GetWindow(e.hwnd, GW_OWNER) : e.hwnd;
@@ -284,9 +305,17 @@ void AtspiBridge::TellFocus(const Node& node) {
   if (focus_.hwnd && !(focus_ == node) && IsWindow(focus_.hwnd))
     wire_.Signal(PathOf(focus_), "Object", "StateChanged", "focused", 0, 0);
   focus_ = node;
-  Remember(node, info);
+  focusInMenu_ = info.role == access::Role::MenuItem || info.role == access::Role::Menu;
+  Remember(node, info, false);
   wire_.Signal(PathOf(node), "Object", "StateChanged", "focused", 1, 0);
   wire_.Signal(PathOf(node), "Focus", "Focus", "", 0, 0);
+  // A calendar that takes the focus is read with its selected day, unless
+  // a change of the day follows and tells it.
+  if (node.child == CHILDID_SELF && info.parts > 0 && !SelectionToCome(node.hwnd))
+    for (const Node& part : a11y::Selected(node)) {
+      wire_.ActiveDescendant(PathOf(node), PathOf(part));
+      break;
+    }
 }
 
 void AtspiBridge::TellSelection(const Node& cell) {
@@ -313,7 +342,8 @@ void AtspiBridge::TellChanges(const Node& node, bool textToo) {
   if (found == seen_.end()) {
     Remember(node, info);
     found = seen_.find(path);
-    found->second.states = ~StateBits(info) & kToggledStates;  // unknown before: tell them all
+    // Unknown before: what differs from a plain node's states is news.
+    found->second.states = StateBits(Info{}) & kToggledStates;
     found->second.name.clear();
   }
   Seen& was = found->second;
@@ -326,22 +356,27 @@ void AtspiBridge::TellChanges(const Node& node, bool textToo) {
       wire_.Signal(path, "Object", "StateChanged", StateName(bit), (now & m) ? 1 : 0, 0);
   }
   if (textToo && info.value != was.text) {
-    if (!was.text.empty())
-      wire_.Signal(path, "Object", "TextChanged", "delete", 0, static_cast<int>(was.text.size()),
-                   was.text);
-    if (!info.value.empty())
-      wire_.Signal(path, "Object", "TextChanged", "insert", 0, static_cast<int>(info.value.size()),
-                   info.value);
+    // The edit as it was made: a key read as its character, not as the whole line again.
+    const a11y::TextChange edit = a11y::ChangeBetween(was.text, info.value);
+    if (!edit.removed.empty())
+      wire_.Signal(path, "Object", "TextChanged", "delete", edit.at,
+                   static_cast<int>(edit.removed.size()), edit.removed);
+    if (!edit.added.empty())
+      wire_.Signal(path, "Object", "TextChanged", "insert", edit.at,
+                   static_cast<int>(edit.added.size()), edit.added);
   }
   if (textToo && info.caret != was.caret && info.caret >= 0)
     wire_.Signal(path, "Object", "TextCaretMoved", "", info.caret, 0);
-  Remember(node, info);
+  Remember(node, info, textToo);
 }
 
 void AtspiBridge::Seed(const Node& node) {
   Info info;
   if (!a11y::Describe(node, &info)) return;
   if (!node.IsApplication()) Remember(node, info);
+  if (node.child != CHILDID_SELF && (info.states & access::kSelected) &&
+      node.object == OBJID_CLIENT)
+    selected_[node.hwnd.value] = node.child;
   for (const Node& c : a11y::Children(node)) Seed(c);
 }
 

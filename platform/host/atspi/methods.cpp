@@ -22,10 +22,15 @@ constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kApplication = "org.a11y.atspi.Application";
+constexpr const char* kSelection = "org.a11y.atspi.Selection";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr std::uint32_t kCoordWindow = 1;
 constexpr std::uint32_t kDefunct = 6;
 constexpr std::uint32_t kTextBoundaryChar = 0;
+constexpr std::uint32_t kRelationLabelFor = 1;
+constexpr std::uint32_t kRelationLabelledBy = 2;
+constexpr std::uint32_t kRelationControllerFor = 3;
+constexpr std::uint32_t kRelationControlledBy = 4;
 
 std::int32_t g_appId = 0;  // the registry's number for this application
 
@@ -62,6 +67,8 @@ Reply Call::Run() {
     r.handled = Text(member);
   else if (iface == kApplication)
     r.handled = Application(member);
+  else if (iface == kSelection)
+    r.handled = Selection(member, &r);
   return r;
 }
 
@@ -118,6 +125,7 @@ std::string Call::Interfaces() const {
   if (node_.IsApplication()) s += std::string(" ") + kApplication;
   if (info_.ActionCount() > 0) s += std::string(" ") + kAction;
   if (info_.role == Role::Edit) s += std::string(" ") + kText;
+  if (info_.role == Role::Calendar) s += std::string(" ") + kSelection;
   return s;
 }
 
@@ -140,6 +148,22 @@ bool Call::Accessible(const std::string& member) {
     out.Int(node_.IsApplication() ? -1 : IndexIn(a11y::Children(a11y::Parent(node_)), node_));
   } else if (member == "GetRelationSet") {
     Box a(out, DBUS_TYPE_ARRAY, "(ua(so))");
+    auto relation = [&](std::uint32_t type, const std::vector<Node>& targets) {
+      if (targets.empty()) return;
+      Box st(a.In(), DBUS_TYPE_STRUCT, nullptr);
+      st.In().UInt(type);
+      Box list(st.In(), DBUS_TYPE_ARRAY, "(so)");
+      for (const Node& t : targets) RefOf(list.In(), wire_, t);
+    };
+    auto one = [](const Node& n) {
+      return n.IsApplication() ? std::vector<Node>{} : std::vector{n};
+    };
+    if (there_) {
+      relation(kRelationLabelledBy, one(a11y::LabelledBy(node_)));
+      relation(kRelationLabelFor, one(a11y::LabelFor(node_)));
+      relation(kRelationControllerFor, one(a11y::ControllerFor(node_)));
+      relation(kRelationControlledBy, a11y::ControlledBy(node_));
+    }
   } else if (member == "GetRole") {
     out.UInt(RoleNumber(info_.role, node_.IsApplication()));
   } else if (member == "GetRoleName" || member == "GetLocalizedRoleName") {
@@ -193,7 +217,15 @@ bool Call::Component(const std::string& member) {
     const int x = IntArg(0), y = IntArg(1);
     out.Bool(x >= c.left && x < c.right && y >= c.top && y < c.bottom);
   } else if (member == "GetAccessibleAtPoint") {
-    out.Ref("", "/org/a11y/atspi/null");
+    // The client's point on the program's screen, as Screen() puts it back.
+    const RECT origin = Screen(RECT{}, static_cast<std::uint32_t>(IntArg(2)));
+    const int k = place_.scale;
+    const POINT p{(IntArg(0) - origin.left) / k, (IntArg(1) - origin.top) / k};
+    const Node at = there_ ? a11y::At(node_, p) : Node{};
+    if (at.IsApplication() || at == node_)
+      out.Ref("", "/org/a11y/atspi/null");
+    else
+      RefOf(out, wire_, at);
   } else if (member == "GetLayer") {
     out.UInt(node_.IsApplication() || !a11y::Parent(node_).IsApplication() ? 3 : 7);
   } else if (member == "GetMDIZOrder") {
@@ -234,7 +266,7 @@ bool Call::Action(const std::string& member, Reply* reply) {
     }
   } else if (member == "DoAction") {
     const bool ok = i >= 0 && i < n;
-    if (ok) reply->action = i;
+    if (ok) reply->action = i, reply->target = node_;
     out.Bool(ok);
   } else {
     Dbus()->message_unref(r);
@@ -297,6 +329,43 @@ bool Call::Text(const std::string& member) {
     st.In().Int(b.bottom - b.top);
   } else if (member == "GetOffsetAtPoint") {
     out.Int(-1);
+  } else {
+    Dbus()->message_unref(r);
+    return false;
+  }
+  Done(r);
+  return true;
+}
+
+// ---- Selection ----------------------------------------------------------------------------
+
+bool Call::Selection(const std::string& member, Reply* reply) {
+  DBusMessage* r = Return();
+  Out out(r);
+  const std::vector<Node> chosen = there_ ? a11y::Selected(node_) : std::vector<Node>{};
+  const int i = IntArg(0);
+  if (member == "GetSelectedChild") {
+    if (i >= 0 && i < static_cast<int>(chosen.size()))
+      RefOf(out, wire_, chosen[static_cast<std::size_t>(i)]);
+    else
+      out.Ref("", "/org/a11y/atspi/null");
+  } else if (member == "IsChildSelected" || member == "SelectChild") {
+    const std::vector<Node> kids = there_ ? a11y::Children(node_) : std::vector<Node>{};
+    const bool in = i >= 0 && i < static_cast<int>(kids.size());
+    const Node kid = in ? kids[static_cast<std::size_t>(i)] : Node{};
+    if (member == "IsChildSelected") {
+      out.Bool(in && IndexIn(chosen, kid) >= 0);
+    } else {
+      // A day is chosen by its action, once the answers are out.
+      access::Info k;
+      const bool can =
+          in && a11y::Describe(kid, &k) && (k.states & access::kSelectable) && k.ActionCount() > 0;
+      if (can) reply->action = 0, reply->target = kid;
+      out.Bool(can);
+    }
+  } else if (member == "DeselectSelectedChild" || member == "DeselectChild" ||
+             member == "SelectAll" || member == "ClearSelection") {
+    out.Bool(false);  // one day is always chosen
   } else {
     Dbus()->message_unref(r);
     return false;
@@ -372,6 +441,8 @@ bool Call::Property(Out& out, const std::string& iface, const std::string& name)
     num(there_ ? info_.ActionCount() : 0);
   } else if (iface == kText && name == "CharacterCount") {
     num(static_cast<std::int32_t>(info_.value.size()));
+  } else if (iface == kSelection && name == "NSelectedChildren") {
+    num(there_ ? static_cast<std::int32_t>(a11y::Selected(node_).size()) : 0);
   } else if (iface == kText && name == "CaretOffset") {
     num(std::max(info_.caret, 0));
   } else {
@@ -381,10 +452,10 @@ bool Call::Property(Out& out, const std::string& iface, const std::string& name)
 }
 
 void Call::AllProperties(Out& dict, const std::string& iface) {
-  static const char* const kNames[] = {"Name",           "Description",  "Parent",   "ChildCount",
-                                       "Locale",         "AccessibleId", "HelpText", "ToolkitName",
-                                       "Version",        "AtspiVersion", "Id",       "NActions",
-                                       "CharacterCount", "CaretOffset"};
+  static const char* const kNames[] = {
+      "Name",         "Description", "Parent",         "ChildCount",  "Locale",
+      "AccessibleId", "HelpText",    "ToolkitName",    "Version",     "AtspiVersion",
+      "Id",           "NActions",    "CharacterCount", "CaretOffset", "NSelectedChildren"};
   for (const char* n : kNames) {
     Box e(dict, DBUS_TYPE_DICT_ENTRY, nullptr);
     e.In().Str(n);

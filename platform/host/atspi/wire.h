@@ -95,7 +95,8 @@ struct Placement {
 
 struct Reply {
   bool handled = false;
-  int action = -1;  // an action to do once the answers are out
+  int action = -1;  // an action to do once the answers are out, on `target`
+  a11y::Node target;
 };
 
 // One method call on one node.
@@ -111,6 +112,7 @@ class Call {
   bool Action(const std::string& member, Reply* r);
   bool Text(const std::string& member);
   bool Application(const std::string& member);
+  bool Selection(const std::string& member, Reply* r);
   bool Properties(const std::string& member);
   bool Property(Out& out, const std::string& iface, const std::string& name);
   void AllProperties(Out& dict, const std::string& iface);
