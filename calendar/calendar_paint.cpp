@@ -340,12 +340,17 @@ void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
   row.right = at.WeekdayCell(6).right;
   mem.FillRect(&row, p.kit.Brush(CALC_TEXTBK));
   const calendar::Names* names = p.key.view.names.get();
+  // Cells narrower than the names need (a window that does not size itself)
+  // show the names' beginnings.
+  const int shown =
+      names && at.cellWidth < m_cellWidth ? FittingLength(mem.m_hDC, at.cellWidth) : -1;
   for (int i = 0; i < 7; ++i) {
     CRect r = at.WeekdayCell(i);
-    if (names)
-      mem.DrawText(names->shortWeekdays[(names->firstWeekday + i) % 7].c_str(), -1, &r,
-                   DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-    else
+    if (names) {
+      const std::string& name = names->shortWeekdays[(names->firstWeekday + i) % 7];
+      const int n = shown < 0 ? -1 : std::min<int>(shown, name.size());
+      mem.DrawText(name.c_str(), n, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    } else
       mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
   }
   // The rule under the initials.

@@ -42,6 +42,10 @@ CCalendarCtrl::TitleParts CCalendarCtrl::TitleOf(HDC dc, const calendar::Names& 
   const int left = title.left + (title.Width() - whole.cx) / 2;
   parts.month = CRect(left, title.top, left + head.cx, title.bottom);
   parts.year = CRect(left + gap.cx, title.top, left + whole.cx, title.bottom);
+  // A title wider than its band is cut at the band, over the arrows: a
+  // press there is the arrow's.
+  parts.month.IntersectRect(&parts.month, &title);
+  parts.year.IntersectRect(&parts.year, &title);
   return parts;
 }
 
@@ -111,7 +115,11 @@ void CCalendarCtrl::OpenMonthMenu() {
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr));
   ::DestroyMenu(menu);
-  if (guard.Gone() || chosen == 0) return;
+  if (guard.Gone()) return;
+  // The menu took the capture; an open drop-down needs it back, or a press
+  // outside would no longer close it.
+  if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd && ::IsWindowVisible(m_hWnd)) SetCapture();
+  if (chosen == 0) return;
   if (chosen == kYearItem)
     OpenYearField();
   else

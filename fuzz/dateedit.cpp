@@ -7,7 +7,8 @@
 // lies within the allowed days (or there is none, where it is optional) and
 // the stamp is its start's. After a step command that took its text, the
 // text is the date written in the form. At the end the dialog's destruction
-// leaves no window and no GDI object behind.
+// leaves no window and no GDI object behind. The dialog answers a refused
+// text in one of the ways a form does.
 #include "dateedit/dateedit.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -79,7 +80,32 @@ class CDialogHost : public CWnd {
   BOOL PreTranslateMessage(MSG* msg) override { return ::IsDialogMessage(m_hWnd, msg); }
 };
 
-BOOL DialogProc(HWND, UINT msg, WPARAM, LPARAM) {
+// What the dialog does when the edit tells it of a refused text: nothing,
+// ask for the day or the date, move the focus on, or set a day.
+int g_reaction = 0;
+CDateEdit* g_edit = nullptr;
+
+BOOL DialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && g_edit && HIWORD(wp) >= DEN_NOTADATE &&
+      HIWORD(wp) <= DEN_OUTSIDELIMITS) {
+    switch (g_reaction) {
+      case 1:
+        g_edit->GetDay();
+        break;
+      case 2:
+        g_edit->GetDate();
+        break;
+      case 3:
+        ::SetFocus(::GetDlgItem(dialog, 1012));
+        break;
+      case 4:
+        g_edit->SetDay(std::nullopt);
+        break;
+      default:
+        break;
+    }
+    return TRUE;
+  }
   return msg == WM_INITDIALOG;
 }
 
@@ -532,7 +558,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Scene s;
   s.look3d = in.ConsumeBool();
   s.mode = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(1, 15) : 0;
+  g_reaction = in.ConsumeIntegralInRange<int>(0, 4);
   Open(s);
+  g_edit = s.edit.get();
   SetUpMode(s, in);
   CheckDate(*s.edit);
   CheckText(*s.edit);
@@ -551,6 +579,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   g_what = "tear-down";
+  g_edit = nullptr;
   s.host.Detach();
   ::DestroyWindow(s.dialog);
   if (s.look3d) Look3dUnregister(AfxGetInstanceHandle());

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/controls/menu_internal.h"
+#include "platform/free_slots_internal.h"
 #include "platform/reset.h"
 #include "platform/win/system.h"
 
@@ -37,17 +38,11 @@ const bool kResetRegistered =
 HMENU NewMenu(bool popup) {
   Table& m = M();
   std::uint32_t index;
-  if (!m.freeSlots.empty()) {
-    index = m.freeSlots.back();
-    m.freeSlots.pop_back();
-  } else {
-    if (m.slots.size() >= 0xFFFF) return HMENU();
-    index = static_cast<std::uint32_t>(m.slots.size());
-    m.slots.emplace_back();
-  }
-  m.slots[index].menu = std::make_unique<Menu>();
-  m.slots[index].menu->popup = popup;
-  return HMENU(static_cast<std::uint32_t>(m.slots[index].gen) << 16 | index);
+  if (!platform::TakeFreeSlot(m, 0xFFFF, &index)) return HMENU();
+  Slot& slot = m.slots[index];
+  slot.menu = std::make_unique<Menu>();
+  slot.menu->popup = popup;
+  return HMENU(static_cast<std::uint32_t>(slot.gen) << 16 | index);
 }
 
 // Finds an item by command id (searching pop-ups) or by position.

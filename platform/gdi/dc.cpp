@@ -4,6 +4,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/free_slots_internal.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/internal.h"
 
@@ -84,14 +85,9 @@ void AddRefState(const DCState& s) {
 HDC AllocateDC() {
   DCTable& t = D();
   std::uint32_t index;
-  if (!t.freeList.empty()) {
-    index = t.freeList.back();
-    t.freeList.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(t.dcs.size());
-    if (index >= kIndexMask) return {};
-    t.index.push_back(&t.dcs.emplace_back());
-  }
+  if (!platform::TakeFreeSlot(t.freeList, t.dcs, kIndexMask, &index,
+                              [&] { t.index.push_back(&t.dcs.emplace_back()); }))
+    return {};
   DC& dc = *t.index[index];
   dc.inUse = true;
   dc.saved.clear();
@@ -581,22 +577,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     dc->s.userClip = o->region;
   } else {
     Region cur = dc->s.userClip ? *dc->s.userClip : Everything();
-    switch (mode) {
-      case RGN_AND:
-        cur.Intersect(o->region);
-        break;
-      case RGN_OR:
-        cur.Union(o->region);
-        break;
-      case RGN_XOR:
-        cur.Xor(o->region);
-        break;
-      case RGN_DIFF:
-        cur.Subtract(o->region);
-        break;
-      default:
-        return ERROR;
-    }
+    if (!CombineRegion(cur, o->region, mode)) return ERROR;
     dc->s.userClip = std::move(cur);
   }
   InvalidateClip(*dc);

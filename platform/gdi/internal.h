@@ -99,6 +99,10 @@ struct Object {
   Region region;
 };
 
+// Combines `other` into `r` as RGN_AND, RGN_OR, RGN_XOR or RGN_DIFF do;
+// false, and `r` as it was, for any other mode.
+bool CombineRegion(Region& r, const Region& other, int mode);
+
 // Handles are index + 1 in the low bits and a generation above. Lookups
 // are inline: every drawing call makes several.
 constexpr std::uint32_t kHandleIndexBits = 20;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/free_slots_internal.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/internal.h"
 
@@ -43,14 +44,9 @@ void (*g_objectDeleteHook)(HGDIOBJ) = nullptr;
 HGDIOBJ Allocate(Kind kind, bool stock) {
   Table& t = T();
   std::uint32_t index;
-  if (!t.freeList.empty()) {
-    index = t.freeList.back();
-    t.freeList.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(t.objects.size());
-    if (index >= kIndexMask) return {};
-    t.index.push_back(&t.objects.emplace_back());
-  }
+  if (!platform::TakeFreeSlot(t.freeList, t.objects, kIndexMask, &index,
+                              [&] { t.index.push_back(&t.objects.emplace_back()); }))
+    return {};
   Object& o = *t.index[index];
   o.kind = kind;
   o.stock = stock;
@@ -464,6 +460,16 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
   return NewRegion(PolygonInterior(pts, count, fillMode));
 }
 
+bool platform::gdi::detail::CombineRegion(Region& r, const Region& other, int mode) {
+  using Op = Region& (Region::*)(const Region&);
+  static constexpr Op kOps[] = {&Region::Intersect, &Region::Union, &Region::Xor,
+                                &Region::Subtract};  // RGN_AND .. RGN_DIFF
+  static_assert(RGN_OR == RGN_AND + 1 && RGN_XOR == RGN_AND + 2 && RGN_DIFF == RGN_AND + 3);
+  if (mode < RGN_AND || mode > RGN_DIFF) return false;
+  (r.*kOps[mode - RGN_AND])(other);
+  return true;
+}
+
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   Object* d = Lookup(dest, Kind::Region);
   Object* a = Lookup(src1, Kind::Region);
@@ -475,22 +481,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   Object* b = Lookup(src2, Kind::Region);
   if (!b) return ERROR;
   Region r = a->region;
-  switch (mode) {
-    case RGN_AND:
-      r.Intersect(b->region);
-      break;
-    case RGN_OR:
-      r.Union(b->region);
-      break;
-    case RGN_XOR:
-      r.Xor(b->region);
-      break;
-    case RGN_DIFF:
-      r.Subtract(b->region);
-      break;
-    default:
-      return ERROR;
-  }
+  if (!CombineRegion(r, b->region, mode)) return ERROR;
   d->region = std::move(r);
   return Complexity(d->region);
 }

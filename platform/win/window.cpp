@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/free_slots_internal.h"
 #include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 
@@ -24,14 +25,7 @@ std::uint32_t IndexOf(HWND h) {
 HWND Allocate(std::unique_ptr<Window> w) {
   WindowTable& s = Windows();
   std::uint32_t index;
-  if (!s.freeSlots.empty()) {
-    index = s.freeSlots.back();
-    s.freeSlots.pop_back();
-  } else {
-    if (s.slots.size() >= 0xFFFF) return HWND();
-    index = static_cast<std::uint32_t>(s.slots.size());
-    s.slots.emplace_back();
-  }
+  if (!platform::TakeFreeSlot(s, 0xFFFF, &index)) return HWND();
   auto& slot = s.slots[index];
   HWND h(static_cast<std::uint32_t>(slot.gen) << 16 | index);
   w->self = h;

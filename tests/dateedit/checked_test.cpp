@@ -265,6 +265,9 @@ TEST_F(CheckedEdit, TheWideRangeReadsEveryYearAndTwoDigitsThroughTheWindow) {
   };
   const char* fourDigits = "[Intl]\nsShortDate=dd/MM/yyyy\n";
   const char* windowKey = "[Intl]\niYearWindow=1930\n";
+  const char* yearFirst = "[Intl]\nsShortDate=yyyy.MM.dd\nsDate=.\n";
+  const char* dayFirst = "[Intl]\nsShortDate=d.M.yyyy\nsDate=.\n";
+  const char* shortYearFirst = "[Intl]\nsShortDate=yy/MM/dd\n";
   const Case cases[] = {
       {nullptr, 0, "6/15/50", "1950-06-15", "6/15/50"},
       {nullptr, 0, "6/15/49", "2049-06-15", "6/15/49"},
@@ -281,6 +284,13 @@ TEST_F(CheckedEdit, TheWideRangeReadsEveryYearAndTwoDigitsThroughTheWindow) {
       {fourDigits, 0, "15/06/0999", "0999-06-15", "15/06/0999"},
       {fourDigits, 0, "15/06/2040", "2040-06-15", "15/06/2040"},
       {fourDigits, 0, "31/12/9999", "9999-12-31", "31/12/9999"},
+      {yearFirst, 0, "0999.6.15", "0999-06-15", "0999.06.15"},
+      {yearFirst, 0, "2040.06.15", "2040-06-15", "2040.06.15"},
+      {dayFirst, 0, "15.6.0999", "0999-06-15", "15.6.0999"},
+      {dayFirst, 0, "15.06.2040", "2040-06-15", "15.6.2040"},
+      {shortYearFirst, 0, "0999/6/15", "0999-06-15", "0999/06/15"},
+      {shortYearFirst, 0, "2040/06/15", "2040-06-15", "40/06/15"},
+      {shortYearFirst, 0, "1949/06/15", "1949-06-15", "1949/06/15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.winIni ? " with " + std::string(c.winIni) : ""));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/afx/gdiobj.h"
 #include "platform/gdi/dc_internal.h"
@@ -158,6 +159,48 @@ TEST(GdiRegion, PolygonRegionsAndCombining) {
   EXPECT_FALSE(RectInRegion(b, &probe));
   EXPECT_EQ(CombineRgn(both, a, HRGN(), RGN_OR), ERROR);
   for (HRGN r : {a, b, both, sq}) EXPECT_TRUE(DeleteObject(r));
+}
+
+// Every mode of CombineRgn and ExtSelectClipRgn on a = [0, 4) and b = [2, 6)
+// of one row, read at x = 1, 3 and 5; a mode that is none of them is refused
+// and changes nothing.
+TEST(GdiRegion, EachCombineModeAndNoOther) {
+  struct Case {
+    int mode;
+    int combined;      // CombineRgn's answer
+    const char* row;   // the combined region at x = 1, 3, 5
+    const char* clip;  // the clip a combined with b by ExtSelectClipRgn
+  } cases[] = {
+      {RGN_AND, SIMPLEREGION, ".#.", ".#."},  {RGN_OR, SIMPLEREGION, "###", "###"},
+      {RGN_XOR, COMPLEXREGION, "#.#", "#.#"}, {RGN_DIFF, SIMPLEREGION, "#..", "#.."},
+      {RGN_COPY, SIMPLEREGION, "##.", ".##"}, {0, ERROR, "...", "##."},
+      {RGN_COPY + 1, ERROR, "...", "##."},
+  };
+  const auto read = [](auto inside) {
+    std::string row;
+    for (int x : {1, 3, 5}) row += inside(x) ? '#' : '.';
+    return row;
+  };
+  HRGN a = CreateRectRgn(0, 0, 4, 1);
+  HRGN b = CreateRectRgn(2, 0, 6, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(out, a, b, c.mode), c.combined);
+    EXPECT_EQ(read([&](int x) { return PtInRegion(out, x, 0); }), c.row);
+    DeleteObject(out);
+
+    Canvas canvas(8, 1);
+    SelectClipRgn(canvas.dc(), a);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc(), b, c.mode) == ERROR, c.combined == ERROR);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT all{0, 0, 8, 1};
+    FillRect(canvas.dc(), &all, red);
+    DeleteObject(red);
+    EXPECT_EQ(read([&](int x) { return canvas.At(x, 0) == RGB(255, 0, 0); }), c.clip);
+  }
+  DeleteObject(a);
+  DeleteObject(b);
 }
 
 TEST(GdiRegion, SelectClipRgnLimitsDrawing) {
