@@ -449,6 +449,39 @@ TEST_F(CalendarTitlePick, ATitleWiderThanItsBandLeavesTheArrowsTheirPresses) {
   }
 }
 
+TEST_F(CalendarTitlePick, TheMenusYearItemSpeaksTheLanguageOfTheNames) {
+  struct Case {
+    const char* locale;
+    const char* january;
+    const char* item;
+  };
+  const Case cases[] = {{"de_DE.UTF-8", "Januar", "Jahr..."},
+                        {"fr_FR.UTF-8", "janvier",
+                         "Ann\xE9"
+                         "e..."},
+                        {"sv_SE.UTF-8", "januari", "\xC5r..."},
+                        {"ru_RU.UTF-8", "??????", "Year..."},  // none known: English
+                        {"C", "January", "Year..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    CCalendarCtrl* cal = Make(CALS_EX_TITLEPICK);
+    cal->SetNames(Names::FromLocale(c.locale));
+    robot.Pump();
+    char january[64] = "", item[64] = "";
+    feed->Click(MonthName());
+    feed->Then([&] {
+      const HMENU menu = platform::menus::OpenPopup();
+      ::GetMenuString(menu, 0, january, sizeof january, MF_BYPOSITION);
+      ::GetMenuString(menu, 13, item, sizeof item, MF_BYPOSITION);
+    });
+    feed->Key(VK_ESCAPE);
+    feed->Play();
+    EXPECT_STREQ(january, c.january);
+    EXPECT_STREQ(item, c.item);
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
 TEST_F(CalendarTitlePick, TheYearFieldTypedSteppedAndCancelled) {
   struct Case {
     const char* what;
