@@ -367,6 +367,24 @@ TEST_F(CalendarFace, WeekNumbersStandLeftOfTheGridAndCannotBeChosen) {
   EXPECT_EQ(Changes(), 0);
 }
 
+// A drop-down closes on a pick; a press on a week number is none.
+TEST_F(CalendarFace, APressOnAWeekNumberLeavesADropDownOpen) {
+  CCalendarCtrl* cal = MakeDropDown();
+  cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_WEEKNUMBERS);
+  cal->SetDate(Day(1995, 4, 10));
+  cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+  cal->SetFocus();
+  robot.Pump();
+  spy_->Clear();
+  robot.Click(At(cal->Geometry().WeekCell(3).CenterPoint()));
+  EXPECT_TRUE(::IsWindowVisible(cal->m_hWnd));
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_EQ(Changes(), 0);
+  robot.Click(CellCentre(cal->SelectedCell() + 1));
+  EXPECT_EQ(Selected(), "1995-04-11");
+  EXPECT_EQ(Closeups(), 1) << "a day is still picked";
+}
+
 // ---- Month and year from the title --------------------------------------------------------
 
 class CalendarTitlePick : public CalendarFace {
