@@ -101,6 +101,21 @@ TEST_F(CalendarFace, TodaysFrameMovesAtMidnightByTheTimerOrTheNextPaint) {
   }
 }
 
+TEST_F(CalendarFace, TodaysFrameGreysWithTheText) {
+  CCalendarCtrl* cal = Make(CALS_EX_TODAY);
+  cal->SetSlotColour(CALC_TODAY, RGB(255, 0, 0), true);
+  robot.Pump();
+  EXPECT_TRUE(Framed(15));
+  cal->EnableWindow(FALSE);
+  robot.Pump();
+  const CRect r = cal->CellRect(15);
+  EXPECT_EQ(Pixel(r.left + 1, r.top + 1), cal->SlotColour(CALC_SHADOW));
+  EXPECT_EQ(Pixel(r.right - 2, r.bottom - 2), cal->SlotColour(CALC_SHADOW));
+  cal->EnableWindow(TRUE);
+  robot.Pump();
+  EXPECT_TRUE(Framed(15));
+}
+
 // ---- Focus --------------------------------------------------------------------------------
 
 TEST_F(CalendarFace, TheFocusRectangleComesAndGoesWithTheFocus) {
