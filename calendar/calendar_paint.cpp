@@ -432,7 +432,7 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
   ::SetTextColor(dc, text);
   ::SetBkColor(dc, textBk);
   // The plain cells take the face, each run of them in a row in one fill;
-  // the others fill themselves below.
+  // the selected and marked ones fill themselves below.
   const int selected = view.hasSelection ? view.selected : -1;
   // Days outside the program's limits are drawn as other months' are.
   auto greyed = [&](int i) { return view.limited && !Allowed(days.CellDay(i)); };
@@ -443,20 +443,31 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
     if (greyed(i) && ShowsDay(days, i)) return !inMonth && !otherMonths;
     return inMonth || !otherMonths || !ShowsDay(days, i);
   };
+  // So do the cells of other months (and days outside the limits) that are
+  // not selected: each cell's text stays inside it, so a run's fill before
+  // its texts leaves what one fill a cell would.
+  auto other = [&](int i) {
+    if (i == selected || !ShowsDay(days, i)) return false;
+    const bool inMonth = f <= i && i - f + 1 <= days.days;
+    return (!inMonth || greyed(i)) && (otherMonths || inMonth);
+  };
+  enum class Fill { None, Face, Other };
+  auto fillOf = [&](int i) {
+    if (i < first || i > last) return Fill::None;
+    if (plain(i)) return Fill::Face;
+    return other(i) ? Fill::Other : Fill::None;
+  };
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast;) {
-      int end = col;
-      while (end <= colLast && row * 7 + end >= first && row * 7 + end <= last &&
-             plain(row * 7 + end))
-        ++end;
-      if (end > col) {
+      const Fill kind = fillOf(row * 7 + col);
+      int end = col + 1;
+      while (kind != Fill::None && end <= colLast && fillOf(row * 7 + end) == kind) ++end;
+      if (kind != Fill::None) {
         CRect run = at.Cell(row * 7 + col);
         run.right = at.Cell(row * 7 + end - 1).right;
-        mem.FillRect(&run, kit.Brush(CALC_FACE));
-        col = end;
-      } else {
-        ++col;
+        mem.FillRect(&run, kit.Brush(kind == Fill::Face ? CALC_FACE : CALC_OTHERBK));
       }
+      col = end;
     }
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast; ++col) {
@@ -472,10 +483,9 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
         FormatDay(label, i - f + 1);
       } else if (representable && (otherMonths || inMonth)) {
         FormatDay(label, days.CellDay(i).DayOfMonth());
-        if (i != selected) {
+        if (i != selected) {  // filled with its run above
           ::SetTextColor(dc, kit.Colour(CALC_OTHERTEXT));
           ::SetBkColor(dc, kit.Colour(CALC_OTHERBK));
-          mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
           filled = recoloured = true;
         }
       }

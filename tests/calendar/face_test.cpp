@@ -582,12 +582,7 @@ TEST_F(CalendarTitlePick, ADropDownStaysOpenThroughTheMenuAndClosesOnAPressOutsi
     SCOPED_TRACE(c.what);
     CCalendarCtrl* cal = MakeDropDown();
     cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
-    cal->SetDate(Day(1995, 4, 10));
-    cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
-    cal->SetFocus();
-    robot.Pump();
-    ASSERT_EQ(::GetCapture(), cal->m_hWnd);
-    spy_->Clear();
+    ASSERT_TRUE(ShowDropDown(*cal));
     if (c.mouse) {
       feed->Click(MonthName());
       feed->Click([&] { return Item(7); });
