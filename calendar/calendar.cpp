@@ -203,8 +203,16 @@ void CCalendarCtrl::UpdateLayout() {
   CRect client;
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
   const calendar::Layout& now = m_view.layout;
-  m_view.layout = calendar::Layout::For(client.right, client.bottom, now.unit, now.row,
-                                        CellWidthFor(now.unit), m_weekWidth);
+  int cellWidth = CellWidthFor(now.unit);
+  // A calendar that does not size itself keeps its grid inside the window:
+  // its cells widen only as far as the window allows, and the weekday names
+  // are shortened to fit them (PaintWeekdays).
+  if (!Has(CALS_AUTOSIZE) && cellWidth > 0) {
+    const int within = calendar::Layout::CellWidthWithin(client.right, m_weekWidth);
+    if (cellWidth > within) cellWidth = within > 3 * now.unit ? within : 0;
+  }
+  m_view.layout =
+      calendar::Layout::For(client.right, client.bottom, now.unit, now.row, cellWidth, m_weekWidth);
 }
 
 void CCalendarCtrl::ComputeMetrics(bool fromFont) {

@@ -353,6 +353,10 @@ class CCalendarCtrl : public CWnd {
   // The cell width of the layout for a unit: the names' need where it is
   // more than three units, else 0 (three units).
   int CellWidthFor(int unit) const;
+  // How many characters of each short weekday name cells `cellWidth` wide
+  // show: the most that every name fits with two pixels to either side, one at
+  // least, so that the columns read alike ("lu ma me").
+  int FittingLength(HDC dc, int cellWidth) const;
   // The month and year of the title pick: the day kept where the month has
   // it, else its last day, within the limits.
   void ChooseMonth(int year, int month);

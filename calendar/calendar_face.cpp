@@ -113,6 +113,19 @@ void CCalendarCtrl::MeasureFace() {
   Repaint(client);
 }
 
+int CCalendarCtrl::FittingLength(HDC dc, int cellWidth) const {
+  int n = 0;
+  for (const std::string& name : GetNames().shortWeekdays) n = std::max<int>(n, name.size());
+  for (const std::string& name : GetNames().shortWeekdays) {
+    SIZE size{};
+    while (n > 1 &&
+           ::GetTextExtentPoint32(dc, name.c_str(), std::min<int>(n, name.size()), &size) &&
+           size.cx + 4 > cellWidth)
+      --n;
+  }
+  return n;
+}
+
 int CCalendarCtrl::CellWidthFor(int unit) const {
   return m_cellWidth > 3 * unit ? m_cellWidth : 0;
 }

@@ -89,6 +89,8 @@ void CCalendarCtrl::Press(CPoint p) {
   } else if (ArrowRect(true).PtInRect(p)) {
     if (!Has(CALS_ARROWS)) return;
     part = Tracking::NextArrow;
+  } else if (m_view.layout.WeekColumn().PtInRect(p)) {
+    return;  // the week numbers are no days: nothing to pick, nothing to close on
   } else if (GridRect().PtInRect(p)) {
     m_press.Press(Tracking::Days);
     if (capture) {
@@ -322,11 +324,15 @@ void CCalendarCtrl::OnChar(UINT nChar, UINT, UINT) {
     case date::Command::FirstOfWeek:
     case date::Command::LastOfWeek: {
       // The week stays in its grid row, whatever month its ends lie in; it
-      // starts on the first weekday, as the row does.
+      // starts on the first weekday, as the row does. The command counts
+      // weeks from Sunday, so it works on days shifted by the first weekday,
+      // the limits shifted with them: a limit inside the row stops it there.
       const calendar::detail::Grid grid = Shown();
       const int shift = FirstWeekday();
       const date::CommandFrame frame = Frame();
-      date::Day day = date::Apply(*command, grid.CellDay(m_view.selected) - shift, frame) + shift;
+      date::CommandFrame shifted = frame;
+      shifted.limits = {frame.limits.first - shift, frame.limits.last - shift};
+      date::Day day = date::Apply(*command, grid.CellDay(m_view.selected) - shift, shifted) + shift;
       if (shift) day = frame.limits.Clamp(day);
       SelectCell(static_cast<short>(grid.DayCell(day)));
       break;

@@ -144,9 +144,9 @@ class CCalendarCtrl::PaintKit {
   COLORREF Colour(int slot) const { return colours_[slot]; }
 
  private:
-  static constexpr int kFillSlots[] = {CALC_FACE,    CALC_ARROW,      CALC_TEXTBK,
-                                       CALC_OTHERBK, CALC_SELECTEDBK, CALC_MARKBK,
-                                       CALC_TODAY,   CALC_FIELDBK,    CALC_FIELDTEXT};
+  static constexpr int kFillSlots[] = {CALC_FACE,       CALC_ARROW,  CALC_TEXTBK, CALC_OTHERBK,
+                                       CALC_SELECTEDBK, CALC_MARKBK, CALC_TODAY,  CALC_FIELDBK,
+                                       CALC_FIELDTEXT,  CALC_SHADOW};
   CDC mem_;
   HGDIOBJ oldBitmap_{};
   CBitmap bitmap_;
@@ -340,12 +340,17 @@ void CCalendarCtrl::PaintWeekdays(PaintContext& p) {
   row.right = at.WeekdayCell(6).right;
   mem.FillRect(&row, p.kit.Brush(CALC_TEXTBK));
   const calendar::Names* names = p.key.view.names.get();
+  // Cells narrower than the names need (a window that does not size itself)
+  // show the names' beginnings.
+  const int shown =
+      names && at.cellWidth < m_cellWidth ? FittingLength(mem.m_hDC, at.cellWidth) : -1;
   for (int i = 0; i < 7; ++i) {
     CRect r = at.WeekdayCell(i);
-    if (names)
-      mem.DrawText(names->shortWeekdays[(names->firstWeekday + i) % 7].c_str(), -1, &r,
-                   DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-    else
+    if (names) {
+      const std::string& name = names->shortWeekdays[(names->firstWeekday + i) % 7];
+      const int n = shown < 0 ? -1 : std::min<int>(shown, name.size());
+      mem.DrawText(name.c_str(), n, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    } else
       mem.DrawText(kWeekdays + 2 * i, 2, &r, DT_CENTER | DT_SINGLELINE);
   }
   // The rule under the initials.
@@ -427,7 +432,7 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
   ::SetTextColor(dc, text);
   ::SetBkColor(dc, textBk);
   // The plain cells take the face, each run of them in a row in one fill;
-  // the others fill themselves below.
+  // the selected and marked ones fill themselves below.
   const int selected = view.hasSelection ? view.selected : -1;
   // Days outside the program's limits are drawn as other months' are.
   auto greyed = [&](int i) { return view.limited && !Allowed(days.CellDay(i)); };
@@ -438,20 +443,31 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
     if (greyed(i) && ShowsDay(days, i)) return !inMonth && !otherMonths;
     return inMonth || !otherMonths || !ShowsDay(days, i);
   };
+  // So do the cells of other months (and days outside the limits) that are
+  // not selected: each cell's text stays inside it, so a run's fill before
+  // its texts leaves what one fill a cell would.
+  auto other = [&](int i) {
+    if (i == selected || !ShowsDay(days, i)) return false;
+    const bool inMonth = f <= i && i - f + 1 <= days.days;
+    return (!inMonth || greyed(i)) && (otherMonths || inMonth);
+  };
+  enum class Fill { None, Face, Other };
+  auto fillOf = [&](int i) {
+    if (i < first || i > last) return Fill::None;
+    if (plain(i)) return Fill::Face;
+    return other(i) ? Fill::Other : Fill::None;
+  };
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast;) {
-      int end = col;
-      while (end <= colLast && row * 7 + end >= first && row * 7 + end <= last &&
-             plain(row * 7 + end))
-        ++end;
-      if (end > col) {
+      const Fill kind = fillOf(row * 7 + col);
+      int end = col + 1;
+      while (kind != Fill::None && end <= colLast && fillOf(row * 7 + end) == kind) ++end;
+      if (kind != Fill::None) {
         CRect run = at.Cell(row * 7 + col);
         run.right = at.Cell(row * 7 + end - 1).right;
-        mem.FillRect(&run, kit.Brush(CALC_FACE));
-        col = end;
-      } else {
-        ++col;
+        mem.FillRect(&run, kit.Brush(kind == Fill::Face ? CALC_FACE : CALC_OTHERBK));
       }
+      col = end;
     }
   for (int row = rowFirst; row <= rowLast; ++row)
     for (int col = colFirst; col <= colLast; ++col) {
@@ -467,10 +483,9 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
         FormatDay(label, i - f + 1);
       } else if (representable && (otherMonths || inMonth)) {
         FormatDay(label, days.CellDay(i).DayOfMonth());
-        if (i != selected) {
+        if (i != selected) {  // filled with its run above
           ::SetTextColor(dc, kit.Colour(CALC_OTHERTEXT));
           ::SetBkColor(dc, kit.Colour(CALC_OTHERBK));
-          mem.FillRect(&cell, kit.Brush(CALC_OTHERBK));
           filled = recoloured = true;
         }
       }
@@ -514,10 +529,11 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
         }
       }
       // Today's frame inside the cell's edge, where the selection's sunken
-      // frame goes; the focus rectangle inside that.
+      // frame goes, greyed with the text; the focus rectangle inside that.
       if (i == view.today) {
         const CRect frame(cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1);
-        ::FrameRect(dc, &frame, HBRUSH(kit.Brush(CALC_TODAY)->GetSafeHandle()));
+        const int slot = disabled ? CALC_SHADOW : CALC_TODAY;
+        ::FrameRect(dc, &frame, HBRUSH(kit.Brush(slot)->GetSafeHandle()));
       }
       if (i == view.selected && view.focused && !disabled) {
         const CRect focus(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);

@@ -42,6 +42,10 @@ CCalendarCtrl::TitleParts CCalendarCtrl::TitleOf(HDC dc, const calendar::Names& 
   const int left = title.left + (title.Width() - whole.cx) / 2;
   parts.month = CRect(left, title.top, left + head.cx, title.bottom);
   parts.year = CRect(left + gap.cx, title.top, left + whole.cx, title.bottom);
+  // A title wider than its band is cut at the band, over the arrows: a
+  // press there is the arrow's.
+  parts.month.IntersectRect(&parts.month, &title);
+  parts.year.IntersectRect(&parts.year, &title);
   return parts;
 }
 
@@ -102,7 +106,7 @@ void CCalendarCtrl::OpenMonthMenu() {
     ::AppendMenu(menu, flags, static_cast<UINT_PTR>(m), names.months[m - 1].c_str());
   }
   ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenu(menu, MF_STRING, kYearItem, "Year...");
+  ::AppendMenu(menu, MF_STRING, kYearItem, names.yearItem.c_str());
   // Under the month name, as a drop-down list opens under its box.
   const CRect name = TitleMonthRect();
   POINT at{name.left, TitleRect().bottom};
@@ -111,7 +115,11 @@ void CCalendarCtrl::OpenMonthMenu() {
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr));
   ::DestroyMenu(menu);
-  if (guard.Gone() || chosen == 0) return;
+  if (guard.Gone()) return;
+  // The menu took the capture; an open drop-down needs it back, or a press
+  // outside would no longer close it.
+  if (Has(CALS_DROPDOWN) && ::GetFocus() == m_hWnd && ::IsWindowVisible(m_hWnd)) SetCapture();
+  if (chosen == 0) return;
   if (chosen == kYearItem)
     OpenYearField();
   else

@@ -34,6 +34,11 @@ struct Layout {
   // calendar that does not size itself from its font).
   static int UnitFor(int width) { return (width - 8) / 21; }
   static int RowFor(int height) { return (height - 4) / 8; }
+  // The widest cell that a client area `width` wide holds beside a week
+  // column `weekWidth` wide and the frame.
+  static int CellWidthWithin(int width, int weekWidth) {
+    return (width - 8 - weekWidth) / kColumns;
+  }
   // The client width that holds the grid, the week column and the frame.
   int PreferredWidth() const { return GridLeft() + kColumns * cellWidth + 4; }
   // The window height that a calendar sizing itself takes, and the height

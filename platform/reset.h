@@ -27,4 +27,22 @@ void AddResetHandler(void (*handler)(), ResetStage stage);
 // at 0. Registered classes and resources stay.
 void ResetForTests();
 
+// State of a file's own that every test reset puts back to a fresh T at
+// `stage`. Made as a constant at namespace scope in a .cpp, it registers the
+// reset with the file's other static objects; called, it gives the state,
+// one object made on first use.
+template <class T>
+class ResetState {
+ public:
+  explicit ResetState(ResetStage stage) { AddResetHandler(&Reset, stage); }
+  T& operator()() const { return Get(); }
+
+ private:
+  static T& Get() {
+    static T state;
+    return state;
+  }
+  static void Reset() { Get() = T{}; }
+};
+
 }  // namespace platform

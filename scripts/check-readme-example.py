@@ -62,7 +62,9 @@ def start_xvfb(scratch):
 
 
 def main():
-    build, scratch, extra = sys.argv[1], sys.argv[2], sys.argv[3:]
+    # Absolute, so that the example's own configure (run in another tree) finds the prefix.
+    build, scratch = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    extra = sys.argv[3:]
     shutil.rmtree(scratch, ignore_errors=True)
     prefix, app = os.path.join(scratch, "prefix"), os.path.join(scratch, "date_app")
     os.makedirs(app)

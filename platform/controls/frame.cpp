@@ -12,6 +12,7 @@
 #include "platform/controls/menu_internal.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/gdi.h"
+#include "platform/reset.h"
 #include "platform/win/icons.h"
 #include "platform/win/internal.h"
 
@@ -48,15 +49,7 @@ FrameState* FrameOf(HWND h) {
 struct FrameGlobals {
   bool altAlone = false;  // Alt went down and nothing else since
 };
-FrameGlobals& G() {
-  static FrameGlobals g;
-  return g;
-}
-void ResetFrames() {
-  G() = FrameGlobals{};
-}
-const bool kResetRegistered =
-    (platform::AddResetHandler(&ResetFrames, platform::ResetStage::kSubsystems), true);
+const platform::ResetState<FrameGlobals> G(platform::ResetStage::kSubsystems);
 
 struct Insets {
   int edge = 0;

@@ -25,15 +25,7 @@ struct Table {
   std::vector<Slot> slots{1};
   std::vector<std::uint32_t> freeSlots;
 };
-Table& M() {
-  static Table m;
-  return m;
-}
-void ResetMenus() {
-  M() = Table{};
-}
-const bool kResetRegistered =
-    (platform::AddResetHandler(&ResetMenus, platform::ResetStage::kSubsystems), true);
+const platform::ResetState<Table> M(platform::ResetStage::kSubsystems);
 
 HMENU NewMenu(bool popup) {
   Table& m = M();

@@ -9,6 +9,7 @@
 
 #include "platform/controls/frame.h"
 #include "platform/controls/menu_internal.h"
+#include "platform/reset.h"
 #include "platform/win/accessible.h"
 #include "platform/win/internal.h"
 #include "platform/win/window_data.h"
@@ -36,15 +37,7 @@ struct Tracker {
   DWORD startTime = 0;
 };
 
-Tracker& T() {
-  static Tracker t;
-  return t;
-}
-void ResetTracker() {
-  T() = Tracker{};
-}
-const bool kResetRegistered =
-    (platform::AddResetHandler(&ResetTracker, platform::ResetStage::kSubsystems), true);
+const platform::ResetState<Tracker> T(platform::ResetStage::kSubsystems);
 
 LRESULT TrackerProc(HWND, UINT, WPARAM, LPARAM);
 

@@ -43,18 +43,20 @@ inline DCTable& D() {
 
 void (*g_dcReleaseHook)(HDC) = nullptr;
 
-void Select(HGDIOBJ h, HGDIOBJ* slot) {
-  if (Object* o = Lookup(*slot)) --o->selectCount;
+// Moves the slot's reference to h, whose object (looked up already) is o.
+void Select(HGDIOBJ h, Object* o, HGDIOBJ* slot) {
+  if (Object* old = Lookup(*slot)) --old->selectCount;
   *slot = h;
-  if (Object* o = Lookup(h)) ++o->selectCount;
+  ++o->selectCount;
 }
 
-// Puts h into a typed slot of a DC and returns what the slot held.
+// Puts h (object o) into a typed slot of a DC and returns what the slot held.
 template <class H>
-HGDIOBJ SelectInto(HGDIOBJ h, H* member) {
-  HGDIOBJ slot = *member;
-  const HGDIOBJ prev = slot;
-  Select(h, &slot);
+HGDIOBJ SelectInto(HGDIOBJ h, Object* o, H* member) {
+  const HGDIOBJ prev = *member;
+  if (prev == h) return prev;  // its count would go down and up again
+  HGDIOBJ slot = prev;
+  Select(h, o, &slot);
   *member = H(slot);
   return prev;
 }
@@ -131,12 +133,31 @@ void InvalidateClip(DC& dc) {
 namespace {
 Target TargetImpl(DC& dc, bool forFill) {
   Target t;
+  if (!dc.clipDirty) {
+    // Every drawing call asks: the same target as the last, but for the
+    // bitmap's unwritten pixels, which fills and draws change.
+    t.surface = dc.targetSurface;
+    t.ox = dc.targetOrigin.x;
+    t.oy = dc.targetOrigin.y;
+    t.mono = dc.targetMono;
+    if (Bitmap* b = dc.targetBitmap; b && !b->unwritten.IsEmpty()) {
+      if (forFill)
+        t.lazy = b;
+      else
+        Materialize(*b);
+    }
+    t.clip = &dc.clip;
+    t.bounds = dc.clipBounds;
+    return t;
+  }
+  Bitmap* bitmap = nullptr;
   if (dc.screen) {
     t.surface = &ScreenSurface();
     t.ox = dc.screenOrigin.x;
     t.oy = dc.screenOrigin.y;
   } else if (Object* o = Lookup(dc.s.bitmap, Kind::Bitmap)) {
     Bitmap& b = *o->bitmap;
+    bitmap = &b;
     t.surface = &b.surface;
     t.mono = b.mono;
     if (!b.unwritten.IsEmpty()) {
@@ -146,7 +167,7 @@ Target TargetImpl(DC& dc, bool forFill) {
         Materialize(b);
     }
   }
-  if (dc.clipDirty) {
+  {
     const RECT all =
         t.surface ? RECT{-t.ox, -t.oy, t.surface->width - t.ox, t.surface->height - t.oy} : RECT{};
     const RECT system = dc.screen ? dc.systemClip.Bounds() : all;
@@ -176,6 +197,10 @@ Target TargetImpl(DC& dc, bool forFill) {
       }
       dc.clipBounds = b;
     }
+    dc.targetSurface = t.surface;
+    dc.targetBitmap = bitmap;
+    dc.targetOrigin = POINT{t.ox, t.oy};
+    dc.targetMono = t.mono;
     dc.clipDirty = false;
   }
   t.clip = &dc.clip;
@@ -362,11 +387,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   HGDIOBJ prev;
   switch (o->kind) {
     case Kind::Pen:
-      return SelectInto(obj, &dc->s.pen);
+      return SelectInto(obj, o, &dc->s.pen);
     case Kind::Brush:
-      return SelectInto(obj, &dc->s.brush);
+      return SelectInto(obj, o, &dc->s.brush);
     case Kind::Font:
-      return SelectInto(obj, &dc->s.font);
+      return SelectInto(obj, o, &dc->s.font);
     case Kind::Bitmap: {
       if (dc->screen) return {};  // only memory DCs hold bitmaps
       Bitmap& b = *o->bitmap;
@@ -375,7 +400,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
       prev = slot;
       if (Object* old = Lookup(slot, Kind::Bitmap); old && old->bitmap->selectedIn == hdc)
         old->bitmap->selectedIn = HDC();
-      Select(obj, &slot);
+      Select(obj, o, &slot);
       dc->s.bitmap = HBITMAP(slot);
       if (!o->stock) b.selectedIn = hdc;
       // Selecting a bitmap resets the clip to the bitmap, as classic.

@@ -110,8 +110,8 @@ Strike::~Strike() {
   if (!IsBaked(face_)) CloseFreeTypeFace(face_);
 }
 
-int Strike::Advance(unsigned char ch) {
-  if (glyphs_[ch].loaded || !IsBaked(face_)) return Get(ch).advance;
+int Strike::AdvanceOfUnloaded(unsigned char ch) {
+  if (!IsBaked(face_)) return Get(ch).advance;
   const BakedGlyph& bg = static_cast<const BakedStrike*>(face_)->glyphs[ch];
   return bg.present ? bg.advance + (syntheticBold ? 1 : 0) : 0;
 }

@@ -47,7 +47,10 @@ class Strike {
   }
   // Its advance alone: of a baked strike from its table, without making the
   // glyph's pixels (an edit control measures every character as it starts).
-  int Advance(unsigned char ch);
+  int Advance(unsigned char ch) {
+    const Glyph& g = glyphs_[ch];
+    return g.loaded ? g.advance : AdvanceOfUnloaded(ch);
+  }
   int ascent = 0;
   int descent = 0;
   int pixelSize = 0;
@@ -62,6 +65,7 @@ class Strike {
  private:
   Strike() = default;
   void Load(Glyph& g, unsigned char ch);
+  int AdvanceOfUnloaded(unsigned char ch);
   void* face_ = nullptr;  // FT_Face
   std::array<Glyph, 256> glyphs_{};
 };
@@ -115,9 +119,10 @@ Object* LookupFirst(HGDIOBJ h);
 inline Object* Lookup(HGDIOBJ h) {
   const std::vector<Object*>* v = g_objectIndex;
   if (!v) return LookupFirst(h);
-  const std::uint32_t index = h.value & kHandleIndexMask;
-  if (index == 0 || index > v->size()) return nullptr;
-  Object* o = (*v)[index - 1];
+  // Index 0 wraps round to the largest value: one test for both ends.
+  const std::uint32_t slot = (h.value & kHandleIndexMask) - 1;
+  if (slot >= v->size()) return nullptr;
+  Object* o = (*v)[slot];
   if (o->kind == Kind::Free || o->generation != (h.value >> kHandleIndexBits)) return nullptr;
   return o;
 }
@@ -158,15 +163,21 @@ struct DC {
   std::vector<RECT> clip;
   RECT clipBounds{};
   bool clipDirty = true;
+  // What the target was when the clip was last built: the surface and the
+  // bitmap change only with a selection, which rebuilds the clip.
+  Surface* targetSurface = nullptr;
+  Bitmap* targetBitmap = nullptr;
+  POINT targetOrigin{};
+  bool targetMono = false;
 };
 
 // The DC table's index; null until the first DC is made.
 extern const std::vector<DC*>* g_dcIndex;
 inline DC* LookupDC(HDC h) {
   const std::vector<DC*>* v = g_dcIndex;
-  const std::uint32_t index = h.value & kHandleIndexMask;
-  if (!v || index == 0 || index > v->size()) return nullptr;
-  DC* dc = (*v)[index - 1];
+  const std::uint32_t slot = (h.value & kHandleIndexMask) - 1;  // 0 wraps round, as above
+  if (!v || slot >= v->size()) return nullptr;
+  DC* dc = (*v)[slot];
   if (!dc->inUse || dc->generation != (h.value >> kHandleIndexBits)) return nullptr;
   return dc;
 }

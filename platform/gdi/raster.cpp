@@ -51,7 +51,18 @@ void FillRowsPortable(COLORREF* p, std::size_t stride, int rows, std::size_t n, 
 // middle of the row, run at about twice the rate of 16-byte ones.
 __attribute__((target("avx2"))) void FillRowsAvx2(COLORREF* p, std::size_t stride, int rows,
                                                   std::size_t n, COLORREF c) {
-  if (n >= 8) {
+  if (n >= 8 && n <= 32) {
+    // A cell's width or less: four overlapping stores a row, no loop (two
+    // up to sixteen pixels).
+    const __m256i v = _mm256_set1_epi32(int(c));
+    const std::size_t mid = n > 16 ? 8 : 0, midEnd = n > 16 ? n - 16 : n - 8;
+    for (int y = 0; y < rows; ++y, p += stride) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + mid), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + midEnd), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), v);
+    }
+  } else if (n >= 8) {
     const __m256i v = _mm256_set1_epi32(int(c));
     for (int y = 0; y < rows; ++y, p += stride) {
       COLORREF* end = p + n;

@@ -106,7 +106,12 @@ struct WindowTable {
   void (*createHook)(HWND, const CREATESTRUCT*) = nullptr;
   NonClientHandler nonClient;
 };
-WindowTable& Windows();
+// Inline: nearly every call of the window system starts here.
+extern WindowTable* g_windows;
+WindowTable& MakeWindows();
+inline WindowTable& Windows() {
+  return g_windows ? *g_windows : MakeWindows();
+}
 
 // Messages and timers (queue.cpp): what is posted, the quit, the time and
 // place of the message last taken, the timers, the depth of sends, and the

@@ -52,9 +52,15 @@ struct Services {
   int beepCount = 0;                        // since the last clear
   Services() { std::memcpy(colors, kDefaultColors, sizeof colors); }
 };
-Services& V() {
+Services* g_services = nullptr;
+Services& MakeServices() {
   static Services v;
+  g_services = &v;
   return v;
+}
+// A paint reads a dozen colours: no guard check of a local static each.
+inline Services& V() {
+  return g_services ? *g_services : MakeServices();
 }
 
 void MakeBrushes() {

@@ -78,8 +78,11 @@ LONG_PTR WriteLong(std::vector<BYTE>& bytes, std::unordered_map<int, LONG_PTR>& 
 
 }  // namespace
 
-WindowTable& Windows() {
+WindowTable* g_windows = nullptr;
+
+WindowTable& MakeWindows() {
   static WindowTable table;
+  g_windows = &table;
   return table;
 }
 

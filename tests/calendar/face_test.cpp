@@ -1,6 +1,7 @@
 // The calendar's extended face, each part switched on by the program:
 // today's frame, the focus rectangle, the first weekday and the names, the
 // week numbers, and the month and year picked from the title.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -100,6 +101,21 @@ TEST_F(CalendarFace, TodaysFrameMovesAtMidnightByTheTimerOrTheNextPaint) {
   }
 }
 
+TEST_F(CalendarFace, TodaysFrameGreysWithTheText) {
+  CCalendarCtrl* cal = Make(CALS_EX_TODAY);
+  cal->SetSlotColour(CALC_TODAY, RGB(255, 0, 0), true);
+  robot.Pump();
+  EXPECT_TRUE(Framed(15));
+  cal->EnableWindow(FALSE);
+  robot.Pump();
+  const CRect r = cal->CellRect(15);
+  EXPECT_EQ(Pixel(r.left + 1, r.top + 1), cal->SlotColour(CALC_SHADOW));
+  EXPECT_EQ(Pixel(r.right - 2, r.bottom - 2), cal->SlotColour(CALC_SHADOW));
+  cal->EnableWindow(TRUE);
+  robot.Pump();
+  EXPECT_TRUE(Framed(15));
+}
+
 // ---- Focus --------------------------------------------------------------------------------
 
 TEST_F(CalendarFace, TheFocusRectangleComesAndGoesWithTheFocus) {
@@ -171,6 +187,30 @@ TEST_F(CalendarFace, EveryFirstWeekdayLaysOutTheGridAndTheKeysFollowIt) {
     EXPECT_EQ(Selected(), "1995-01-01");
     robot.Key(VK_END);
     EXPECT_EQ(Selected(), "1995-12-31");
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+TEST_F(CalendarFace, WAndKStopAtALimitInsideTheRowForEveryFirstWeekday) {
+  // Wednesday 15 to Thursday 23 March 1995.
+  const date::Day from = date::Day::FromCivil(1995, 3, 15), to = date::Day::FromCivil(1995, 3, 23);
+  for (int first = 0; first < 7; ++first) {
+    SCOPED_TRACE("first weekday " + std::to_string(first));
+    CCalendarCtrl* cal = Make(0);
+    cal->SetFirstWeekday(first);
+    cal->SetLimits({from, to});
+    cal->SetFocus();
+    for (const int d : {15, 16, 19, 22, 23}) {
+      SCOPED_TRACE("from the " + std::to_string(d));
+      const date::Day day = date::Day::FromCivil(1995, 3, d);
+      const date::Day rowFirst = day - (day.Weekday() - first + 7) % 7;
+      cal->SetDay(day);
+      robot.Type("w");
+      EXPECT_EQ(cal->SelectedDay(), std::max(rowFirst, from));
+      cal->SetDay(day);
+      robot.Type("k");
+      EXPECT_EQ(cal->SelectedDay(), std::min(rowFirst + 6, to));
+    }
     ::DestroyWindow(cal->m_hWnd);
   }
 }
@@ -266,6 +306,43 @@ TEST_F(CalendarFace, TheUsersNamesWidenTheCellsThatNeedIt) {
   }
 }
 
+// A calendar that does not size itself keeps the size the program gave it:
+// the cells widen within it, no further, and the names show as much of
+// themselves as the cells hold.
+TEST_F(CalendarFace, AWindowThatDoesNotSizeItselfKeepsTheGridInside) {
+  struct Case {
+    const char* what;
+    RECT rect;
+    DWORD ex;
+    const char* golden;  // or null
+  };
+  const Case cases[] = {
+      {"the demo's size", {10, 10, 250, 190}, 0, nullptr},
+      {"small, with week numbers",
+       {10, 10, 200, 150},
+       CALS_EX_WEEKNUMBERS,
+       "face_french_fixed_size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCalendarCtrl* cal = MakeChild(kDemoStyle & ~CALS_AUTOSIZE, c.rect);
+    cal->SetExtendedStyle(CALS_EX_ALL, c.ex);
+    cal->SetNames(Names::FromLocale("fr_FR.UTF-8"));
+    robot.Pump();
+    CRect client;
+    cal->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), c.rect.right - c.rect.left - 2) << "the window keeps its size";
+    const calendar::Layout& at = cal->Geometry();
+    EXPECT_GT(at.cellWidth, 3 * at.unit) << "the cells take what room there is";
+    EXPECT_LE(at.CellsRight(), client.Width() - 4);
+    // The last column is there to be clicked: Sunday the 16th.
+    robot.Click(CellCentre(20));
+    EXPECT_EQ(Selected(), "1995-04-16");
+    if (c.golden) CheckGolden(robot, cal->m_hWnd, c.golden);
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
 // ---- Week numbers -------------------------------------------------------------------------
 
 TEST(CalendarWeeks, IsoWeeksAtYearBoundaries) {
@@ -303,6 +380,24 @@ TEST_F(CalendarFace, WeekNumbersStandLeftOfTheGridAndCannotBeChosen) {
   robot.Click(At(at.WeekCell(2).CenterPoint()));
   EXPECT_EQ(Selected(), "2027-01-13");
   EXPECT_EQ(Changes(), 0);
+}
+
+// A drop-down closes on a pick; a press on a week number is none.
+TEST_F(CalendarFace, APressOnAWeekNumberLeavesADropDownOpen) {
+  CCalendarCtrl* cal = MakeDropDown();
+  cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_WEEKNUMBERS);
+  cal->SetDate(Day(1995, 4, 10));
+  cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+  cal->SetFocus();
+  robot.Pump();
+  spy_->Clear();
+  robot.Click(At(cal->Geometry().WeekCell(3).CenterPoint()));
+  EXPECT_TRUE(::IsWindowVisible(cal->m_hWnd));
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_EQ(Changes(), 0);
+  robot.Click(CellCentre(cal->SelectedCell() + 1));
+  EXPECT_EQ(Selected(), "1995-04-11");
+  EXPECT_EQ(Closeups(), 1) << "a day is still picked";
 }
 
 // ---- Month and year from the title --------------------------------------------------------
@@ -367,6 +462,59 @@ TEST_F(CalendarTitlePick, TheMonthMenuByMouseAndKeyboard) {
   }
 }
 
+// In a narrow calendar the title runs over the arrows; a press on an arrow
+// still steps the month.
+TEST_F(CalendarTitlePick, ATitleWiderThanItsBandLeavesTheArrowsTheirPresses) {
+  CCalendarCtrl* cal = MakeChild(kDemoStyle & ~CALS_AUTOSIZE, {10, 10, 130, 130});
+  cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
+  cal->SetDate(Day(1995, 9, 10));
+  robot.Pump();
+  const CRect title = cal->TitleRect(), month = cal->TitleMonthRect();
+  EXPECT_GE(month.left, title.left);
+  EXPECT_LE(cal->TitleYearRect().right, title.right);
+  for (const bool next : {false, true}) {
+    SCOPED_TRACE(next ? "next" : "previous");
+    const CRect arrow = cal->ArrowRect(next);
+    feed->Click(At({next ? arrow.left + 1 : arrow.right - 2, arrow.CenterPoint().y}));
+    feed->Key(VK_ESCAPE);  // a menu opened in its place
+    feed->Play();
+    EXPECT_EQ(Shown(), next ? "1995-09" : "1995-08");
+  }
+}
+
+TEST_F(CalendarTitlePick, TheMenusYearItemSpeaksTheLanguageOfTheNames) {
+  struct Case {
+    const char* locale;
+    const char* january;
+    const char* item;
+  };
+  const Case cases[] = {{"de_DE.UTF-8", "Januar", "Jahr..."},
+                        {"fr_FR.UTF-8", "janvier",
+                         "Ann\xE9"
+                         "e..."},
+                        {"sv_SE.UTF-8", "januari", "\xC5r..."},
+                        {"ru_RU.UTF-8", "??????", "Year..."},  // none known: English
+                        {"C", "January", "Year..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    CCalendarCtrl* cal = Make(CALS_EX_TITLEPICK);
+    cal->SetNames(Names::FromLocale(c.locale));
+    robot.Pump();
+    char january[64] = "", item[64] = "";
+    feed->Click(MonthName());
+    feed->Then([&] {
+      const HMENU menu = platform::menus::OpenPopup();
+      ::GetMenuString(menu, 0, january, sizeof january, MF_BYPOSITION);
+      ::GetMenuString(menu, 13, item, sizeof item, MF_BYPOSITION);
+    });
+    feed->Key(VK_ESCAPE);
+    feed->Play();
+    EXPECT_STREQ(january, c.january);
+    EXPECT_STREQ(item, c.item);
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
 TEST_F(CalendarTitlePick, TheYearFieldTypedSteppedAndCancelled) {
   struct Case {
     const char* what;
@@ -415,6 +563,43 @@ TEST_F(CalendarTitlePick, TheYearFieldTypedSteppedAndCancelled) {
     EXPECT_EQ(Changes(), std::string(c.shown) == "1995-04" ? 0 : 1);
     EXPECT_EQ(Closeups(), 0) << "Enter and Escape are the field's";
     ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
+// The menu takes the mouse for itself; an open drop-down takes it back, so
+// that a press outside still closes it.
+TEST_F(CalendarTitlePick, ADropDownStaysOpenThroughTheMenuAndClosesOnAPressOutside) {
+  struct Case {
+    const char* what;
+    bool mouse;
+    UINT last;  // the key that ends the menu
+    const char* selected;
+  };
+  const Case cases[] = {{"August by mouse", true, 0, "1995-08-10"},
+                        {"August by the keys", false, VK_RETURN, "1995-08-10"},
+                        {"Escape", false, VK_ESCAPE, "1995-04-10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCalendarCtrl* cal = MakeDropDown();
+    cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
+    ASSERT_TRUE(ShowDropDown(*cal));
+    if (c.mouse) {
+      feed->Click(MonthName());
+      feed->Click([&] { return Item(7); });
+    } else {
+      feed->Key(VK_F4);
+      for (int i = 0; i < 8; ++i) feed->Key(VK_DOWN);
+      feed->Key(c.last);
+    }
+    feed->Play();
+    EXPECT_TRUE(::IsWindowVisible(cal->m_hWnd));
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(Closeups(), 0);
+    EXPECT_EQ(::GetCapture(), cal->m_hWnd) << "the drop-down holds the mouse again";
+    robot.Click(At({-30, -30}));
+    EXPECT_FALSE(::IsWindowVisible(cal->m_hWnd));
+    EXPECT_GE(Closeups(), 1);
+    own_.reset();
   }
 }
 

@@ -398,6 +398,56 @@ TEST_F(CalendarPaint, ColoursAreLookedUpAtEachPaint) {
   EXPECT_EQ(Read(20, Sys(COLOR_HIGHLIGHT)).colours, std::set<COLORREF>{Sys(COLOR_HIGHLIGHTTEXT)});
 }
 
+// Each cell's background, with every fill slot its own colour: neighbouring
+// months' days and days outside the limits on slot 6, the selected day on
+// slot 7, a marked day on slot 8 (over any other), the rest on the face.
+TEST_F(CalendarPaint, EachCellTakesTheBackgroundOfItsKind) {
+  const COLORREF face = RGB(10, 20, 30), other = RGB(40, 50, 60), selectedBk = RGB(70, 80, 90),
+                 markBk = RGB(100, 110, 120);
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::vector<int> marks;
+    bool limited;  // April 1995 limited to the 5th..25th (cells 10..30)
+  };
+  const Case cases[] = {
+      {"other months", CALS_DIALOGSTYLE, {}, false},
+      {"marks among them", CALS_DIALOGSTYLE, {0, 3, 20, 38, 41}, false},
+      {"without other months", CALS_DIALOGSTYLE & ~CALS_OTHERMONTHS, {2, 21}, false},
+      {"limits", CALS_DIALOGSTYLE, {8, 27}, true},
+      {"limits without other months", CALS_DIALOGSTYLE & ~CALS_OTHERMONTHS, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeChild(c.style);  // April 1995: the 1st in cell 6, the 10th selected in cell 15
+    ASSERT_EQ(cal_->SelectedCell(), 15);
+    if (c.limited)
+      cal_->SetLimits({date::Day::FromCivil(1995, 4, 5), date::Day::FromCivil(1995, 4, 25)});
+    cal_->SetSlotColour(CALC_FACE, face, false);
+    cal_->SetSlotColour(CALC_OTHERBK, other, false);
+    cal_->SetSlotColour(CALC_SELECTEDBK, selectedBk, false);
+    cal_->SetSlotColour(CALC_MARKBK, markBk, false);
+    for (int m : c.marks) cal_->SetMark(m, true, false);
+    cal_->Invalidate();
+    cal_->UpdateWindow();
+    const bool otherMonths = (c.style & CALS_OTHERMONTHS) != 0;
+    for (int i = 0; i < 42; ++i) {
+      const bool inMonth = i >= 6 && i <= 35;
+      const bool greyed = c.limited && !(i >= 10 && i <= 30);
+      COLORREF want = face;
+      if (!inMonth || greyed) want = inMonth || otherMonths ? other : face;
+      if (i == 15) want = selectedBk;
+      if (std::count(c.marks.begin(), c.marks.end(), i)) want = markBk;
+      const CRect r = cal_->CellRect(i);
+      // Inside the edge and the frames, below the digits.
+      EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, r.left + 3, r.bottom - 4), want) << "cell " << i;
+      EXPECT_EQ(kvtest::ClientPixel(cal_->m_hWnd, r.right - 4, r.top + 3), want) << "cell " << i;
+    }
+    ::DestroyWindow(cal_->m_hWnd);
+    robot.Pump();
+  }
+}
+
 TEST_F(CalendarPaint, UnrepresentableDaysStayBlank) {
   MakeChild(CALS_DIALOGSTYLE);
   cal_->SetDate(Day(1970, 1, 10));  // 1 January 1970 is a Thursday

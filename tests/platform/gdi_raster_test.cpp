@@ -264,6 +264,26 @@ TEST(GdiFill, FillRectFrameRectInvertAndPixels) {
   DeleteObject(red);
 }
 
+// Every width from a pixel to several vector stores, from every start
+// within a store's alignment: exactly the rectangle's pixels change.
+TEST(GdiFill, FillRectStoresExactlyItsPixelsAtEveryWidth) {
+  Canvas c(100, 3);
+  HBRUSH red = CreateSolidBrush(kRed);
+  for (int left = 0; left < 8; ++left)
+    for (int width = 1; width <= 80; ++width) {
+      c.Fill(kWhite);
+      const RECT r{left, 1, left + width, 2};
+      ASSERT_TRUE(FillRect(c.dc(), &r, red));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 100; ++x) {
+          const bool inside = y == 1 && x >= left && x < left + width;
+          ASSERT_EQ(c.At(x, y), inside ? kRed : kWhite)
+              << "left " << left << ", width " << width << ", pixel " << x << "," << y;
+        }
+    }
+  DeleteObject(red);
+}
+
 // Every other pixel of the edge inverted, by (x + y) parity, also for thin
 // rectangles and through a clip that cuts the edges; twice removes it.
 TEST(GdiFill, DrawFocusRectDotsTheEdgeWithinTheClip) {

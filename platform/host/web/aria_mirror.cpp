@@ -189,6 +189,8 @@ void Add(const Node& node, int parent, const Node& focus, std::string* out, int*
 void Sink(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
   g_dirty = true;
   if (event != EVENT_OBJECT_SELECTION && event != EVENT_OBJECT_NAMECHANGE) return;
+  // The live region is the calendar's: its title renamed, not a window's new text.
+  if (event == EVENT_OBJECT_NAMECHANGE && idChild == CHILDID_SELF) return;
   Info info;
   if (!a11y::Describe(a11y::EventNode(hwnd, idObject, idChild), &info) || info.name.empty()) return;
   // The month's new name, then the day chosen in it.
