@@ -58,4 +58,41 @@ namespace buttons::detail {
 // CParentRef kept in `ref`. Null for no parent.
 CWnd* ParentObject(HWND parent, std::unique_ptr<CParentRef>& ref);
 
+// What the spin button and the drop-down button share: a child window of
+// the button class, the owner that hears of it (its parent until told
+// otherwise), the disabled look, and no background to erase.
+class CButtonWnd : public CWnd {
+ public:
+  // Destroys the window if it still exists.
+  ~CButtonWnd() override;
+
+ protected:
+  // `detach` and `attach` are what SetOwner sends the previous and the new owner.
+  CButtonWnd(UINT detach, UINT attach) : m_detach(detach), m_attach(attach) {}
+
+  // Creates the child window (WS_CHILD is added) of the shared button class.
+  BOOL CreateButton(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // Makes pNewOwner (may be null) the owner: the detach message to the
+  // previous owner, the attach message to the new one, each only if it has a
+  // window. Returns the previous owner.
+  CWnd* ChangeOwner(CWnd* pNewOwner);
+  // At WM_CREATE: the parent window is the first owner.
+  void TakeParentAsOwner();
+  CWnd* Owner() const { return m_pOwner; }
+  // The owner's window, or none.
+  HWND OwnerWindow() const;
+  bool Disabled() const { return m_disabled; }
+
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnEnable(BOOL bEnable);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  UINT m_detach;
+  UINT m_attach;
+  CWnd* m_pOwner = nullptr;
+  bool m_disabled = false;
+  std::unique_ptr<CParentRef> m_parentRef;
+};
+
 }  // namespace buttons::detail

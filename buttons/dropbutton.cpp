@@ -27,10 +27,8 @@ std::int16_t Clamp16(int v) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDropButton, CWnd)
+BEGIN_MESSAGE_MAP(CDropButton, buttons::detail::CButtonWnd)
 ON_WM_CREATE()
-ON_WM_ERASEBKGND()
-ON_WM_ENABLE()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
@@ -40,23 +38,20 @@ ON_WM_CANCELMODE()
 ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
-CDropButton::~CDropButton() {
-  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-}
+CDropButton::CDropButton() : CButtonWnd(DROPM_DETACH, DROPM_ATTACH) {}
 
 WNDPROC* CDropButton::GetSuperWndProcAddr() {
   return &g_dropSuperProc;
 }
 
 BOOL CDropButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-  static const CString className = RegisterButtonClass();
   m_requestedWidth = Clamp16(rect.right - rect.left);
   m_requestedHeight = Clamp16(rect.bottom - rect.top);
-  return CWnd::Create(className, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+  return CreateButton(dwStyle, rect, pParentWnd, nID);
 }
 
 CWnd* CDropButton::SetOwner(CWnd* pNewOwner) {
-  return buttons::detail::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, DROPM_DETACH, DROPM_ATTACH);
+  return ChangeOwner(pNewOwner);
 }
 
 int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -64,12 +59,8 @@ int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const int cx = m_requestedWidth > 0 ? m_requestedWidth : ::GetSystemMetrics(SM_CXVSCROLL);
   const int cy = m_requestedHeight > 0 ? m_requestedHeight : ::GetSystemMetrics(SM_CYVSCROLL);
   SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
-  m_pOwner = buttons::detail::ParentObject(::GetParent(m_hWnd), m_parentRef);
+  TakeParentAsOwner();
   return 0;
-}
-
-BOOL CDropButton::OnEraseBkgnd(CDC*) {
-  return TRUE;
 }
 
 void CDropButton::Repaint() {
@@ -78,15 +69,10 @@ void CDropButton::Repaint() {
 }
 
 std::uint16_t CDropButton::State() const {
-  std::uint16_t state = m_disabled ? DROPF_DISABLED : 0;
+  std::uint16_t state = Disabled() ? DROPF_DISABLED : 0;
   if (m_press.Tracking()) state |= DROPF_PRESSED;
   if (m_press.Tracking() && m_press.Off()) state |= DROPF_OUTSIDE;
   return state;
-}
-
-void CDropButton::OnEnable(BOOL bEnable) {
-  m_disabled = !bEnable;
-  Repaint();
 }
 
 // A press comes with the pointer on the button.
@@ -121,8 +107,8 @@ void CDropButton::OnLButtonUp(UINT, CPoint) {
   if (!EndPress()) return;
   // Last, and nothing of the button after it: the owner may open a pop-up,
   // move the focus, or destroy the window or even delete this object.
-  if (HasWindow(m_pOwner))
-    m_pOwner->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
+  if (HasWindow(Owner()))
+    Owner()->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
 }
 
 // A cancel ends the press as a release outside does, so the screen matches
@@ -151,7 +137,7 @@ void CDropButton::OnPaint() {
   dc.Rectangle(0, 0, w, h);
 
   // A disabled button shows neither edges nor arrow.
-  if (!m_disabled) {
+  if (!Disabled()) {
     if (p) {
       dc.SelectObject(&shadowPen);
       Chain(dc, {{1, h - 2}, {1, 1}, {w - 1, 1}});

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "buttons/buttonclass.h"
 #include "platform/controls/press.h"
@@ -20,11 +19,9 @@ constexpr std::uint16_t DROPF_DISABLED = 0x01;
 constexpr std::uint16_t DROPF_OUTSIDE = 0x04;  // pointer outside the button
 constexpr std::uint16_t DROPF_PRESSED = 0x08;
 
-class CDropButton : public CWnd {
+class CDropButton : public buttons::detail::CButtonWnd {
  public:
-  CDropButton() = default;
-  // Destroys the window if it still exists.
-  ~CDropButton() override;
+  CDropButton();
 
   using CWnd::Create;
   // Creates the child window (WS_CHILD is added) of the shared button class.
@@ -44,8 +41,6 @@ class CDropButton : public CWnd {
   WNDPROC* GetSuperWndProcAddr() override;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-  afx_msg void OnEnable(BOOL bEnable);
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -67,8 +62,5 @@ class CDropButton : public CWnd {
 
   std::int16_t m_requestedWidth = 0;
   std::int16_t m_requestedHeight = 0;
-  CWnd* m_pOwner = nullptr;
-  bool m_disabled = false;
   platform::controls::PressTracker<Part> m_press;
-  std::unique_ptr<buttons::detail::CParentRef> m_parentRef;
 };

@@ -7,14 +7,14 @@ LRESULT CDropButton::OnGetObject(WPARAM, LPARAM lParam) {
   auto* req = reinterpret_cast<platform::access::Request*>(lParam);
   if (!req || req->child != CHILDID_SELF) return 0;
   if (req->ask == platform::access::Request::Ask::Act) {
-    if ((State() & DROPF_DISABLED) || !CWnd::HasWindow(m_pOwner)) return 0;
-    m_pOwner->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
+    if ((State() & DROPF_DISABLED) || !CWnd::HasWindow(Owner())) return 0;
+    Owner()->SendMessage(DROPM_CLICKED, buttons::detail::HandleParam(m_hWnd), 0);
     return 1;
   }
   platform::access::Info* info = req->info;
   if (!info) return 0;
   info->role = platform::access::Role::PushButton;
-  if (CWnd::HasWindow(m_pOwner)) info->owner = m_pOwner->m_hWnd;
+  if (const HWND owner = OwnerWindow()) info->owner = owner;
   info->name = "Open";
   info->actions[0] = "click";
   info->states |= platform::access::kHasPopup;

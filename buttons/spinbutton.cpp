@@ -31,10 +31,8 @@ void HalfTriangle(const RECT& rc, bool lineDown, POINT out[3]) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CSpinButton, CWnd)
+BEGIN_MESSAGE_MAP(CSpinButton, buttons::detail::CButtonWnd)
 ON_WM_CREATE()
-ON_WM_ERASEBKGND()
-ON_WM_ENABLE()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
@@ -46,44 +44,31 @@ ON_WM_CANCELMODE()
 ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
-CSpinButton::~CSpinButton() {
-  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-}
+CSpinButton::CSpinButton() : CButtonWnd(SPINM_DETACH, SPINM_ATTACH) {}
 
 WNDPROC* CSpinButton::GetSuperWndProcAddr() {
   return &g_spinSuperProc;
 }
 
 BOOL CSpinButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-  static const CString className = RegisterButtonClass();
-  return CWnd::Create(className, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+  return CreateButton(dwStyle, rect, pParentWnd, nID);
 }
 
 CWnd* CSpinButton::SetOwner(CWnd* pNewOwner) {
-  return buttons::detail::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, SPINM_DETACH, SPINM_ATTACH);
+  return ChangeOwner(pNewOwner);
 }
 
 int CSpinButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  m_pOwner = buttons::detail::ParentObject(::GetParent(m_hWnd), m_parentRef);
+  TakeParentAsOwner();
   m_style = lpCreateStruct->style;
   if (m_style & SPINS_SQUARE)
     SetWindowPos(nullptr, 0, 0, lpCreateStruct->cy, lpCreateStruct->cy, SWP_NOMOVE | SWP_NOZORDER);
   return 0;
 }
 
-BOOL CSpinButton::OnEraseBkgnd(CDC*) {
-  return TRUE;
-}
-
-void CSpinButton::OnEnable(BOOL bEnable) {
-  m_disabled = !bEnable;
-  Invalidate(TRUE);
-  UpdateWindow();
-}
-
 std::uint16_t CSpinButton::State() const {
-  std::uint16_t state = m_disabled ? SPINF_DISABLED : 0;
+  std::uint16_t state = Disabled() ? SPINF_DISABLED : 0;
   if (m_press.Is(Half::LineUp)) state |= SPINF_UPPRESSED;
   if (m_press.Is(Half::LineDown)) state |= SPINF_DOWNPRESSED;
   if (m_press.Tracking() && m_press.Off()) state |= SPINF_OUTSIDE;
@@ -109,9 +94,9 @@ void CSpinButton::RepaintRgn(CRgn& rgn) {
 }
 
 bool CSpinButton::SendStep(UINT code) {
-  if (!HasWindow(m_pOwner)) return true;
+  if (!HasWindow(Owner())) return true;
   const CWndGuard guard(this);
-  m_pOwner->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);
+  Owner()->SendMessage((m_style & SPINS_VERTICAL) ? WM_VSCROLL : WM_HSCROLL, code, 0);
   return !guard.Gone();
 }
 
@@ -234,7 +219,7 @@ void CSpinButton::OnPaint() {
   dc.SelectObject(&textPen);
 
   const bool vertical = (m_style & SPINS_VERTICAL) != 0;
-  if (!m_disabled) {
+  if (!Disabled()) {
     const int x1 = w / 3 + p1, y1 = q + p1;
     const int x2 = (2 * w) / 3 + p2, y2 = m + q + p2;
     dc.SelectObject(&textBrush);

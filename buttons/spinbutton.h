@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "buttons/buttonclass.h"
 #include "platform/controls/press.h"
@@ -38,11 +37,9 @@ constexpr UINT SPIN_REPEAT_TIMER = 501;
 constexpr UINT SPIN_DELAY_MS = 400;
 constexpr UINT SPIN_REPEAT_MS = 50;
 
-class CSpinButton : public CWnd {
+class CSpinButton : public buttons::detail::CButtonWnd {
  public:
-  CSpinButton() = default;
-  // Destroys the window if it still exists.
-  ~CSpinButton() override;
+  CSpinButton();
 
   using CWnd::Create;
   // Creates the child window (WS_CHILD is added) of the shared button class.
@@ -62,8 +59,6 @@ class CSpinButton : public CWnd {
   WNDPROC* GetSuperWndProcAddr() override;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-  afx_msg void OnEnable(BOOL bEnable);
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -91,10 +86,7 @@ class CSpinButton : public CWnd {
   // pressed drawn raised again.
   void EndPress();
 
-  CWnd* m_pOwner = nullptr;
   DWORD m_style = 0;
-  bool m_disabled = false;
   platform::controls::PressTracker<Half> m_press;
   platform::controls::WheelNotches m_wheel;
-  std::unique_ptr<buttons::detail::CParentRef> m_parentRef;
 };

@@ -14,14 +14,14 @@ LRESULT CSpinButton::OnGetObject(WPARAM, LPARAM lParam) {
   platform::access::Info* info = req->info;
   if (!info) return 0;
   info->role = platform::access::Role::SpinButton;
-  if (CWnd::HasWindow(m_pOwner)) info->owner = m_pOwner->m_hWnd;
+  if (const HWND owner = OwnerWindow()) info->owner = owner;
   info->actions[0] = "increment";
   info->actions[1] = "decrement";
   if (State() & (SPINF_UPPRESSED | SPINF_DOWNPRESSED)) info->states |= platform::access::kPressed;
   // It holds no value: what it steps is its owner's.
-  if (CWnd::HasWindow(m_pOwner)) {
+  if (CWnd::HasWindow(Owner())) {
     CString text;
-    m_pOwner->GetWindowText(text);
+    Owner()->GetWindowText(text);
     info->value = static_cast<const char*>(text);
   }
   return 1;

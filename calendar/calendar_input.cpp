@@ -89,6 +89,8 @@ void CCalendarCtrl::Press(CPoint p) {
   } else if (ArrowRect(true).PtInRect(p)) {
     if (!Has(CALS_ARROWS)) return;
     part = Tracking::NextArrow;
+  } else if (m_view.layout.WeekColumn().PtInRect(p)) {
+    return;  // the week numbers are no days: nothing to pick, nothing to close on
   } else if (GridRect().PtInRect(p)) {
     m_press.Press(Tracking::Days);
     if (capture) {

@@ -144,9 +144,9 @@ class CCalendarCtrl::PaintKit {
   COLORREF Colour(int slot) const { return colours_[slot]; }
 
  private:
-  static constexpr int kFillSlots[] = {CALC_FACE,    CALC_ARROW,      CALC_TEXTBK,
-                                       CALC_OTHERBK, CALC_SELECTEDBK, CALC_MARKBK,
-                                       CALC_TODAY,   CALC_FIELDBK,    CALC_FIELDTEXT};
+  static constexpr int kFillSlots[] = {CALC_FACE,       CALC_ARROW,  CALC_TEXTBK, CALC_OTHERBK,
+                                       CALC_SELECTEDBK, CALC_MARKBK, CALC_TODAY,  CALC_FIELDBK,
+                                       CALC_FIELDTEXT,  CALC_SHADOW};
   CDC mem_;
   HGDIOBJ oldBitmap_{};
   CBitmap bitmap_;
@@ -529,10 +529,11 @@ void CCalendarCtrl::PaintDays(PaintContext& p) {
         }
       }
       // Today's frame inside the cell's edge, where the selection's sunken
-      // frame goes; the focus rectangle inside that.
+      // frame goes, greyed with the text; the focus rectangle inside that.
       if (i == view.today) {
         const CRect frame(cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1);
-        ::FrameRect(dc, &frame, HBRUSH(kit.Brush(CALC_TODAY)->GetSafeHandle()));
+        const int slot = disabled ? CALC_SHADOW : CALC_TODAY;
+        ::FrameRect(dc, &frame, HBRUSH(kit.Brush(slot)->GetSafeHandle()));
       }
       if (i == view.selected && view.focused && !disabled) {
         const CRect focus(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);

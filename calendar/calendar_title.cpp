@@ -106,7 +106,7 @@ void CCalendarCtrl::OpenMonthMenu() {
     ::AppendMenu(menu, flags, static_cast<UINT_PTR>(m), names.months[m - 1].c_str());
   }
   ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenu(menu, MF_STRING, kYearItem, "Year...");
+  ::AppendMenu(menu, MF_STRING, kYearItem, names.yearItem.c_str());
   // Under the month name, as a drop-down list opens under its box.
   const CRect name = TitleMonthRect();
   POINT at{name.left, TitleRect().bottom};

@@ -70,6 +70,28 @@ std::string WinIni(const char* key) {
   return IsUtf8BeyondAscii(v) ? ToAnsi(v) : std::string(v);
 }
 
+#if defined(__GLIBC__)
+// The month menu's "Year..." in the languages of the 8-bit set, by the
+// language part of a locale's name ("de" of "de_DE.UTF-8"), in UTF-8.
+const char* YearItemOf(std::string_view locale) {
+  static constexpr std::pair<const char*, const char*> kItems[] = {
+      {"af", "Jaar..."},    {"ca", "Any..."},     {"cs", "Rok..."},    {"cy", "Blwyddyn..."},
+      {"da", "\u00C5r..."}, {"de", "Jahr..."},    {"en", "Year..."},   {"es", "A\u00F1o..."},
+      {"et", "Aasta..."},   {"eu", "Urtea..."},   {"fi", "Vuosi..."},  {"fr", "Ann\u00E9e..."},
+      {"ga", "Bliain..."},  {"gl", "Ano..."},     {"hr", "Godina..."}, {"hu", "\u00C9v..."},
+      {"id", "Tahun..."},   {"is", "\u00C1r..."}, {"it", "Anno..."},   {"lb", "Joer..."},
+      {"ms", "Tahun..."},   {"nb", "\u00C5r..."}, {"nl", "Jaar..."},   {"nn", "\u00C5r..."},
+      {"no", "\u00C5r..."}, {"pl", "Rok..."},     {"pt", "Ano..."},    {"ro", "An..."},
+      {"sk", "Rok..."},     {"sl", "Leto..."},    {"sq", "Viti..."},   {"sv", "\u00C5r..."},
+      {"sw", "Mwaka..."},
+  };
+  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  for (const auto& [code, item] : kItems)
+    if (language == code) return item;
+  return nullptr;
+}
+#endif
+
 }  // namespace
 
 std::string ToAnsi(std::string_view utf8) {
@@ -129,6 +151,7 @@ Names Names::FromLocale(const char* name) {
   }
   // The first weekday counts from the day the week-1 date names (a Sunday
   // in every locale glibc ships: 19971130), 1 for that day itself.
+  if (const char* item = YearItemOf(timeName)) names.yearItem = ToAnsi(item);
   const int first = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, time)[0]);
   const auto week1 = static_cast<unsigned>(
       reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, time)));

@@ -3,6 +3,8 @@
 // full names for a long date. In the platform's 8-bit character set.
 //
 // Classic(): English, Sunday first, the columns "Su Mo Tu We Th Fr Sa".
+// FromLocale(): the names of an LC_TIME locale, and the month menu's
+// "Year..." item in its language where the pack knows it (English elsewhere).
 // ForUser(): the user's LC_TIME locale through the C library, with the
 // WIN.INI keys of section [Intl] over it where they are set:
 //
@@ -30,6 +32,8 @@ struct Names {
   std::array<std::string, 12> shortMonths;
   std::array<std::string, 7> weekdays;  // Sunday first, whatever the first weekday
   std::array<std::string, 7> shortWeekdays;
+  // The month menu's item that opens the year field, in the names' language.
+  std::string yearItem = "Year...";
 
   static Names Classic();
   // The names of an LC_TIME locale ("" for the user's, from the environment);

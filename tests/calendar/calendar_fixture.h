@@ -77,6 +77,19 @@ class CalendarTest : public kvtest::PlatformTest {
     return cal_;
   }
 
+  // Opens a drop-down as the date edit does: on 10 April 1995, shown at
+  // (100, 80) with the focus; the spy's log cleared. True when it shows and
+  // holds the capture.
+  bool ShowDropDown(CCalendarCtrl& cal) {
+    cal.SetDate(Day(1995, 4, 10));
+    cal.SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+    cal.SetFocus();
+    robot.Pump();
+    const bool open = ::IsWindowVisible(cal.m_hWnd) && ::GetCapture() == cal.m_hWnd;
+    spy_->Clear();
+    return open;
+  }
+
   void MakeSpy() {
     if (!spy_) spy_ = std::make_unique<kvtest::MessageSpy>(RECT{0, 0, 420, 320});
   }

@@ -101,6 +101,21 @@ TEST_F(CalendarFace, TodaysFrameMovesAtMidnightByTheTimerOrTheNextPaint) {
   }
 }
 
+TEST_F(CalendarFace, TodaysFrameGreysWithTheText) {
+  CCalendarCtrl* cal = Make(CALS_EX_TODAY);
+  cal->SetSlotColour(CALC_TODAY, RGB(255, 0, 0), true);
+  robot.Pump();
+  EXPECT_TRUE(Framed(15));
+  cal->EnableWindow(FALSE);
+  robot.Pump();
+  const CRect r = cal->CellRect(15);
+  EXPECT_EQ(Pixel(r.left + 1, r.top + 1), cal->SlotColour(CALC_SHADOW));
+  EXPECT_EQ(Pixel(r.right - 2, r.bottom - 2), cal->SlotColour(CALC_SHADOW));
+  cal->EnableWindow(TRUE);
+  robot.Pump();
+  EXPECT_TRUE(Framed(15));
+}
+
 // ---- Focus --------------------------------------------------------------------------------
 
 TEST_F(CalendarFace, TheFocusRectangleComesAndGoesWithTheFocus) {
@@ -367,6 +382,24 @@ TEST_F(CalendarFace, WeekNumbersStandLeftOfTheGridAndCannotBeChosen) {
   EXPECT_EQ(Changes(), 0);
 }
 
+// A drop-down closes on a pick; a press on a week number is none.
+TEST_F(CalendarFace, APressOnAWeekNumberLeavesADropDownOpen) {
+  CCalendarCtrl* cal = MakeDropDown();
+  cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_WEEKNUMBERS);
+  cal->SetDate(Day(1995, 4, 10));
+  cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+  cal->SetFocus();
+  robot.Pump();
+  spy_->Clear();
+  robot.Click(At(cal->Geometry().WeekCell(3).CenterPoint()));
+  EXPECT_TRUE(::IsWindowVisible(cal->m_hWnd));
+  EXPECT_EQ(Closeups(), 0);
+  EXPECT_EQ(Changes(), 0);
+  robot.Click(CellCentre(cal->SelectedCell() + 1));
+  EXPECT_EQ(Selected(), "1995-04-11");
+  EXPECT_EQ(Closeups(), 1) << "a day is still picked";
+}
+
 // ---- Month and year from the title --------------------------------------------------------
 
 class CalendarTitlePick : public CalendarFace {
@@ -449,6 +482,39 @@ TEST_F(CalendarTitlePick, ATitleWiderThanItsBandLeavesTheArrowsTheirPresses) {
   }
 }
 
+TEST_F(CalendarTitlePick, TheMenusYearItemSpeaksTheLanguageOfTheNames) {
+  struct Case {
+    const char* locale;
+    const char* january;
+    const char* item;
+  };
+  const Case cases[] = {{"de_DE.UTF-8", "Januar", "Jahr..."},
+                        {"fr_FR.UTF-8", "janvier",
+                         "Ann\xE9"
+                         "e..."},
+                        {"sv_SE.UTF-8", "januari", "\xC5r..."},
+                        {"ru_RU.UTF-8", "??????", "Year..."},  // none known: English
+                        {"C", "January", "Year..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    CCalendarCtrl* cal = Make(CALS_EX_TITLEPICK);
+    cal->SetNames(Names::FromLocale(c.locale));
+    robot.Pump();
+    char january[64] = "", item[64] = "";
+    feed->Click(MonthName());
+    feed->Then([&] {
+      const HMENU menu = platform::menus::OpenPopup();
+      ::GetMenuString(menu, 0, january, sizeof january, MF_BYPOSITION);
+      ::GetMenuString(menu, 13, item, sizeof item, MF_BYPOSITION);
+    });
+    feed->Key(VK_ESCAPE);
+    feed->Play();
+    EXPECT_STREQ(january, c.january);
+    EXPECT_STREQ(item, c.item);
+    ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
 TEST_F(CalendarTitlePick, TheYearFieldTypedSteppedAndCancelled) {
   struct Case {
     const char* what;
@@ -516,12 +582,7 @@ TEST_F(CalendarTitlePick, ADropDownStaysOpenThroughTheMenuAndClosesOnAPressOutsi
     SCOPED_TRACE(c.what);
     CCalendarCtrl* cal = MakeDropDown();
     cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
-    cal->SetDate(Day(1995, 4, 10));
-    cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
-    cal->SetFocus();
-    robot.Pump();
-    ASSERT_EQ(::GetCapture(), cal->m_hWnd);
-    spy_->Clear();
+    ASSERT_TRUE(ShowDropDown(*cal));
     if (c.mouse) {
       feed->Click(MonthName());
       feed->Click([&] { return Item(7); });

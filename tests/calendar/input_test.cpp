@@ -379,13 +379,7 @@ class DropDownTest : public CalendarTest {
       *result = 0;
       return true;
     };
-    cal_->SetDate(Day(1995, 4, 10));
-    cal_->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
-    cal_->SetFocus();
-    robot.Pump();
-    ASSERT_TRUE(::IsWindowVisible(cal_->m_hWnd));
-    ASSERT_EQ(::GetCapture(), cal_->m_hWnd);
-    spy_->Clear();
+    ASSERT_TRUE(ShowDropDown(*cal_));
   }
   void ExpectClosed(const char* how) {
     EXPECT_GE(Closeups(), 1) << how;

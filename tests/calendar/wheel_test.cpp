@@ -111,12 +111,7 @@ TEST_F(CalendarWheel, TargetMayDestroyTheCalendarOnTheFirstStep) {
 // stays open.
 TEST_F(CalendarWheel, DropDownStepsAndStaysOpen) {
   CCalendarCtrl* cal = MakeDropDown();
-  cal->SetDate(Day(1995, 4, 10));
-  cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
-  cal->SetFocus();
-  robot.Pump();
-  ASSERT_EQ(::GetCapture(), cal->m_hWnd);
-  spy_->Clear();
+  ASSERT_TRUE(ShowDropDown(*cal));
   robot.Wheel(CellCentre(20), -1);
   EXPECT_EQ(Shown(), "1995-05");
   EXPECT_EQ(Changes(), 1);
