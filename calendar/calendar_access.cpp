@@ -76,6 +76,8 @@ LRESULT CCalendarCtrl::OnGetObject(WPARAM, LPARAM lParam) {
     if (const auto day = SelectedDay()) info->value = FullDate(*day);
     info->states |= platform::access::kFocusable;
     info->parts = kParts;
+    info->gridFirst = kFirstCell;
+    info->gridColumns = 7;
     return 1;
   }
   if (part == kTitle) {

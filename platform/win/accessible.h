@@ -91,6 +91,9 @@ struct Info {
   std::uint32_t states = 0;
   RECT bounds{0, 0, 0, 0};  // on the screen; empty: the window's rectangle
   int parts = 0;            // a window's own parts, child ids 1..parts
+  // Parts gridFirst..parts are a table of gridColumns columns (a calendar's days).
+  int gridFirst = 0;
+  int gridColumns = 0;
   // The window this one serves (a date edit's buttons): read right after it,
   // and the controller of it.
   HWND owner;

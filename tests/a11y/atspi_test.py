@@ -374,6 +374,19 @@ class DemoTest(unittest.TestCase):
         self.events.expect(self, [("object:state-changed:selected", "table cell", full_date(day), 1),
                                   ("object:selection-changed", "calendar", None, None)])
         self.assertEqual(sel.getSelectedChild(0).name, full_date(day))
+        # The days as a table of weeks: where each lies, and which is where.
+        table = cal.queryTable()
+        self.assertEqual((table.nRows, table.nColumns), (6, 7))
+        first = self.today.replace(day=1)
+        lead = (first.weekday() + 1) % 7
+        row, col = divmod(lead + day.day - 1, 7)
+        self.assertEqual(table.getAccessibleAt(row, col).name, full_date(day))
+        self.assertEqual(table.getIndexAt(row, col), cell.getIndexInParent())
+        self.assertEqual((table.getRowAtIndex(cell.getIndexInParent()),
+                          table.getColumnAtIndex(cell.getIndexInParent())), (row, col))
+        self.assertEqual(table.getRowAtIndex(0), -1)  # the title is no day
+        pos = cell.queryTableCell().position
+        self.assertEqual((pos.row, pos.column), (row, col))
         # Each date edit's button comes right after it, and says whom it serves.
         names = [self.dialog.getChildAtIndex(i).name for i in range(self.dialog.childCount)]
         for edit, button in (("Date with drop-down calendar", "Open calendar"),

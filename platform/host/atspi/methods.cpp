@@ -23,6 +23,8 @@ constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kApplication = "org.a11y.atspi.Application";
 constexpr const char* kSelection = "org.a11y.atspi.Selection";
+constexpr const char* kTable = "org.a11y.atspi.Table";
+constexpr const char* kTableCell = "org.a11y.atspi.TableCell";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr std::uint32_t kCoordWindow = 1;
 constexpr std::uint32_t kDefunct = 6;
@@ -40,6 +42,18 @@ std::string ProgramName() {
 
 void RefOf(Out& out, Wire& wire, const Node& n) {
   out.Ref(wire.UniqueName(), PathOf(n));
+}
+
+// Where a part lies in its window's table; false when it is no cell of one.
+bool PlaceInTable(const Node& n, int* row, int* column) {
+  if (n.IsApplication() || n.child == CHILDID_SELF) return false;
+  access::Info whole;
+  if (!a11y::Describe(Node{n.hwnd, n.object, CHILDID_SELF}, &whole) || whole.gridColumns <= 0 ||
+      n.child < whole.gridFirst || n.child > whole.parts)
+    return false;
+  *row = (n.child - whole.gridFirst) / whole.gridColumns;
+  *column = (n.child - whole.gridFirst) % whole.gridColumns;
+  return true;
 }
 
 int IndexIn(const std::vector<Node>& list, const Node& n) {
@@ -69,6 +83,10 @@ Reply Call::Run() {
     r.handled = Application(member);
   else if (iface == kSelection)
     r.handled = Selection(member, &r);
+  else if (iface == kTable)
+    r.handled = Table(member);
+  else if (iface == kTableCell)
+    r.handled = TableCell(member);
   return r;
 }
 
@@ -126,6 +144,9 @@ std::string Call::Interfaces() const {
   if (info_.ActionCount() > 0) s += std::string(" ") + kAction;
   if (info_.role == Role::Edit) s += std::string(" ") + kText;
   if (info_.role == Role::Calendar) s += std::string(" ") + kSelection;
+  if (info_.gridColumns > 0) s += std::string(" ") + kTable;
+  int row = 0, column = 0;
+  if (CellPlace(&row, &column)) s += std::string(" ") + kTableCell;
   return s;
 }
 
@@ -374,6 +395,94 @@ bool Call::Selection(const std::string& member, Reply* reply) {
   return true;
 }
 
+// ---- Table --------------------------------------------------------------------------------
+
+bool Call::CellPlace(int* row, int* column) const {
+  return there_ && PlaceInTable(node_, row, column);
+}
+
+Node Call::CellAt(int row, int column) const {
+  const int columns = info_.gridColumns;
+  if (!there_ || columns <= 0 || row < 0 || column < 0 || column >= columns) return Node{};
+  const int part = info_.gridFirst + row * columns + column;
+  return part <= info_.parts ? Node{node_.hwnd, node_.object, part} : Node{};
+}
+
+bool Call::Table(const std::string& member) {
+  DBusMessage* r = Return();
+  Out out(r);
+  const std::vector<Node> kids = there_ ? a11y::Children(node_) : std::vector<Node>{};
+  const Node cell = CellAt(IntArg(0), IntArg(1));
+  auto place = [&kids](int index, int* row, int* column) {
+    return index >= 0 && index < static_cast<int>(kids.size()) &&
+           PlaceInTable(kids[static_cast<std::size_t>(index)], row, column);
+  };
+  int row = -1, column = -1;
+  if (member == "GetAccessibleAt") {
+    if (cell.IsApplication())
+      out.Ref("", "/org/a11y/atspi/null");
+    else
+      RefOf(out, wire_, cell);
+  } else if (member == "GetIndexAt") {
+    out.Int(cell.IsApplication() ? -1 : IndexIn(kids, cell));
+  } else if (member == "GetRowAtIndex" || member == "GetColumnAtIndex") {
+    const bool in = place(IntArg(0), &row, &column);
+    out.Int(!in ? -1 : member == "GetRowAtIndex" ? row : column);
+  } else if (member == "GetRowColumnExtentsAtIndex") {
+    const bool in = place(IntArg(0), &row, &column);
+    access::Info k;
+    const bool chosen = in && a11y::Describe(kids[static_cast<std::size_t>(IntArg(0))], &k) &&
+                        (k.states & access::kSelected);
+    out.Bool(in);
+    out.Int(row);
+    out.Int(column);
+    out.Int(1);
+    out.Int(1);
+    out.Bool(chosen);
+  } else if (member == "IsSelected") {
+    access::Info k;
+    out.Bool(!cell.IsApplication() && a11y::Describe(cell, &k) && (k.states & access::kSelected));
+  } else if (member == "GetRowExtentAt" || member == "GetColumnExtentAt") {
+    out.Int(cell.IsApplication() ? 0 : 1);
+  } else if (member == "GetRowDescription" || member == "GetColumnDescription") {
+    out.Str("");
+  } else if (member == "GetRowHeader" || member == "GetColumnHeader") {
+    out.Ref("", "/org/a11y/atspi/null");
+  } else if (member == "GetSelectedRows" || member == "GetSelectedColumns") {
+    Box a(out, DBUS_TYPE_ARRAY, "i");
+  } else if (member == "IsRowSelected" || member == "IsColumnSelected" ||
+             member == "AddRowSelection" || member == "AddColumnSelection" ||
+             member == "RemoveRowSelection" || member == "RemoveColumnSelection") {
+    out.Bool(false);  // a day is chosen, never a whole row or column
+  } else {
+    Dbus()->message_unref(r);
+    return false;
+  }
+  Done(r);
+  return true;
+}
+
+bool Call::TableCell(const std::string& member) {
+  DBusMessage* r = Return();
+  Out out(r);
+  int row = -1, column = -1;
+  const bool in = CellPlace(&row, &column);
+  if (member == "GetRowColumnSpan") {
+    out.Bool(in);
+    out.Int(row);
+    out.Int(column);
+    out.Int(in ? 1 : 0);
+    out.Int(in ? 1 : 0);
+  } else if (member == "GetColumnHeaderCells" || member == "GetRowHeaderCells") {
+    Box a(out, DBUS_TYPE_ARRAY, "(so)");
+  } else {
+    Dbus()->message_unref(r);
+    return false;
+  }
+  Done(r);
+  return true;
+}
+
 // ---- Application --------------------------------------------------------------------------
 
 bool Call::Application(const std::string& member) {
@@ -441,6 +550,27 @@ bool Call::Property(Out& out, const std::string& iface, const std::string& name)
     num(there_ ? info_.ActionCount() : 0);
   } else if (iface == kText && name == "CharacterCount") {
     num(static_cast<std::int32_t>(info_.value.size()));
+  } else if (iface == kTable && (name == "NRows" || name == "NColumns")) {
+    const int cells = info_.gridColumns > 0 ? info_.parts - info_.gridFirst + 1 : 0;
+    num(cells <= 0 ? 0 : name == "NColumns" ? info_.gridColumns : cells / info_.gridColumns);
+  } else if (iface == kTable && (name == "NSelectedRows" || name == "NSelectedColumns")) {
+    num(0);
+  } else if (iface == kTable && (name == "Caption" || name == "Summary")) {
+    Box v(out, DBUS_TYPE_VARIANT, "(so)");
+    v.In().Ref("", "/org/a11y/atspi/null");
+  } else if (iface == kTableCell && (name == "RowSpan" || name == "ColumnSpan")) {
+    int row = 0, column = 0;
+    num(CellPlace(&row, &column) ? 1 : 0);
+  } else if (iface == kTableCell && name == "Position") {
+    int row = -1, column = -1;
+    CellPlace(&row, &column);
+    Box v(out, DBUS_TYPE_VARIANT, "(ii)");
+    Box st(v.In(), DBUS_TYPE_STRUCT, nullptr);
+    st.In().Int(row);
+    st.In().Int(column);
+  } else if (iface == kTableCell && name == "Table") {
+    Box v(out, DBUS_TYPE_VARIANT, "(so)");
+    RefOf(v.In(), wire_, Node{node_.hwnd, node_.object, CHILDID_SELF});
   } else if (iface == kSelection && name == "NSelectedChildren") {
     num(there_ ? static_cast<std::int32_t>(a11y::Selected(node_).size()) : 0);
   } else if (iface == kText && name == "CaretOffset") {

@@ -113,6 +113,11 @@ class Call {
   bool Text(const std::string& member);
   bool Application(const std::string& member);
   bool Selection(const std::string& member, Reply* r);
+  bool Table(const std::string& member);
+  bool TableCell(const std::string& member);
+  // Where this part lies in its window's table: false when it is no cell of one.
+  bool CellPlace(int* row, int* column) const;
+  a11y::Node CellAt(int row, int column) const;
   bool Properties(const std::string& member);
   bool Property(Out& out, const std::string& iface, const std::string& name);
   void AllProperties(Out& dict, const std::string& iface);
