@@ -9,6 +9,11 @@
 
 namespace form {
 
+namespace {
+// Posted after a field's change or focus loss, once the field has read its text.
+constexpr UINT WM_CHECKSTATUS = WM_USER + 300;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CFormDlg, CDialog)
 ON_WM_CLOSE()
 ON_WM_CTLCOLOR()
@@ -22,6 +27,12 @@ ON_CONTROL(DEN_OUTSIDELIMITS, IDC_BIRTHDAY, OnOutsideLimits)
 ON_CONTROL(DEN_OUTSIDELIMITS, IDC_APPOINTMENT, OnOutsideLimits)
 ON_CONTROL(DEN_OUTSIDELIMITS, IDC_CONTRACT, OnOutsideLimits)
 ON_CONTROL(EN_CHANGE, IDC_APPOINTMENT, OnAppointmentChanged)
+ON_CONTROL(EN_CHANGE, IDC_BIRTHDAY, OnFieldEdited)
+ON_CONTROL(EN_CHANGE, IDC_CONTRACT, OnFieldEdited)
+ON_CONTROL(EN_KILLFOCUS, IDC_BIRTHDAY, OnFieldEdited)
+ON_CONTROL(EN_KILLFOCUS, IDC_APPOINTMENT, OnFieldEdited)
+ON_CONTROL(EN_KILLFOCUS, IDC_CONTRACT, OnFieldEdited)
+ON_MESSAGE(WM_CHECKSTATUS, OnCheckStatus)
 END_MESSAGE_MAP()
 
 void CFormDlg::RegisterResources() {
@@ -85,6 +96,36 @@ void CFormDlg::OnAppointmentChanged() {
   const std::string text =
       day ? m_names.LongDate(day->Year(), day->Month(), day->DayOfMonth(), day->Weekday()) : "";
   SetDlgItemText(IDC_LONGDATE, text.c_str());
+  OnFieldEdited();
+}
+
+void CFormDlg::OnFieldEdited() {
+  const UINT id = LOWORD(GetCurrentMessage()->wParam);
+  if (id == m_statusField) PostMessage(WM_CHECKSTATUS, id, 0);
+}
+
+// A field that took a date again takes its refusal off the status line.
+LRESULT CFormDlg::OnCheckStatus(WPARAM wParam, LPARAM) {
+  const CDateEdit* field = Field(static_cast<UINT>(wParam));
+  if (!field || wParam != m_statusField || field->TextChanged() ||
+      field->LastRejection() != DateTextError::None)
+    return 0;
+  m_statusField = 0;
+  SetDlgItemText(IDC_STATUS, "");
+  return 0;
+}
+
+CDateEdit* CFormDlg::Field(UINT id) {
+  switch (id) {
+    case IDC_BIRTHDAY:
+      return &m_birthday;
+    case IDC_APPOINTMENT:
+      return &m_appointment;
+    case IDC_CONTRACT:
+      return &m_contract;
+    default:
+      return nullptr;
+  }
 }
 
 std::string CFormDlg::FieldName() const {
@@ -99,6 +140,7 @@ std::string CFormDlg::FieldName() const {
 }
 
 void CFormDlg::Say(const std::string& line) {
+  m_statusField = LOWORD(GetCurrentMessage()->wParam);
   SetDlgItemText(IDC_STATUS, line.c_str());
   // The tour reads it on stdout.
   std::printf("status: %s\n", line.c_str());

@@ -2,10 +2,9 @@
 // date. A birthday may lie in any year and may be left empty; an appointment
 // lies between today and two years from now; a contract's end may lie in any
 // year and is stepped with a spin button. A line under them says why a typed
-// date was refused. The drop-down calendars mark today, show their focus,
-// follow the user's first weekday and names, number the weeks and take a
-// month or a year from their title; a line says the appointment's day in
-// the user's names.
+// date was refused, until that field takes a date. The drop-down calendars mark today, show their
+// focus, follow the user's first weekday and names, number the weeks and take a month or a year
+// from their title; a line says the appointment's day in the user's names.
 #pragma once
 
 #include <string>
@@ -38,11 +37,14 @@ class CFormDlg : public CDialog {
   afx_msg void OnNoSuchDay();
   afx_msg void OnOutsideLimits();
   afx_msg void OnAppointmentChanged();
+  afx_msg void OnFieldEdited();
+  afx_msg LRESULT OnCheckStatus(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   // The field the current WM_COMMAND came from, by its label's name.
   std::string FieldName() const;
+  CDateEdit* Field(UINT id);
   void Say(const std::string& line);
   void ShutDown();
 
@@ -50,6 +52,7 @@ class CFormDlg : public CDialog {
   CDateEdit m_appointment;
   CDateEdit m_contract;
   calendar::Names m_names = calendar::Names::ForUser();
+  UINT m_statusField = 0;  // the field whose refusal the status line tells
 };
 
 }  // namespace form
