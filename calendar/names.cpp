@@ -187,8 +187,10 @@ void Names::ApplyWinIni() {
 std::string Names::LongDate(int year, int month, int day, int weekday) const {
   char tail[32];
   std::snprintf(tail, sizeof tail, " %04d", year);
-  return weekdays[static_cast<std::size_t>(weekday % 7)] + ", " + std::to_string(day) + " " +
-         months[static_cast<std::size_t>((month - 1) % 12)] + tail;
+  // Counted round, as the weekdays and months are: never outside the names.
+  const auto wd = static_cast<std::size_t>((weekday % 7 + 7) % 7);
+  const auto m = static_cast<std::size_t>(((month - 1) % 12 + 12) % 12);
+  return weekdays[wd] + ", " + std::to_string(day) + " " + months[m] + tail;
 }
 
 Names Names::ForUser() {

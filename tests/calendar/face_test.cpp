@@ -273,6 +273,23 @@ TEST(CalendarNames, WinIniKeysOverTheLocale) {
   }
 }
 
+TEST(CalendarNames, LongDates) {
+  struct Case {
+    int year, month, day, weekday;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1995, 4, 10, 1, "Montag, 10 April 1995"},
+      {2027, 1, 3, 0, "Sonntag, 3 Januar 2027"},
+      {1, 12, 31, 5, "Freitag, 31 Dezember 0001"},
+      // Out of their ranges the weekday and month count round.
+      {1995, 0, 1, -1, "Samstag, 1 Dezember 1995"},
+      {1995, 13, 1, 7, "Sonntag, 1 Januar 1995"},
+  };
+  const Names german = Names::FromLocale("de_DE.UTF-8");
+  for (const Case& c : cases) EXPECT_EQ(german.LongDate(c.year, c.month, c.day, c.weekday), c.text);
+}
+
 TEST_F(CalendarFace, TheUsersNamesWidenTheCellsThatNeedIt) {
   struct Case {
     const char* locale;
