@@ -28,8 +28,13 @@ BOOL CButtonWnd::CreateButton(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
   return CWnd::Create(className, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
-CWnd* CButtonWnd::ChangeOwner(CWnd* pNewOwner) {
-  return buttons::detail::ChangeOwner(m_hWnd, m_pOwner, pNewOwner, m_detach, m_attach);
+WNDPROC* CButtonWnd::GetSuperWndProcAddr() {
+  static WNDPROC super = nullptr;
+  return &super;
+}
+
+CWnd* CButtonWnd::SetOwner(CWnd* pNewOwner) {
+  return ChangeOwner(m_hWnd, m_pOwner, pNewOwner, m_detach, m_attach);
 }
 
 void CButtonWnd::TakeParentAsOwner() {

@@ -66,16 +66,20 @@ class CButtonWnd : public CWnd {
   // Destroys the window if it still exists.
   ~CButtonWnd() override;
 
+  // Makes pNewOwner (may be null) the receiver of the button's notifications
+  // and returns the previous owner: the detach message (DROPM_DETACH,
+  // SPINM_DETACH) goes to the previous owner, the attach message to the new
+  // one, each only if it has a window.
+  CWnd* SetOwner(CWnd* pNewOwner);
+
  protected:
   // `detach` and `attach` are what SetOwner sends the previous and the new owner.
   CButtonWnd(UINT detach, UINT attach) : m_detach(detach), m_attach(attach) {}
 
   // Creates the child window (WS_CHILD is added) of the shared button class.
   BOOL CreateButton(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-  // Makes pNewOwner (may be null) the owner: the detach message to the
-  // previous owner, the attach message to the new one, each only if it has a
-  // window. Returns the previous owner.
-  CWnd* ChangeOwner(CWnd* pNewOwner);
+  // Both kinds are windows of the one class, with its one previous procedure.
+  WNDPROC* GetSuperWndProcAddr() override;
   // At WM_CREATE: the parent window is the first owner.
   void TakeParentAsOwner();
   CWnd* Owner() const { return m_pOwner; }

@@ -8,8 +8,6 @@ namespace {
 
 using buttons::detail::Chain;
 
-WNDPROC g_dropSuperProc = nullptr;
-
 // The drop-down button's messages by name in a message trace (KV_TRACE),
 // each carrying the button's window.
 const bool kNamed = [] {
@@ -40,18 +38,10 @@ END_MESSAGE_MAP()
 
 CDropButton::CDropButton() : CButtonWnd(DROPM_DETACH, DROPM_ATTACH) {}
 
-WNDPROC* CDropButton::GetSuperWndProcAddr() {
-  return &g_dropSuperProc;
-}
-
 BOOL CDropButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   m_requestedWidth = Clamp16(rect.right - rect.left);
   m_requestedHeight = Clamp16(rect.bottom - rect.top);
   return CreateButton(dwStyle, rect, pParentWnd, nID);
-}
-
-CWnd* CDropButton::SetOwner(CWnd* pNewOwner) {
-  return ChangeOwner(pNewOwner);
 }
 
 int CDropButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {

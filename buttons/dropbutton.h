@@ -29,17 +29,10 @@ class CDropButton : public buttons::detail::CButtonWnd {
   // (SM_CXVSCROLL, SM_CYVSCROLL). Nonzero when the window exists.
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-  // Makes pNewOwner (may be null) the receiver of DROPM_CLICKED and returns
-  // the previous owner: DROPM_DETACH goes to the previous owner, DROPM_ATTACH
-  // to the new one, each only if it has a window.
-  CWnd* SetOwner(CWnd* pNewOwner);
-
   // The DROPF_* bits of the state now.
   std::uint16_t State() const;
 
  protected:
-  WNDPROC* GetSuperWndProcAddr() override;
-
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

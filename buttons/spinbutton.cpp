@@ -6,8 +6,6 @@ namespace {
 
 using buttons::detail::Chain;
 
-WNDPROC g_spinSuperProc = nullptr;
-
 // The spin button's messages by name in a message trace (KV_TRACE), each
 // carrying the button's window.
 const bool kNamed = [] {
@@ -46,16 +44,8 @@ END_MESSAGE_MAP()
 
 CSpinButton::CSpinButton() : CButtonWnd(SPINM_DETACH, SPINM_ATTACH) {}
 
-WNDPROC* CSpinButton::GetSuperWndProcAddr() {
-  return &g_spinSuperProc;
-}
-
 BOOL CSpinButton::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CreateButton(dwStyle, rect, pParentWnd, nID);
-}
-
-CWnd* CSpinButton::SetOwner(CWnd* pNewOwner) {
-  return ChangeOwner(pNewOwner);
 }
 
 int CSpinButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -46,18 +46,11 @@ class CSpinButton : public buttons::detail::CButtonWnd {
   // Nonzero when the window exists.
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-  // Makes pNewOwner (may be null) the receiver of the notifications and
-  // returns the previous owner: SPINM_DETACH goes to the previous owner,
-  // SPINM_ATTACH to the new one, each only if it has a window.
-  CWnd* SetOwner(CWnd* pNewOwner);
-
   // The SPINF_* bits of the state now.
   std::uint16_t State() const;
   DWORD CreationStyle() const { return m_style; }
 
  protected:
-  WNDPROC* GetSuperWndProcAddr() override;
-
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
