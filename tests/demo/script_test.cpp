@@ -129,12 +129,7 @@ class ScriptHostTest : public kvtest::PlatformTest {
 
 TEST_F(ScriptHostTest, FeedsInputThroughTheInputPathAndEndsByTheWindowsClose) {
   kvtest::MessageSpy spy(RECT{100, 50, 300, 200});
-  spy.react = [](UINT msg, WPARAM, LPARAM, LRESULT* result) {
-    if (msg != WM_CLOSE) return false;
-    PostQuitMessage(0);
-    *result = 0;
-    return true;
-  };
+  kvtest::KeepOpenOnClose(spy, true);
   ScriptHost* host = nullptr;
   const int code = Play(
       "click 110 60\n"

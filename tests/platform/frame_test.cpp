@@ -225,11 +225,7 @@ TEST_F(FrameTest, TheIconsSystemMenuRestoresAndGreysWhatDoesNotApply) {
 
 TEST_F(FrameTest, SystemMenuCloseAndAltF4SendWmClose) {
   Make();
-  spy->react = [](UINT msg, WPARAM, LPARAM, LRESULT* r) {
-    if (msg != WM_CLOSE) return false;
-    *r = 0;  // keep the window: only count
-    return true;
-  };
+  kvtest::KeepOpenOnClose(*spy, false);  // only count
   robot.Click(At(Parts().sysBox));
   HMENU sys = GetSystemMenu(h(), FALSE);
   EXPECT_TRUE(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED)
@@ -299,11 +295,7 @@ TEST_F(FrameTest, AltF4ClosesAWindowRestoredFromItsIconByEitherWay) {
   HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 20, h(),
                              HMENU(1), HINSTANCE(), nullptr);
   SetFocus(edit);
-  spy->react = [](UINT msg, WPARAM, LPARAM, LRESULT* r) {
-    if (msg != WM_CLOSE) return false;
-    *r = 0;
-    return true;
-  };
+  kvtest::KeepOpenOnClose(*spy, false);
   auto altF4 = [&] {
     robot.KeyDown(VK_MENU);
     robot.Key(VK_F4);

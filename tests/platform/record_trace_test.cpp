@@ -11,7 +11,6 @@
 #include "platform/host/record.h"
 #include "platform/host/script.h"
 #include "platform/win/trace.h"
-#include "tests/fixtures/parse_faults.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 
@@ -88,7 +87,8 @@ TEST_F(TraceTest, TheFilterTakesClassesAndMessageNames) {
   }
 }
 
-// Every key a recording can name reads back as that key.
+// Every key a recording can name reads back as that key (the steps a
+// recording writes refuse what they cannot take: script_steps_test.cpp).
 TEST(RecordSteps, EveryKeyNameReadsBackAsItsKey) {
   for (UINT vk = 1; vk < 256; ++vk) {
     std::string error;
@@ -99,14 +99,6 @@ TEST(RecordSteps, EveryKeyNameReadsBackAsItsKey) {
     EXPECT_EQ(s->steps[0].keys.at(0).vk, vk) << name;
     EXPECT_EQ(s->steps[1].op, platform::script::Op::KeyUp);
   }
-  kvtest::ExpectParseFaults({
-      {"keydown shift+a", "t:1: keydown takes no modifiers"},
-      {"keyup", "t:1: keyup needs one key name"},
-      {"keydown vk0x100", "t:1: unknown key 'vk0x100'"},
-      {"scroll 0", "t:1: scroll needs a wheel delta"},
-      {"scroll 12001", "t:1: scroll needs a wheel delta"},
-      {"hosttext yes", "t:1: hosttext needs on or off"},
-  });
 }
 
 // What a host delivers, recorded, plays back to the same messages.
@@ -115,12 +107,7 @@ class RecordTest : public kvtest::PlatformTest {
   void SetUp() override {
     kvtest::PlatformTest::SetUp();
     spy = std::make_unique<kvtest::MessageSpy>(RECT{100, 50, 300, 200});
-    spy->react = [](UINT msg, WPARAM, LPARAM, LRESULT* result) {
-      if (msg != WM_CLOSE) return false;
-      PostQuitMessage(0);
-      *result = 0;
-      return true;
-    };
+    kvtest::KeepOpenOnClose(*spy, true);
     SetFocus(spy->hwnd());
   }
   void TearDown() override {

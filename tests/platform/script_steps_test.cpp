@@ -107,6 +107,11 @@ TEST(ScriptStepsParse, FaultsNameTheLine) {
       {"key f0", "t:1: unknown key 'f0'"},
       {"keydown vk0x100", "t:1: unknown key 'vk0x100'"},
       {"keydown vk0x0", "t:1: unknown key 'vk0x0'"},
+      // The steps a recording writes.
+      {"keydown shift+a", "t:1: keydown takes no modifiers"},
+      {"keyup", "t:1: keyup needs one key name"},
+      {"scroll 0", "t:1: scroll needs a wheel delta"},
+      {"hosttext yes", "t:1: hosttext needs on or off"},
   });
 }
 
@@ -117,12 +122,7 @@ class ScriptStepsTest : public kvtest::PlatformTest {
   void SetUp() override {
     kvtest::PlatformTest::SetUp();
     dialog = std::make_unique<kvtest::MessageSpy>(RECT{100, 50, 300, 200});
-    dialog->react = [](UINT msg, WPARAM, LPARAM, LRESULT* result) {
-      if (msg != WM_CLOSE) return false;
-      PostQuitMessage(0);
-      *result = 0;
-      return true;
-    };
+    kvtest::KeepOpenOnClose(*dialog, true);
   }
   void TearDown() override {
     platform::SetHost(nullptr);
