@@ -6,6 +6,7 @@
 #include "calendar/calendar.h"
 #include "demo/resources.h"
 #include "platform/a11y/model.h"
+#include "platform/afx/main_dialog.h"
 #include "platform/controls/help.h"
 #include "platform/controls/look3d.h"
 
@@ -84,12 +85,7 @@ void CDemoDlg::OnExit() {
 }
 
 void CDemoDlg::ShutDown() {
-  DestroyWindow();
-  // The loop must not reach the deleted object through the main window.
-  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
-  delete this;
-  Look3dUnregister(AfxGetInstanceHandle());
-  PostQuitMessage(0);
+  platform::afx::EndMainDialog(this);
 }
 
 void CDemoDlg::OnHelp() {

@@ -4,6 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "date/day.h"
+#include "platform/afx/main_dialog.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/look3d.h"
 
@@ -181,11 +182,7 @@ void CFormDlg::OnClose() {
 }
 
 void CFormDlg::ShutDown() {
-  DestroyWindow();
-  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
-  delete this;
-  Look3dUnregister(AfxGetInstanceHandle());
-  PostQuitMessage(0);
+  platform::afx::EndMainDialog(this);
 }
 
 }  // namespace form

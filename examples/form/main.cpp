@@ -1,10 +1,8 @@
 // The form example: in a real window when there is a display, else on the
 // headless screen through its tour.
-#include <cstdio>
-
 #include "examples/form/form_dialog.h"
+#include "platform/afx/main_dialog.h"
 #include "platform/afx/program.h"
-#include "platform/controls/look3d.h"
 #include "platform/host/sdl/sdl_host.h"
 
 namespace {
@@ -63,18 +61,9 @@ class CFormApp : public CWinApp {
   BOOL InitInstance() override {
     form::CFormDlg::RegisterResources();
     auto* dialog = new form::CFormDlg;
-    if (!dialog->Create()) {
-      delete dialog;
-      std::fprintf(stderr, "form_example: the form could not be created\n");
-      m_nExitCode = 1;
-      return FALSE;
-    }
-    m_pMainWnd = dialog;
-    Look3dRegister(m_hInstance);
-    Look3dSubclassDialog(dialog->m_hWnd, 0xFFFF);
-    dialog->Invalidate(TRUE);
-    dialog->ShowWindow(SW_SHOW);
-    return TRUE;
+    dialog->Create();
+    return platform::afx::ShowMainDialog(*this, dialog,
+                                         "form_example: the form could not be created");
   }
 };
 

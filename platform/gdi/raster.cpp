@@ -970,8 +970,6 @@ BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
   if (!dt.surface) return FALSE;
   Target st = TargetOf(s);
   if (!st.surface) return FALSE;
-  BrushInfo b = BrushOf(d.s.brush);
-  COLORREF p = ToTarget(dt, b.color);
   int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   int sw = src.right - src.left, sh = src.bottom - src.top;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return TRUE;
@@ -1012,6 +1010,8 @@ BOOL Blit(DC& d, RECT dst, DC& s, RECT src, DWORD rop) {
     });
     return TRUE;
   }
+  // The pattern, for the raster operations that read it.
+  const COLORREF p = ToTarget(dt, BrushOf(d.s.brush).color);
   ForEachClipped(dt, dst, [&](const RECT& i) {
     std::uint64_t n = 0;
     RECT counted{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/afx/afx.h"
+#include "platform/afx/main_dialog.h"
+#include "platform/testkit/dialog.h"
 #include "tests/fixtures/robot.h"
 #include "tests/fixtures/spy.h"
 
@@ -308,6 +310,46 @@ TEST_F(AfxTest, WinMainRunsTheLoopUntilQuitAndReturnsTheExitCode) {
     EXPECT_FALSE(IsWindow(app.main.m_hWnd));  // WM_CLOSE was handled before the quit
   }
   EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+// A dialog that counts its objects, so a test sees who deletes it.
+class CCountedDlg : public CDialog {
+ public:
+  CCountedDlg() { ++live; }
+  ~CCountedDlg() override { --live; }
+  static inline int live = 0;
+};
+
+TEST_F(AfxTest, AMainDialogWithoutItsWindowEndsTheStartWithExitCodeOne) {
+  CWinApp app;
+  auto* dialog = new CCountedDlg;  // never created
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::afx::ShowMainDialog(app, dialog, "t: no dialog"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "t: no dialog\n");
+  EXPECT_EQ(CCountedDlg::live, 0);
+  EXPECT_EQ(app.m_nExitCode, 1);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST_F(AfxTest, AMainDialogIsShownAsTheMainWindowAndEndsTheProgramWithItself) {
+  CWinApp app;
+  RegisterDialogTemplate(MAKEINTRESOURCE(310), platform::testkit::DemoLikeDialog("Main"));
+  auto* dialog = new CCountedDlg;
+  ASSERT_TRUE(dialog->Create(310));
+  const HWND h = dialog->m_hWnd;
+  EXPECT_FALSE(IsWindowVisible(h));
+  ASSERT_TRUE(platform::afx::ShowMainDialog(app, dialog, "t: no dialog"));
+  EXPECT_EQ(app.m_pMainWnd, dialog);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(app.m_nExitCode, 0);
+
+  platform::afx::EndMainDialog(dialog);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(CCountedDlg::live, 0);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 0u);
 }
 
 }  // namespace
