@@ -290,6 +290,8 @@ WORD CCalendarCtrl::State() const {
     case Tracking::Days:
       state |= CALF_TRACKDAY;
       break;
+    case Tracking::MonthName:
+      break;
   }
   if (m_press.Off()) state |= CALF_OUTSIDE;
   return state;
@@ -565,6 +567,8 @@ CRect CCalendarCtrl::TrackedRect() const {
       return ArrowRect(true);
     case Tracking::Days:
       return GridRect();
+    case Tracking::MonthName:
+      return TitleMonthRect();
     case Tracking::None:
       break;
   }

@@ -399,8 +399,9 @@ class CCalendarCtrl : public CWnd {
 
   bool Has(DWORD option) const { return (m_view.options & option) != 0; }
 
-  // What a press tracks; one at a time.
-  enum class Tracking : std::uint8_t { None, PrevArrow, NextArrow, Days };
+  // What a press tracks; one at a time. MonthName: the title's month, whose
+  // menu opens on the release.
+  enum class Tracking : std::uint8_t { None, PrevArrow, NextArrow, Days, MonthName };
 
   // The calendar's own state that its picture shows. The kept picture
   // compares it whole (calendar_paint.cpp), so a field added here is part

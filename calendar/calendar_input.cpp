@@ -71,7 +71,10 @@ void CCalendarCtrl::Press(CPoint p) {
       return;
     }
     if (TitleMonthRect().PtInRect(p)) {
-      OpenMonthMenu();
+      // The menu opens on the release: a display delivers the release after
+      // the press is handled, and it would dismiss a menu already open.
+      m_press.Press(Tracking::MonthName);
+      if (!Has(CALS_DROPDOWN)) m_press.Capture(self);
       return;
     }
     if (TitleYearRect().PtInRect(p)) {
@@ -124,11 +127,15 @@ void CCalendarCtrl::OnMouseMove(UINT, CPoint p) {
     if (on) SelectCell(HitTestCell(p));
     return;
   }
-  if (m_press.Move(on)) Repaint(r);
+  if (m_press.Move(on) && !m_press.Is(Tracking::MonthName)) Repaint(r);
 }
 
 void CCalendarCtrl::OnLButtonUp(UINT, CPoint p) {
   m_press.Release(m_hWnd);
+  if (m_press.Is(Tracking::MonthName)) {
+    if (m_press.End(m_hWnd).drawnPressed) OpenMonthMenu();
+    return;
+  }
   const bool arrow = m_press.Is(Tracking::PrevArrow) || m_press.Is(Tracking::NextArrow);
   if (arrow && m_press.DrawnPressed()) {
     // The month steps, and its own notification goes out, while the arrow
@@ -181,7 +188,9 @@ void CCalendarCtrl::OnCancelMode() {
   const CRect tracked = TrackedRect();
   const auto ended = m_press.End(m_hWnd);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  if (ended.drawnPressed && ended.part != Tracking::Days) Repaint(tracked);
+  if (ended.drawnPressed &&
+      (ended.part == Tracking::PrevArrow || ended.part == Tracking::NextArrow))
+    Repaint(tracked);
 }
 
 void CCalendarCtrl::OnShowWindow(BOOL, UINT) {}

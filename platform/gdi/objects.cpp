@@ -461,13 +461,25 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
 }
 
 bool platform::gdi::detail::CombineRegion(Region& r, const Region& other, int mode) {
-  using Op = Region& (Region::*)(const Region&);
-  static constexpr Op kOps[] = {&Region::Intersect, &Region::Union, &Region::Xor,
-                                &Region::Subtract};  // RGN_AND .. RGN_DIFF
-  static_assert(RGN_OR == RGN_AND + 1 && RGN_XOR == RGN_AND + 2 && RGN_DIFF == RGN_AND + 3);
-  if (mode < RGN_AND || mode > RGN_DIFF) return false;
-  (r.*kOps[mode - RGN_AND])(other);
-  return true;
+  // A switch, not a table of member pointers: GCC 12 without optimisation
+  // and with -fsanitize=undefined indexes such a table wrongly (the asan
+  // preset read past it).
+  switch (mode) {
+    case RGN_AND:
+      r.Intersect(other);
+      return true;
+    case RGN_OR:
+      r.Union(other);
+      return true;
+    case RGN_XOR:
+      r.Xor(other);
+      return true;
+    case RGN_DIFF:
+      r.Subtract(other);
+      return true;
+    default:
+      return false;
+  }
 }
 
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {

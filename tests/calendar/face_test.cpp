@@ -499,6 +499,45 @@ TEST_F(CalendarTitlePick, ATitleWiderThanItsBandLeavesTheArrowsTheirPresses) {
   }
 }
 
+// A display delivers the release of a click after the press has been
+// handled: the menu opens on the click and stays open for the choice.
+TEST_F(CalendarTitlePick, TheMonthMenuStaysOpenAfterTheReleaseOfItsClick) {
+  for (const bool dropDown : {false, true}) {
+    SCOPED_TRACE(dropDown ? "a drop-down" : "a child");
+    CCalendarCtrl* cal = dropDown ? MakeDropDown() : MakeChild(kDemoStyle);
+    cal->SetExtendedStyle(CALS_EX_ALL, CALS_EX_TITLEPICK);
+    cal->SetDate(Day(1995, 4, 10));
+    if (dropDown)
+      cal->SetWindowPos(nullptr, 100, 80, 0, 0, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOSIZE);
+    cal->SetFocus();
+    robot.Pump();
+    bool open = false;
+    feed->Move(MonthName());
+    feed->Press();
+    feed->Release();
+    feed->Then([&] { open = platform::menus::OpenPopup() != HMENU(); });
+    feed->Click([&] { return Item(7); });
+    feed->Key(VK_ESCAPE);  // the menu, had the item's click missed it
+    feed->Play();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Selected(), "1995-08-10");
+    // A press that leaves the name before its release opens nothing.
+    feed->Move(MonthName());
+    feed->Press();
+    feed->Move(CellCentre(20));
+    feed->Release();
+    feed->Then([&] { open = platform::menus::OpenPopup() != HMENU(); });
+    feed->Key(VK_ESCAPE);
+    feed->Play();
+    EXPECT_FALSE(open);
+    EXPECT_EQ(Shown(), "1995-08");
+    if (dropDown)
+      own_.reset();
+    else
+      ::DestroyWindow(cal->m_hWnd);
+  }
+}
+
 TEST_F(CalendarTitlePick, TheMenusYearItemSpeaksTheLanguageOfTheNames) {
   struct Case {
     const char* locale;
