@@ -239,28 +239,25 @@ void CCalendarCtrl::OnSize(UINT, int, int) {
   UpdateLayout();
 }
 
-int CCalendarCtrl::PreferredWidth() {
+CSize CCalendarCtrl::PreferredSize() {
   if (m_created && ::IsWindow(m_hWnd)) {
     CRect client;
     GetClientRect(&client);
-    return client.Width();
+    return client.Size();
   }
-  if (!Has(CALS_AUTOSIZE)) return -1;
+  if (!Has(CALS_AUTOSIZE)) return CSize(-1, -1);
   int w = 0, h = 0;
   MeasureFont(&w, &h);
-  return calendar::Layout::For(0, 0, w, h, CellWidthFor(w), m_weekWidth).PreferredWidth();
+  return CSize(calendar::Layout::For(0, 0, w, h, CellWidthFor(w), m_weekWidth).PreferredWidth(),
+               calendar::Layout::For(0, 0, w, h).PreferredHeight());
+}
+
+int CCalendarCtrl::PreferredWidth() {
+  return PreferredSize().cx;
 }
 
 int CCalendarCtrl::PreferredHeight() {
-  if (m_created && ::IsWindow(m_hWnd)) {
-    CRect client;
-    GetClientRect(&client);
-    return client.Height();
-  }
-  if (!Has(CALS_AUTOSIZE)) return -1;
-  int w = 0, h = 0;
-  MeasureFont(&w, &h);
-  return calendar::Layout::For(0, 0, w, h).PreferredHeight();
+  return PreferredSize().cy;
 }
 
 // ---- Colours ---------------------------------------------------------------------------

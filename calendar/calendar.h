@@ -310,6 +310,9 @@ class CCalendarCtrl : public CWnd {
   // The cell unit and row height from the font (and the window sized to
   // them) or from the client area.
   void ComputeMetrics(bool fromFont);
+  // The client size: the window's once it exists, else what the font asks
+  // for with CALS_AUTOSIZE; -1 by -1 without either.
+  CSize PreferredSize();
   // Moves the selected day by delta cells (the keys: -1, +1, -7, +7).
   void MoveSelection(int delta);
   // The day the calendar starts on and the T key selects: now, or the

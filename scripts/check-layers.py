@@ -13,6 +13,8 @@ import os
 import re
 import sys
 
+from tree_report import report
+
 # (path regex, layer, rank), first match wins. Lower ranks are lower layers.
 LAYERS = [
     (r"date/", "date", 0),
@@ -120,12 +122,7 @@ def main():
     if cycle:
         steps = [f"{a} -> {b} ({rooms[a][b]})" for a, b in zip(cycle, cycle[1:])]
         errors.append("platform's rooms include each other in a circle: " + "; ".join(steps))
-    for e in errors:
-        print(e, file=sys.stderr)
-    if errors:
-        print(f"check-layers: {len(errors)} problem(s)", file=sys.stderr)
-        return 1
-    return 0
+    return report("check-layers", errors, "problem(s)")
 
 
 if __name__ == "__main__":

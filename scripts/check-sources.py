@@ -11,6 +11,8 @@ import os
 import re
 import sys
 
+from tree_report import report
+
 SKIP_DIRS = {".git", "build"}
 
 
@@ -40,12 +42,7 @@ def main():
                              text):
                 where = os.path.relpath(lists, root).replace(os.sep, "/")
                 errors.append(f"{path}: not listed in {where}")
-    for e in errors:
-        print(e, file=sys.stderr)
-    if errors:
-        print(f"check-sources: {len(errors)} file(s) not built", file=sys.stderr)
-        return 1
-    return 0
+    return report("check-sources", errors, "file(s) not built")
 
 
 if __name__ == "__main__":
