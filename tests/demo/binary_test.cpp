@@ -27,31 +27,16 @@
 #include "demo/demodlg.h"
 #include "demo/resources.h"
 #include "platform/gdi/png.h"
+#include "tests/demo/demo_binary.h"
 #include "tests/fixtures/robot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef KV_DEMO_BINARY
-const char* const kDemo = KV_DEMO_BINARY;
-#else
-const char* const kDemo = "";
-#endif
-
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-  double seconds = 0;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using demobin::kDemo;
+using demobin::ReadFile;
+using Result = demobin::Run;
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -60,10 +45,7 @@ std::string Quote(const std::string& s) {
 }
 
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::path(kvtest::TestOutputDir()) / "demo" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+  return demobin::Scratch("demo", name);
 }
 
 // Runs the demo headless with the given environment settings. A program
@@ -73,14 +55,7 @@ Result RunDemo(const fs::path& dir, const std::string& env) {
   const std::string cmd = "cd " + Quote(dir.string()) +
                           " && timeout -k 5 60 env -u DISPLAY -u WAYLAND_DISPLAY " + env + tz +
                           Quote(kDemo) + " >out.txt 2>err.txt";
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(cmd.c_str());
-  Result r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(dir / "out.txt");
-  r.err = ReadFile(dir / "err.txt");
-  return r;
+  return demobin::RunCommand(dir, cmd);
 }
 
 std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
@@ -107,12 +82,7 @@ int MonthIndex(const std::string& longDate) {
   return -1;
 }
 
-class DemoBinaryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!*kDemo || !fs::exists(kDemo)) GTEST_SKIP() << "the demo binary is not built";
-  }
-};
+using DemoBinaryTest = demobin::BinaryTest;
 
 // The tests of the real window run with each display host: the X11 one and SDL's.
 class DemoWindowTest : public DemoBinaryTest, public ::testing::WithParamInterface<const char*> {

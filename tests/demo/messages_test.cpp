@@ -11,36 +11,22 @@
 #include <sstream>
 #include <string>
 
+#include "tests/demo/demo_binary.h"
 #include "tests/fixtures/robot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef KV_DEMO_BINARY
-const char* const kDemo = KV_DEMO_BINARY;
-#else
-const char* const kDemo = "";
-#endif
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-  double seconds = 0;
-};
+using demobin::kDemo;
+using Outcome = demobin::Run;
 
 std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return demobin::ReadFile(p);
 }
 
 fs::path Scratch(const std::string& name) {
-  const fs::path dir = fs::path(kvtest::TestOutputDir()) / "demo-messages" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+  return demobin::Scratch("demo-messages", name);
 }
 
 // `shell` runs in `dir` before the demo (set-up, ulimit); `args` follow it.
@@ -50,22 +36,10 @@ Outcome Demo(const fs::path& dir, const std::string& shell, const std::string& e
       "cd '" + dir.string() + "' && " + (shell.empty() ? "" : shell + " && ") +
       "timeout -k 5 30 env -u DISPLAY -u WAYLAND_DISPLAY TZ=UTC0 KV_WININI= " + env + " '" + kDemo +
       "' " + args + " >out.txt 2>err.txt";
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(("sh -c \"" + cmd + "\"").c_str());
-  Outcome r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Read(dir / "out.txt");
-  r.err = Read(dir / "err.txt");
-  return r;
+  return demobin::RunCommand(dir, "sh -c \"" + cmd + "\"");
 }
 
-class DemoMessagesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!*kDemo || !fs::exists(kDemo)) GTEST_SKIP() << "the demo binary is not built";
-  }
-};
+using DemoMessagesTest = demobin::BinaryTest;
 
 // The tour of a run: `moves` pointer moves, so that a recording of it has
 // some size, then the dialog's own close.

@@ -30,6 +30,8 @@ class CGroupDlg : public CDialog {
     return CDialog::OnCommand(wp, lp);
   }
   void OnOK() override {}
+  // Registers the group template (300) and makes the dialog of it.
+  BOOL Open();
 };
 
 DialogTemplate GroupTemplate() {
@@ -53,6 +55,11 @@ DialogTemplate GroupTemplate() {
   return t;
 }
 
+BOOL CGroupDlg::Open() {
+  RegisterDialogTemplate(MAKEINTRESOURCE(300), GroupTemplate());
+  return Create(300);
+}
+
 class AcceptanceTest : public kvtest::PlatformTest {
  protected:
   void SetUp() override {
@@ -62,9 +69,8 @@ class AcceptanceTest : public kvtest::PlatformTest {
 };
 
 TEST_F(AcceptanceTest, ArrowsCycleWithinAGroupAndEnterChoosesTheFocusedPushButton) {
-  RegisterDialogTemplate(MAKEINTRESOURCE(300), GroupTemplate());
   CGroupDlg d;
-  ASSERT_TRUE(d.Create(300));
+  ASSERT_TRUE(d.Open());
   const HWND dlg = d.m_hWnd;
   robot.Pump();
   const auto item = [dlg](int id) { return GetDlgItem(dlg, id); };
@@ -242,10 +248,6 @@ TEST_F(ParentedControlTest, StaticAlignmentPlacesTheText) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 DialogTemplate SmallModal() {
   DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
@@ -309,10 +311,6 @@ TEST_F(AcceptanceTest, AModalDialogOpenedFromAModalDialogDisablesItAndGivesItBac
   EXPECT_EQ(host.Pending(), 0u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ParentedControlTest, AClickInScrolledTextPlacesTheCaretUnderTheMouse) {
   SetWindowText(edit, "the quick brown fox jumps over the lazy dog again and again");
   robot.Key(VK_END);
@@ -354,14 +352,9 @@ TEST_F(ParentedControlTest, AFocusedCheckBoxShowsAFocusRectangleAroundItsLabel) 
   DestroyWindow(box);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(AcceptanceTest, ADialogGivesTheFocusBackToItsControlWhenActivatedAgain) {
-  RegisterDialogTemplate(MAKEINTRESOURCE(300), GroupTemplate());
   CGroupDlg d;
-  ASSERT_TRUE(d.Create(300));
+  ASSERT_TRUE(d.Open());
   robot.Pump();
   robot.Key(VK_TAB);
   const HWND plain = GetDlgItem(d.m_hWnd, 14);
@@ -378,14 +371,9 @@ TEST_F(AcceptanceTest, ADialogGivesTheFocusBackToItsControlWhenActivatedAgain) {
   d.DestroyWindow();
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(AcceptanceTest, ASubclassedCheckBoxStillWorksForTheUser) {
-  RegisterDialogTemplate(MAKEINTRESOURCE(300), GroupTemplate());
   CGroupDlg d;
-  ASSERT_TRUE(d.Create(300));
+  ASSERT_TRUE(d.Open());
   robot.Pump();
   CButton two;
   ASSERT_TRUE(two.SubclassDlgItem(12, &d));
