@@ -10,6 +10,7 @@
 #include "platform/gdi/png.h"
 #include "tests/fixtures/parse_faults.h"
 #include "tests/fixtures/robot.h"
+#include "tests/fixtures/script_play.h"
 #include "tests/fixtures/spy.h"
 
 namespace {
@@ -96,35 +97,9 @@ TEST(ScriptParse, FaultsNameTheLine) {
   });
 }
 
-// A loop like the application's: the script host feeds it when it runs dry.
-int RunLoop() {
-  MSG m;
-  int r;
-  while ((r = GetMessage(&m, HWND(), 0, 0)) > 0) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-  return r == 0 ? static_cast<int>(m.wParam) : -1;
-}
-
-class ScriptHostTest : public kvtest::PlatformTest {
+class ScriptHostTest : public kvtest::ScriptPlayTest {
  protected:
-  void TearDown() override {
-    platform::SetHost(nullptr);
-    kvtest::PlatformTest::TearDown();
-  }
-  // Plays `text` against the windows that exist; returns the loop's exit code.
-  int Play(const std::string& text, ScriptHost** out = nullptr) {
-    std::string error;
-    auto script = Parse(text, "t", &error);
-    EXPECT_TRUE(script) << error;
-    std::filesystem::create_directories(kvtest::TestOutputDir() + "/demo");
-    host_ = std::make_unique<ScriptHost>(*script, kvtest::TestOutputDir() + "/demo");
-    platform::SetHost(host_.get());
-    if (out) *out = host_.get();
-    return RunLoop();
-  }
-  std::unique_ptr<ScriptHost> host_;
+  ScriptHostTest() : ScriptPlayTest("demo") {}
 };
 
 TEST_F(ScriptHostTest, FeedsInputThroughTheInputPathAndEndsByTheWindowsClose) {

@@ -10,6 +10,7 @@
 #include "platform/host/script.h"
 #include "tests/fixtures/parse_faults.h"
 #include "tests/fixtures/robot.h"
+#include "tests/fixtures/script_play.h"
 #include "tests/fixtures/spy.h"
 
 namespace {
@@ -117,48 +118,29 @@ TEST(ScriptStepsParse, FaultsNameTheLine) {
 
 // A dialog (a spied pop-up that keeps itself open on WM_CLOSE and ends the
 // loop) and the scripts played against it.
-class ScriptStepsTest : public kvtest::PlatformTest {
+class ScriptStepsTest : public kvtest::ScriptPlayTest {
  protected:
+  ScriptStepsTest() : ScriptPlayTest("script") {}
   void SetUp() override {
-    kvtest::PlatformTest::SetUp();
+    ScriptPlayTest::SetUp();
     dialog = std::make_unique<kvtest::MessageSpy>(RECT{100, 50, 300, 200});
     kvtest::KeepOpenOnClose(*dialog, true);
   }
   void TearDown() override {
-    platform::SetHost(nullptr);
-    host_.reset();
     dialog.reset();
-    kvtest::PlatformTest::TearDown();
+    ScriptPlayTest::TearDown();
   }
   HWND Control(const char* cls, const char* text, RECT r, int id, HWND parent) const {
     return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
                         r.bottom - r.top, parent, HMENU(static_cast<std::uint32_t>(id)),
                         HINSTANCE(), nullptr);
   }
-  // Plays `text` to its end; returns the loop's exit code.
-  int Play(const std::string& text) {
-    std::string error;
-    auto script = Parse(text, "t", &error);
-    EXPECT_TRUE(script) << error;
-    if (!script) return -1;
-    host_ = std::make_unique<ScriptHost>(*script, kvtest::TestOutputDir("script"));
-    platform::SetHost(host_.get());
-    MSG m;
-    int r;
-    while ((r = GetMessage(&m, HWND(), 0, 0)) > 0) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    platform::SetHost(nullptr);
-    return r == 0 ? static_cast<int>(m.wParam) : -1;
-  }
   std::unique_ptr<kvtest::MessageSpy> dialog;
-  std::unique_ptr<ScriptHost> host_;
 };
 
 TEST_F(ScriptStepsTest, WheelTurnsNotchByNotchAtThePoint) {
   ASSERT_EQ(Play("wheel #0 2\nwheel #0 -10 -10 -1\nclose"), 0);
-  ASSERT_FALSE(host_->Failed()) << host_->Error();
+  ASSERT_FALSE(Host().Failed()) << Host().Error();
   const auto wheels = dialog->Of(WM_MOUSEWHEEL);
   ASSERT_EQ(wheels.size(), 3u);
   RECT client;
@@ -198,7 +180,7 @@ TEST_F(ScriptStepsTest, AWindowThatIsNotThereFailsTheScript) {
   SetFocus(HWND());
   for (const Case& c : cases) {
     EXPECT_EQ(Play(c.script), ScriptHost::kFailedExitCode) << c.script;
-    EXPECT_EQ(host_->Error(), c.error);
+    EXPECT_EQ(Host().Error(), c.error);
   }
   EXPECT_EQ(dialog->Count(WM_CLOSE), 0) << "nothing after the fault runs";
 }
@@ -215,18 +197,18 @@ TEST_F(ScriptStepsTest, WhileAnOwnedPopupIsActiveTheDialogStaysAddressable) {
   SetFocus(popup);
   ASSERT_EQ(GetActiveWindow(), popup);
 
-  ASSERT_EQ(Play("move #55\nclose"), 0) << host_->Error();
+  ASSERT_EQ(Play("move #55\nclose"), 0) << Host().Error();
   EXPECT_EQ(platform::input::PointerPos(), kvtest::Robot::CenterOf(label));
   EXPECT_EQ(dialog->Count(WM_CLOSE), 1);
   ASSERT_TRUE(IsWindow(popup)) << "the pop-up was not closed";
 
-  ASSERT_EQ(Play("move #focus 1 2\nclose"), 0) << host_->Error();
+  ASSERT_EQ(Play("move #focus 1 2\nclose"), 0) << Host().Error();
   EXPECT_EQ(platform::input::PointerPos(), kvtest::Robot::ClientToScreenPt(popup, {1, 2}));
 
-  ASSERT_EQ(Play("screenshot owned.png window\nclose"), 0) << host_->Error();
-  ASSERT_EQ(host_->Screenshots().size(), 1u);
+  ASSERT_EQ(Play("screenshot owned.png window\nclose"), 0) << Host().Error();
+  ASSERT_EQ(Host().Screenshots().size(), 1u);
   platform::Surface shot;
-  ASSERT_TRUE(platform::ReadPng(host_->Screenshots()[0], &shot));
+  ASSERT_TRUE(platform::ReadPng(Host().Screenshots()[0], &shot));
   RECT r;
   GetWindowRect(dialog->hwnd(), &r);
   EXPECT_EQ(shot.width, r.right - r.left);
