@@ -15,11 +15,16 @@ scene built and warmed up outside the count), and the demo from its start
 to its first frame, on the headless screen and in a real window under Xvfb
 (the dynamic loader, static initialisation, the dialog and, on X, the
 conversion and sending of its pixels). Counts do not depend on the load of
-the machine; they do on the compiler and libraries, so a baseline is
-compared on the machine kind CI runs on.
+the machine; they do on the code paths the C library and the pack pick for
+the processor (memcpy and memset variants, the AVX2 fills), so the baseline
+holds one block of figures per machine: the processor features that choose
+those paths, the C library and valgrind. On a machine with no block of its
+own the figures are shown and not judged, with a line saying so; --update
+there adds its block.
 """
 import argparse
 import glob
+import re
 import os
 import shutil
 import signal
@@ -138,24 +143,57 @@ def startup(build, tmp, only):
     return figures
 
 
+# The processor features that decide which code paths run, and so the counts.
+PATH_FEATURES = ("avx2", "avx512f", "avx512bw", "avx512vl", "erms", "fsrm")
+
+
+def machine():
+    """One word for what the counts depend on besides the code: the features
+    above, the C library and valgrind."""
+    flags = set()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("flags"):
+                    flags = set(line.split(":", 1)[1].split())
+                    break
+    except OSError:
+        pass
+    libc = os.confstr("CS_GNU_LIBC_VERSION") or "libc?"
+    valgrind = subprocess.run(["valgrind", "--version"], capture_output=True,
+                              text=True).stdout.strip() or "valgrind?"
+    cpu = "+".join(f for f in PATH_FEATURES if f in flags) or "none"
+    return re.sub(r"\s+", "-", f"{cpu}/{libc}/{valgrind}")
+
+
 def read_baseline():
-    base = {}
+    """The figures of each machine: {machine: {figure: count}}."""
+    blocks, current = {}, None
     if os.path.exists(BASELINE):
         with open(BASELINE) as f:
             for line in f:
-                if line.strip() and not line.startswith("#"):
-                    name, value = line.split()
-                    base[name] = int(value)
-    return base
+                words = line.split()
+                if not words or line.startswith("#"):
+                    continue
+                if words[0] == "machine" and len(words) == 2:
+                    current = blocks.setdefault(words[1], {})
+                elif current is not None and len(words) == 2:
+                    current[words[0]] = int(words[1])
+                else:
+                    fail(f"{os.path.relpath(BASELINE)}: cannot read the line {line.strip()!r}")
+    return blocks
 
 
-def write_baseline(figures):
+def write_baseline(blocks):
     with open(BASELINE, "w") as f:
         f.write("# Instructions per step of bench/guard.cpp's scenes, and of the demo's start\n"
-                "# to its first frame: bench/guard.py compares with these. Rewritten by\n"
+                "# to its first frame, a block a machine (processor features, C library,\n"
+                "# valgrind): bench/guard.py compares with these. Rewritten by\n"
                 "# `bench/guard.py --update`; commit it saying why the figures moved.\n")
-        for name in sorted(figures):
-            f.write(f"{name} {figures[name]}\n")
+        for name in sorted(blocks):
+            f.write(f"machine {name}\n")
+            for figure in sorted(blocks[name]):
+                f.write(f"{figure} {blocks[name][figure]}\n")
 
 
 def main():
@@ -170,13 +208,23 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         figures = {k: v for k, v in scenes(args.build, tmp).items() if args.only in k}
         figures.update(startup(args.build, tmp, args.only))
+    here = machine()
+    blocks = read_baseline()
     if args.update:
-        base = read_baseline() if args.only else {}
+        base = blocks.get(here, {}) if args.only else {}
         base.update(figures)
-        write_baseline(base)
-        print(f"guard: wrote {len(figures)} figures to {os.path.relpath(BASELINE)}")
+        blocks[here] = base
+        write_baseline(blocks)
+        print(f"guard: wrote {len(figures)} figures for {here} to {os.path.relpath(BASELINE)}")
         return 0
-    base = read_baseline()
+    base = blocks.get(here)
+    if base is None:
+        for name in sorted(figures):
+            print(f"{name:<42} {figures[name]:>12}")
+        print(f"guard: no baseline for this machine ({here}); its counts are not comparable "
+              f"with those of {', '.join(sorted(blocks)) or 'none'}, so nothing is judged. "
+              "Run bench/guard.py --update on it and commit the baseline to guard it.")
+        return 0
     bad = 0
     print(f"{'figure':<42} {'baseline':>12} {'now':>12} {'change':>8}")
     for name in sorted(figures):
