@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/host/library.h"
 
 namespace platform::x11 {
 
@@ -36,18 +39,19 @@ struct ShmApi {
 };
 
 const ShmApi* Shm() {
-  static const ShmApi api = [] {
-    ShmApi a;
-    void* lib = dlopen("libxcb-shm.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (!lib) return a;
-    a.id = static_cast<xcb_extension_t*>(dlsym(lib, "xcb_shm_id"));
-    a.attach = reinterpret_cast<decltype(a.attach)>(dlsym(lib, "xcb_shm_attach_checked"));
-    a.detach = reinterpret_cast<decltype(a.detach)>(dlsym(lib, "xcb_shm_detach"));
-    a.put = reinterpret_cast<decltype(a.put)>(dlsym(lib, "xcb_shm_put_image"));
-    if (!a.id || !a.attach || !a.detach || !a.put) a = ShmApi{};
-    return a;
-  }();
-  return api.id ? &api : nullptr;
+  // Without it the host puts plain images; why is not worth a line.
+  std::string why;
+  return host::LoadOnce<ShmApi>(
+      [](ShmApi* a, std::string* why) {
+        void* lib = host::OpenLibrary("libxcb-shm.so.0", "libxcb-shm", why);
+        if (!lib) return false;
+        a->id = static_cast<xcb_extension_t*>(dlsym(lib, "xcb_shm_id"));
+        const char* w = "libxcb-shm";
+        return a->id && host::Bind(lib, a->attach, "xcb_shm_attach_checked", w, why) &&
+               host::Bind(lib, a->detach, "xcb_shm_detach", w, why) &&
+               host::Bind(lib, a->put, "xcb_shm_put_image", w, why);
+      },
+      &why);
 }
 
 }  // namespace
