@@ -128,8 +128,11 @@ def main():
                               ("sdl", signal.SIGTERM), ("sdl", signal.SIGINT)):
                 env = dict(os.environ, DISPLAY=display, KV_HOST=host, KV_WININI="",
                            SDL_AUDIODRIVER="dummy")
+                # As from a terminal: run in the background of a shell, this script
+                # inherits SIGINT ignored, and a program keeps an ignored signal so.
                 p = subprocess.Popen([binary], env=env, cwd=app, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True)
+                                     stderr=subprocess.PIPE, text=True,
+                                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
                 time.sleep(1.0)
                 check(p.poll() is None, "the program runs in its window")
                 p.send_signal(sig)

@@ -424,6 +424,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const fs::path& out, const fs::path& err) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  // As from a terminal: a test run in the background of a shell inherits
+  // SIGINT and SIGQUIT ignored, and a program keeps an ignored signal so.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGQUIT, SIG_DFL);
   std::FILE* o = std::freopen(out.c_str(), "w", stdout);
   std::FILE* e = std::freopen(err.c_str(), "w", stderr);
   (void)o, (void)e;

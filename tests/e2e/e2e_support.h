@@ -45,6 +45,10 @@ struct Child {
     if (pipe(fds) != 0) return false;
     pid = fork();
     if (pid == 0) {
+      // As from a terminal: a test run in the background of a shell inherits
+      // SIGINT and SIGQUIT ignored, and a program keeps an ignored signal so.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGQUIT, SIG_DFL);
       dup2(fds[1], 1);
       if (withStderr) dup2(fds[1], 2);
       close(fds[0]);

@@ -390,11 +390,9 @@ class SdlHost : public platform::Host {
   bool WaitForInput(int timeoutMs) override {
     SDL_Event e;
     if (!a11yTried_) a11yTried_ = true, a11y_ = desktop::StartAccessibility();
-    // SDL turns SIGINT and SIGTERM into a quit event when it next pumps; a
-    // signal that lands just before its wait blocks is not seen until some
-    // other event wakes it, so the wait is never longer than kSignalCheckMs.
-    const int wait = timeoutMs < 0 ? kSignalCheckMs : std::min(timeoutMs, kSignalCheckMs);
-    const int got = a11y_ ? WaitWithBridge(&e, timeoutMs) : Sdl().WaitEventTimeout(&e, wait);
+    const int got = a11y_           ? WaitWithBridge(&e, timeoutMs)
+                    : timeoutMs < 0 ? Sdl().WaitEvent(&e)
+                                    : Sdl().WaitEventTimeout(&e, timeoutMs);
     if (!got) return true;
     // Input is routed when it is posted, so each press, release or key goes
     // in only after the loop has dispatched what came before it: a press
@@ -738,7 +736,6 @@ class SdlHost : public platform::Host {
     }
   }
 
-  static constexpr int kSignalCheckMs = 200;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   int surfaceW_ = 0, surfaceH_ = 0;
